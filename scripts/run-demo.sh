@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds and starts the program on its demo drive (build/drive_c, the demo programs in C:\DEMO).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/build.sh build
+program=build/drive_c/TOLVANE
+if [ -x "$program/tolvane2000" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
+  exec "$program/tolvane2000"
+fi
+"$program/tolvane" --help
+if [ -d build/drive_c/DEMO ]; then
+  exec "$program/tolvane" scan 'C:\DEMO'
+fi

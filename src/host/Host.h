@@ -1,0 +1,75 @@
+#pragma once
+// The seam between the core and whoever shows it: the desktop program, the command line, or a
+// test that scripts the answers. The core never draws or asks by itself; every feedback routine
+// and every question goes through the one IHost installed for the program.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvane {
+
+// The fix question's four answers, and the dialog closed by its system menu.
+enum class TFixAnswer { Yes, No, YesAll, NoAll, Closed };
+
+// The indirect-modify box's three answers, and the dialog closed otherwise.
+enum class TModAnswer { Modify, Skip, Cancel, Closed };
+
+// The four kinds of message box: caption and icon follow from the kind.
+enum class TMsgKind { Warning, Error, Information, Confirm };
+
+// Buttons of a message box, and its answers. A box closed otherwise answers Cancel.
+enum class TMsgButton : unsigned { Yes = 1, No = 2, OK = 4, Cancel = 8, Retry = 16, Ignore = 32 };
+using TMsgButtons = unsigned;
+inline constexpr TMsgButtons operator|(TMsgButton a, TMsgButton b) {
+  return static_cast<unsigned>(a) | static_cast<unsigned>(b);
+}
+inline constexpr TMsgButtons operator|(TMsgButtons a, TMsgButton b) { return a | static_cast<unsigned>(b); }
+inline constexpr bool HasButton(TMsgButtons set, TMsgButton b) { return (set & static_cast<unsigned>(b)) != 0; }
+
+// The box captions of the four kinds.
+std::string_view MsgCaption(TMsgKind kind);
+
+class IHost {
+ public:
+  virtual ~IHost() = default;
+
+  // Feedback. Each is shown at once (the physical repaint may be coalesced, but the last state
+  // is always shown before the run returns to the event loop).
+  virtual void SetStatus(std::string_view text) = 0;
+  virtual void AppendMessage(std::string_view line) = 0;
+  virtual void ClearMessages() = 0;
+  // The bar's whole percentage, 0..100; only called with a value that differs from the shown one.
+  virtual void SetGauge(int percent) = 0;
+  // Lets pending events run (the window answers; Stop can be chosen).
+  virtual void ProcessMessages() = 0;
+
+  // Questions.
+  // "Problem found in file %s at position %d,Do you want to fix it now?" already formatted.
+  virtual TFixAnswer AskFix(std::string_view question) = 0;
+  // The indirect-modify box; label is "file \"%s\" " already formatted.
+  virtual TModAnswer AskIndirect(std::string_view label) = 0;
+  // A message box; returns the button chosen, Cancel when closed otherwise.
+  virtual TMsgButton MessageBox(TMsgKind kind, std::string_view text, TMsgButtons buttons) = 0;
+
+  // The result window at the end of a run (the pane's lines).
+  virtual void ShowResult(const std::vector<std::string>& lines) = 0;
+};
+
+// The host of the program. Without one installed, a silent host is used: nothing is shown,
+// every question is answered as a box closed otherwise.
+IHost& Host();
+void SetHost(IHost* host);
+
+// Installs a host for the lifetime of the guard, then puts the previous one back.
+class THostGuard {
+ public:
+  explicit THostGuard(IHost& host);
+  ~THostGuard();
+  THostGuard(const THostGuard&) = delete;
+  THostGuard& operator=(const THostGuard&) = delete;
+
+ private:
+  IHost* previous_;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,140 @@
+#pragma once
+// The DOS view of the host file system: DOS paths (drive letter, backslashes) mapped onto host
+// folders through the drive table, resolved case-insensitively, and the file operations the
+// program needs, all through one place so that tests can make a chosen operation fail.
+//
+// Every function takes a DOS path ("C:\DEMO\GAME.EXE"; relative paths are taken against the
+// current directory). Failures are reported by return value; LastErrorText() says why.
+#include <sys/types.h>
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvane::dos {
+
+// Attribute bits of a directory entry.
+inline constexpr std::uint8_t faReadOnly = 0x01;
+inline constexpr std::uint8_t faHidden = 0x02;
+inline constexpr std::uint8_t faSysFile = 0x04;
+inline constexpr std::uint8_t faVolumeID = 0x08;
+inline constexpr std::uint8_t faDirectory = 0x10;
+inline constexpr std::uint8_t faArchive = 0x20;
+inline constexpr std::uint8_t faAnyFile = 0x3F;
+
+// One directory entry. Name has no directory part; Time is the packed DOS date (high 16 bits)
+// and time (low 16 bits) of the last write, local time clamped to 1980..2107. The host fields
+// let the entry's exact mode and time be put back.
+struct TFileEntry {
+  std::string Name;
+  std::uint8_t Attr = 0;
+  std::uint32_t Time = 0;
+  std::int64_t Size = 0;
+  mode_t HostMode = 0;
+  timespec HostTime{};
+};
+
+// ---- paths -------------------------------------------------------------------------------
+
+// The absolute form of a DOS path: drive letter in capitals, backslashes, "." and ".." removed
+// ("..") above a root stays at the root), relative paths taken against the current directory.
+// The case of the names is kept. A path without a drive takes the current drive.
+std::string ExpandPath(std::string_view path);
+
+// The current drive and directory ("C:\" at start, or the DOS path of the host's working
+// directory when the drive table reaches it).
+std::string CurrentDir();
+void SetCurrentDir(std::string_view path);
+
+// The host path a DOS path resolves to, component by component: an exact host name wins,
+// otherwise the first case-insensitive match in name order; a component that does not exist
+// keeps the given case. Empty when the drive is not mapped, when a component passes through a
+// symbolic link or special file, or when the path is longer than 255 characters.
+std::optional<std::string> HostPathOf(std::string_view dosPath);
+
+// The DOS path of a host path, through the drive whose folder is its longest prefix.
+std::optional<std::string> DosPathOf(std::string_view hostPath);
+
+// ---- the drive table ---------------------------------------------------------------------
+
+// Drive letter -> host folder. Default: C: is the folder that holds the program's folder, Z: is
+// "/". A "drives.ini" in the program folder ("C=/home/me/dosbox/c" lines) and --drive options
+// change it.
+void ResetDrives(std::string_view programHostDir);
+void MapDrive(char letter, std::string_view hostDir);
+// Reads drive lines from a host file; false with LastErrorText() on a malformed line.
+bool LoadDrivesIni(std::string_view hostFile);
+// "C=DIR" as given on the command line; false when malformed.
+bool MapDriveSpec(std::string_view spec);
+std::optional<std::string> DriveFolder(char letter);
+
+// The DOS path of the running program ("C:\TOLVANE\TOLVANE").
+std::string ProgramPath();
+// The host folder of the running program (/proc/self/exe's folder, or as set by tests).
+std::string ProgramHostDir();
+void SetProgramHostPath(std::string_view hostFile);
+
+// ---- names and attributes ----------------------------------------------------------------
+
+bool FileExists(std::string_view path);       // a regular file
+bool DirectoryExists(std::string_view path);  // a directory (a drive root too)
+// The entry's attribute bits, or -1 when it does not exist.
+int FileGetAttr(std::string_view path);
+// Sets read-only on or off (other bits are derived from the host and cannot be set).
+bool FileSetAttr(std::string_view path, std::uint8_t attr);
+// Puts back the exact host mode the entry was listed with.
+bool FileRestoreAttr(std::string_view path, const TFileEntry& entry);
+bool DeleteFile(std::string_view path);
+// Replaces target by source atomically (both in the same folder).
+bool RenameFile(std::string_view source, std::string_view target);
+bool CreateDir(std::string_view path);
+// The entry of one file or directory.
+std::optional<TFileEntry> FileEntry(std::string_view path);
+
+// The entries of a directory matching a DOS wildcard mask ("*.*" matches every name; "?" one
+// character; compared in capitals), in name order. Directories are listed only when attrs holds
+// faDirectory; "." and ".." never; hidden entries only when attrs holds faHidden. Symbolic links,
+// special files, and names a DOS path cannot carry are never listed.
+std::vector<TFileEntry> FindFiles(std::string_view dirAndMask, std::uint8_t attrs);
+
+// ---- handles -----------------------------------------------------------------------------
+
+using THandle = int;
+inline constexpr THandle kNoHandle = -1;
+enum class TOpenMode { Read, ReadWrite };
+
+THandle FileOpen(std::string_view path, TOpenMode mode);
+// Creates (or truncates) a regular file for reading and writing.
+THandle FileCreate(std::string_view path);
+enum class TSeekOrigin { Begin, Current, End };
+// The new position, or -1.
+std::int64_t FileSeek(THandle h, std::int64_t offset, TSeekOrigin origin);
+// Bytes read (0 at the end), or -1.
+std::int64_t FileRead(THandle h, void* buffer, std::int64_t count);
+// Bytes written, or -1. A short write is a failure of the caller's to detect.
+std::int64_t FileWrite(THandle h, const void* buffer, std::int64_t count);
+// Sets the last-write time through the handle: the exact host time of an entry, or a packed DOS
+// date and time.
+bool FileSetTime(THandle h, const TFileEntry& entry);
+bool FileSetDosTime(THandle h, std::uint32_t packed);
+void FileClose(THandle h);
+
+// Why the last operation failed, as a short text ("File not found", "Access denied", ...).
+std::string LastErrorText();
+// The host errno of the last failure (ETXTBSY marks a file in use).
+int LastErrorCode();
+
+// Packs a host time into the DOS form (local time, clamped to 1980..2107).
+std::uint32_t PackDosTime(const timespec& time);
+
+// ---- fault injection (tests only) --------------------------------------------------------
+
+enum class TFaultOp { Open, Create, Read, Write };
+// Makes the nth next operation of the kind fail (1 = the next one) with the given errno.
+void InjectFault(TFaultOp op, int nth, int error);
+void ClearFaults();
+
+}  // namespace tolvane::dos

@@ -1,0 +1,53 @@
+#include "text/Text.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "text/Errors.h"
+
+namespace tolvane {
+
+std::string Cut255(std::string_view text) {
+  return std::string(text.substr(0, kShortMax));
+}
+
+char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = UpperChar(c);
+  return out;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpperChar(a[i]) != UpperChar(b[i])) return false;
+  return true;
+}
+
+std::size_t Pos(std::string_view needle, std::string_view text) {
+  const auto at = text.find(needle);
+  return at == std::string_view::npos ? 0 : at + 1;
+}
+
+std::string IntToStr(long long value) { return std::to_string(value); }
+
+long long StrToInt(std::string_view text) {
+  // Plain decimal with an optional sign, nothing else: no blanks, no "0x".
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  if (i == text.size()) throw EConvertError(Format("'%s' is not a valid integer value", {text}));
+  long long value = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9' || value > (LLONG_MAX - 9) / 10)
+      throw EConvertError(Format("'%s' is not a valid integer value", {text}));
+    value = value * 10 + (c - '0');
+  }
+  return negative ? -value : value;
+}
+
+}  // namespace tolvane
