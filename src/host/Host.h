@@ -51,6 +51,9 @@ class IHost {
   // A message box; returns the button chosen, Cancel when closed otherwise.
   virtual TMsgButton MessageBox(TMsgKind kind, std::string_view text, TMsgButtons buttons) = 0;
 
+  // Enables or disables the commands for a run that starts (busy) or has ended.
+  virtual void UpdateCommands(bool busy) { (void)busy; }
+
   // The result window at the end of a run (the pane's lines).
   virtual void ShowResult(const std::vector<std::string>& lines) = 0;
 };

@@ -1,0 +1,15 @@
+#pragma once
+// The command handlers the front ends call. Each does nothing while state.Busy is set; otherwise
+// it sets Busy, runs the command through the installed host, and on every path destroys the
+// engine, clears Busy and calls UpdateCommands. Errors (TUserException, platform errors) leave
+// through the handler for the front end's error box; the silent abort (EAbort) too, to be ignored.
+#include "settings/MainState.h"
+
+namespace tolvane {
+
+enum class TSearchCommand { Fix, Scan, DeepScan };
+
+// EBSearchFixClick, EBSearchOnlyClick, EBWideSearchClick.
+void RunSearchCommand(TMainState& state, TSearchCommand command);
+
+}  // namespace tolvane
