@@ -1,0 +1,42 @@
+#pragma once
+// The state of one file's scan: what ScanFile reads and the fix step reads and changes.
+#include <cstdint>
+#include <string>
+
+#include "platform/DosFs.h"
+
+namespace tolvane {
+
+class TMMatch;
+class TRVXSeek;
+
+// One read of a file.
+inline constexpr int kScanBlockSize = 1024;
+// A block is read whenever fewer valid bytes than this remain in the buffer.
+inline constexpr int kScanRefillThreshold = 256;
+// The shown window starts at most this many bytes before a hit ...
+inline constexpr int kScanLeadIn = 32;
+// ... and holds at most this many bytes.
+inline constexpr int kScanWindowBytes = 80;
+// Fewer than 256 kept bytes plus one block.
+inline constexpr int kScanBufferSize = kScanRefillThreshold - 1 + kScanBlockSize;
+
+struct TFileScan {
+  // The file being scanned; on the indirect route the fix step replaces it by the copy's path,
+  // and every later message, log entry and attribute change of this file uses the new path.
+  std::string FileName;
+  // Opened for reading at the start; the fix step may reopen it for writing, maybe on the copy.
+  dos::THandle Handle = dos::kNoHandle;
+  // The walk's entry; its Size, Attr and Time are used (and put back after a fix).
+  dos::TFileEntry Entry;
+  TRVXSeek* Seek = nullptr;
+  bool Prepared = false;  // made ready for writing; happens at most once per file
+  bool Modified = false;  // at least one fix has been written
+  int Hits = 0;           // instances found in this file so far
+  std::int64_t Base = 0;  // file offset of Buffer[0]
+  int Filled = 0;         // valid bytes in Buffer
+  std::uint8_t Buffer[kScanBufferSize] = {};
+  TMMatch* Record = nullptr;  // after a hit: the match record that produced it
+};
+
+}  // namespace tolvane
