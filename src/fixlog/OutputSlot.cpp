@@ -1,0 +1,52 @@
+#include "fixlog/OutputSlot.h"
+
+#include "text/Errors.h"
+#include "text/Text.h"
+#include "text/TextFile.h"
+
+namespace tolvane {
+
+TOutputSlot LogSlot;
+TOutputSlot BatchSlot;
+
+namespace {
+
+// True when the whole line went out.
+bool WriteWhole(TOutputSlot& slot, std::string_view text) {
+  const std::string line = OutputLine(text);
+  const auto length = static_cast<std::int64_t>(line.size());
+  if (dos::FileWrite(slot.Handle, line.data(), length) != length) return false;
+  slot.Written = true;
+  return true;
+}
+
+}  // namespace
+
+std::string OutputLine(std::string_view text) {
+  constexpr std::size_t kLineEnd = 2;
+  return WithCrLf(text.substr(0, std::min(text.size(), kShortMax - kLineEnd)));
+}
+
+void OpenOutput(TOutputSlot& slot, std::string_view path) {
+  CloseOutput(slot);
+  slot.Handle = dos::FileExists(path) ? dos::FileOpen(path, dos::TOpenMode::ReadWrite) : dos::FileCreate(path);
+  slot.Path = std::string(path);
+  slot.Written = false;
+  if (slot.Handle != dos::kNoHandle) dos::FileSeek(slot.Handle, 0, dos::TSeekOrigin::End);
+}
+
+void CloseOutput(TOutputSlot& slot) {
+  if (slot.Handle != dos::kNoHandle) dos::FileClose(slot.Handle);
+  slot.Handle = dos::kNoHandle;
+  slot.Written = false;
+}
+
+void WriteLine(TOutputSlot& slot, std::string_view text) {
+  if (!WriteWhole(slot, text)) RaiseUserError("File \"%s\" write error", {slot.Path});
+}
+
+void WriteLineFmt(TOutputSlot& slot, std::string_view format, std::initializer_list<FormatArg> args) {
+  if (!WriteWhole(slot, Format(format, args))) RaiseUserError("Log File %s write error", {slot.Path});
+}
+
+}  // namespace tolvane

@@ -1,0 +1,39 @@
+#pragma once
+// The program's two output files, appended to a line at a time during a run: the fix log and
+// COPYFILE.BAT of deferred copies. Every line goes out with one write call as soon as it is
+// built, so after a failure the file holds every line written before it.
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/DosFs.h"
+#include "text/Format.h"
+
+namespace tolvane {
+
+struct TOutputSlot {
+  dos::THandle Handle = dos::kNoHandle;  // kNoHandle while closed (or when the open failed)
+  std::string Path;                      // as opened; named in the write errors
+  bool Written = false;                  // a line has been written since the slot was opened
+};
+
+// The fix log (every Fix, Scan and Deep Scan run) and COPYFILE.BAT (Fix runs).
+extern TOutputSlot LogSlot;
+extern TOutputSlot BatchSlot;
+
+// Closes the slot, then opens the file for appending (created empty when missing). A file that
+// cannot be opened is not reported here: the slot's first write fails instead.
+void OpenOutput(TOutputSlot& slot, std::string_view path);
+void CloseOutput(TOutputSlot& slot);
+
+// Appends the text and CR LF in one write call. A short write raises "File \"%s\" write error"
+// with the slot's path.
+void WriteLine(TOutputSlot& slot, std::string_view text);
+// Formats, then as WriteLine, except that a short write raises "Log File %s write error".
+void WriteLineFmt(TOutputSlot& slot, std::string_view format, std::initializer_list<FormatArg> args = {});
+
+// The line as written: at most 255 characters with its CR LF. A text too long for both keeps
+// its line end and loses its last characters, so a reader never joins two lines.
+std::string OutputLine(std::string_view text);
+
+}  // namespace tolvane
