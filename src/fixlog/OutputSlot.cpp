@@ -1,5 +1,7 @@
 #include "fixlog/OutputSlot.h"
 
+#include <algorithm>
+
 #include "text/Errors.h"
 #include "text/Text.h"
 #include "text/TextFile.h"

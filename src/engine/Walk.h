@@ -1,0 +1,45 @@
+#pragma once
+// The one walk over a target that every file command uses: the counting pass, the search walk
+// and the undo walk differ only in the pair of callbacks they hand in.
+#include <cstdint>
+#include <string>
+
+#include "platform/DosFs.h"
+
+namespace tolvane {
+
+// A selection callback selects a file with a result above zero; an action callback's result is
+// added to the walk's total. Both get the file's full DOS path and its directory entry.
+using TWalkCallback = std::int64_t (*)(const std::string& path, const dos::TFileEntry& entry);
+
+// Makes the target absolute and upper-cased, turns a directory into directory + "*.*", clears
+// StopFlag and walks the directory part with the mask. Returns the total of the action results.
+std::int64_t WalkFiles(const std::string& target, TWalkCallback action, TWalkCallback selection);
+
+// The files of directory (ending with a backslash or colon) that match the mask, then every
+// subdirectory that is neither hidden nor system, with the same mask. Pending events run before
+// each listed file and before each subdirectory is entered; Stop ends the walk after the entry
+// at hand.
+std::int64_t WalkDir(const std::string& directory, const std::string& mask, TWalkCallback action,
+                     TWalkCallback selection);
+
+// Executable extensions (or every file when AllFilesIf is set), never a backup or copy ("._2",
+// ".~2"), and at least 8 bytes.
+std::int64_t SelectExecutable(const std::string& path, const dos::TFileEntry& entry);
+// Every file (the undo walk does its own choosing).
+std::int64_t SelectAll(const std::string& path, const dos::TFileEntry& entry);
+
+// The counting pass: one more counted file; its size in whole kilobytes.
+std::int64_t CountEntry(const std::string& path, const dos::TFileEntry& entry);
+// Files selected by the last counting pass.
+extern std::int64_t CountedFiles;
+// The selected files and their kilobytes; false when Stop was chosen during the count.
+bool CountFiles(const std::string& target, std::int64_t& fileCount, std::int64_t& totalKB);
+
+// Every file is searched whatever its extension (the opposite of OnlyExecIf for a run).
+extern bool AllFilesIf;
+
+// The extension of the path's file name, from its last "." on; empty without one.
+std::string FileExtension(const std::string& path);
+
+}  // namespace tolvane
