@@ -1,0 +1,108 @@
+#include "engine/Walk.h"
+
+#include "host/Feedback.h"
+#include "text/Text.h"
+
+namespace tolvane {
+
+std::int64_t CountedFiles = 0;
+bool AllFilesIf = false;
+
+namespace {
+
+constexpr std::string_view kExecutableExtensions = ".EXE.COM.LIB.SYS.VBX.OCX.OBJ.OVL.BIN.386.DLL.ESL.VXD.DRV.DCU.PLB.";
+constexpr std::uint8_t kListedFiles = dos::faReadOnly | dos::faHidden | dos::faSysFile | dos::faArchive;
+
+bool EndsWith(const std::string& text, char c) { return !text.empty() && text.back() == c; }
+
+// After the last backslash or colon.
+std::size_t NameStart(const std::string& path) {
+  const std::size_t cut = path.find_last_of("\\:");
+  return cut == std::string::npos ? 0 : cut + 1;
+}
+
+std::int64_t WalkFilePass(const std::string& directory, const std::string& mask, TWalkCallback action,
+                          TWalkCallback selection) {
+  std::int64_t total = 0;
+  for (const dos::TFileEntry& entry : dos::FindFiles(directory + mask, kListedFiles)) {
+    ProcessMessages();
+    // Joined uncut: a path too long for DOS is refused by the platform, never opened shorter.
+    const std::string path = directory + entry.Name;
+    if (selection(path, entry) > 0) {
+      ShowStatus("File \"%s\"", {path});
+      total += action(path, entry);
+      GaugeAdvance(entry.Size / 1024);
+    }
+    if (StopFlag.load()) break;
+  }
+  return total;
+}
+
+std::int64_t WalkSubdirectories(const std::string& directory, const std::string& mask, TWalkCallback action,
+                                TWalkCallback selection) {
+  std::int64_t total = 0;
+  // Asked without the hidden bit, the search never returns a hidden or system directory.
+  for (const dos::TFileEntry& entry : dos::FindFiles(directory + "*.*", dos::faDirectory)) {
+    if ((entry.Attr & dos::faDirectory) != 0 && !entry.Name.starts_with('.')) {
+      const std::string subdirectory = directory + entry.Name + "\\";
+      ShowStatus("Directory \"%s\"", {subdirectory});
+      ProcessMessages();
+      total += WalkDir(subdirectory, mask, action, selection);
+    }
+    if (StopFlag.load()) break;
+  }
+  return total;
+}
+
+}  // namespace
+
+std::string FileExtension(const std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot < NameStart(path)) return {};
+  return path.substr(dot);
+}
+
+std::int64_t WalkFiles(const std::string& target, TWalkCallback action, TWalkCallback selection) {
+  std::string path = UpperCase(dos::ExpandPath(target));
+  if (dos::DirectoryExists(path)) {
+    if (EndsWith(path, '\\'))
+      path += "*.*";
+    else if (!EndsWith(path, '*'))
+      path += "\\*.*";
+  }
+  StopFlag.store(false);
+  const std::size_t split = NameStart(path);
+  return WalkDir(path.substr(0, split), path.substr(split), action, selection);
+}
+
+std::int64_t WalkDir(const std::string& directory, const std::string& mask, TWalkCallback action,
+                     TWalkCallback selection) {
+  if (StopFlag.load()) return 0;
+  std::int64_t total = WalkFilePass(directory, mask, action, selection);
+  total += WalkSubdirectories(directory, mask, action, selection);
+  return total;
+}
+
+std::int64_t SelectExecutable(const std::string& path, const dos::TFileEntry& entry) {
+  const std::string extension = FileExtension(path);
+  const std::string_view tag = std::string_view(extension).substr(0, 3);
+  if (tag == "._2" || tag == ".~2") return 0;
+  if (!AllFilesIf && Pos(UpperCase(extension) + ".", kExecutableExtensions) == 0) return 0;
+  return entry.Size >= 8 ? 1 : 0;
+}
+
+std::int64_t SelectAll(const std::string&, const dos::TFileEntry&) { return 1; }
+
+std::int64_t CountEntry(const std::string&, const dos::TFileEntry& entry) {
+  ++CountedFiles;
+  return entry.Size / 1024;
+}
+
+bool CountFiles(const std::string& target, std::int64_t& fileCount, std::int64_t& totalKB) {
+  CountedFiles = 0;
+  totalKB = WalkFiles(target, CountEntry, SelectExecutable);
+  fileCount = CountedFiles;
+  return !StopFlag.load();
+}
+
+}  // namespace tolvane
