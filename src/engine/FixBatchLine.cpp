@@ -1,0 +1,64 @@
+// The COPYFILE.BAT line of a file fixed through a copy. The line is run later by a DOS prompt,
+// so a path must never change what the line does: a name with a blank or a character the
+// command interpreter acts on goes in double quotes, and names that no quoting can carry are
+// refused rather than written.
+#include <string>
+
+#include "engine/Fix.h"
+#include "text/Text.h"
+
+namespace tolvane {
+
+namespace {
+
+enum class TArgChar { Plain, NeedsQuotes, Unsafe };
+
+TArgChar Classify(unsigned char c) {
+  // A double quote ends the quoting; control characters break or end the line (CR, LF, Ctrl-Z);
+  // wildcards would copy other files; "/" starts a switch of COPY even inside a name.
+  if (c < 0x20 || c == 0x7F || c == '"' || c == '*' || c == '?' || c == '/') return TArgChar::Unsafe;
+  if (c >= 0x80) return TArgChar::Plain;  // code-page letters
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return TArgChar::Plain;
+  switch (c) {
+    case '\\': case ':': case '.': case '_': case '-': case '~': case '!':
+    case '#': case '$': case '\'': case '@': case '{': case '}': case '`':
+      return TArgChar::Plain;
+    default:
+      // Blank, separators (, ; =), COPY's "+", redirection and command characters (< > | & ^),
+      // "%" (batch variables), brackets and parentheses.
+      return TArgChar::NeedsQuotes;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> CopyFileArg(std::string_view path) {
+  if (path.empty()) return std::nullopt;
+  bool quote = false;
+  for (const char c : path) {
+    const TArgChar kind = Classify(static_cast<unsigned char>(c));
+    if (kind == TArgChar::Unsafe) return std::nullopt;
+    if (kind == TArgChar::NeedsQuotes) quote = true;
+  }
+  if (!quote) return std::string(path);
+  std::string arg = "\"";
+  for (const char c : path) {
+    // A batch file expands "%" even inside quotes; "%%" stands for one.
+    if (c == '%') arg += '%';
+    arg += c;
+  }
+  arg += '"';
+  return arg;
+}
+
+std::string CopyFileLine(std::string_view copy, std::string_view original) {
+  const std::optional<std::string> from = CopyFileArg(copy);
+  const std::optional<std::string> to = CopyFileArg(original);
+  if (!from || !to) return {};
+  std::string line = "COPY " + *from + " " + *to;
+  // The line and its CR LF must fit in 255 characters: a cut line would name another file.
+  if (line.size() + 2 > kShortMax) return {};
+  return line;
+}
+
+}  // namespace tolvane

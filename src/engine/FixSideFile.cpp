@@ -1,0 +1,97 @@
+#include "engine/FixSideFile.h"
+
+#include <cstdint>
+
+#include "engine/Fix.h"
+#include "host/Host.h"
+#include "text/Errors.h"
+#include "text/Format.h"
+
+namespace tolvane {
+
+namespace {
+
+// Index where the extension of the path's file name begins (its last "."), or npos.
+std::size_t ExtensionStart(std::string_view path) {
+  const std::size_t nameStart = path.find_last_of("\\:");
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos) return dot;
+  if (nameStart != std::string_view::npos && dot < nameStart) return std::string_view::npos;
+  return dot;
+}
+
+char SuffixChar(int k) { return static_cast<char>(k < 10 ? '0' + k : 'A' + (k - 10)); }
+
+// Copies the whole source into the open target. False at a failed seek or read, and at a write
+// that takes fewer bytes than were read (a full disk).
+bool CopyContents(dos::THandle source, dos::THandle target) {
+  if (dos::FileSeek(source, 0, dos::TSeekOrigin::Begin) != 0) return false;
+  std::uint8_t piece[kCopyPieceSize];
+  for (;;) {
+    const std::int64_t got = dos::FileRead(source, piece, kCopyPieceSize);
+    if (got < 0) return false;
+    if (got == 0) return true;
+    if (dos::FileWrite(target, piece, got) != got) return false;
+  }
+}
+
+// One attempt: the target created, filled and given the entry's time and exact mode. A target
+// that could not be completed is removed, so no partial side file passes for a backup.
+bool TryCopy(dos::THandle source, const dos::TFileEntry& entry, std::string_view target) {
+  const dos::THandle out = dos::FileCreate(target);
+  if (out == dos::kNoHandle) return false;
+  const bool filled = CopyContents(source, out) && dos::FileSetTime(out, entry);
+  dos::FileClose(out);
+  if (filled && dos::FileRestoreAttr(target, entry)) return true;
+  dos::DeleteFile(target);
+  return false;
+}
+
+}  // namespace
+
+std::string SideName(std::string_view path, std::string_view tag) {
+  const std::size_t dot = ExtensionStart(path);
+  const std::string stem(dot == std::string_view::npos ? path : path.substr(0, dot));
+  for (int k = 0; k < 36; ++k) {
+    std::string candidate = stem;
+    candidate += tag;
+    candidate += SuffixChar(k);
+    // A directory of that name blocks the name as much as a file does.
+    if (dos::FileGetAttr(candidate) < 0) return candidate;
+  }
+  return {};
+}
+
+bool RetryBackup(std::string_view sourceName, std::string_view target) {
+  const TMsgButton answer = Host().MessageBox(
+      TMsgKind::Warning,
+      Format("Can not backup file %s to %s. Would you like to continue searching?", {sourceName, target}),
+      TMsgButton::Cancel | TMsgButton::Retry | TMsgButton::Ignore);
+  if (answer == TMsgButton::Retry) return true;
+  if (answer == TMsgButton::Ignore) return false;
+  RaiseUserError("File %s can not be backed-up. Search has been canceled.", {sourceName});
+}
+
+bool CopyTo(dos::THandle source, std::string_view sourceName, const dos::TFileEntry& entry,
+            std::string_view target) {
+  while (!TryCopy(source, entry, target)) {
+    if (!RetryBackup(sourceName, target)) return false;
+  }
+  return true;
+}
+
+bool MakeSideFile(dos::THandle source, std::string_view sourceName, const dos::TFileEntry& entry,
+                  std::string_view tag, std::string& name) {
+  for (;;) {
+    name = SideName(sourceName, tag);
+    if (!name.empty()) return CopyTo(source, sourceName, entry, name);
+    // All 36 names are taken: say which names, and look again after the user made room.
+    const std::size_t dot = ExtensionStart(sourceName);
+    std::string pattern(dot == std::string_view::npos ? sourceName : sourceName.substr(0, dot));
+    pattern += tag;
+    pattern += '?';
+    if (!RetryBackup(sourceName, pattern)) return false;
+  }
+}
+
+}  // namespace tolvane
