@@ -4,7 +4,12 @@
 // program needs, all through one place so that tests can make a chosen operation fail.
 //
 // Every function takes a DOS path ("C:\DEMO\GAME.EXE"; relative paths are taken against the
-// current directory). Failures are reported by return value; LastErrorText() says why.
+// current directory; "/" is accepted as a separator too). Failures are reported by return value;
+// LastErrorText() and LastErrorCode() say why (they are kept per thread).
+//
+// Only regular files and directories are visible: a symbolic link or a special file (FIFO,
+// socket, device) is never listed, entered, opened or replaced. A DOS path longer than 255
+// characters is refused ("Path too long") rather than opened under a shorter name.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -40,14 +45,16 @@ struct TFileEntry {
 // ---- paths -------------------------------------------------------------------------------
 
 // The absolute form of a DOS path: drive letter in capitals, backslashes, "." and ".." removed
-// ("..") above a root stays at the root), relative paths taken against the current directory.
-// The case of the names is kept. A path without a drive takes the current drive.
+// (".." above a root stays at the root), relative paths taken against the current directory of
+// the current drive (the root of any other drive). The case of the names is kept; a root is
+// "C:\", any other directory has no trailing backslash.
 std::string ExpandPath(std::string_view path);
 
 // The current drive and directory ("C:\" at start, or the DOS path of the host's working
 // directory when the drive table reaches it).
 std::string CurrentDir();
-void SetCurrentDir(std::string_view path);
+// False (nothing changes) when the directory does not exist.
+bool SetCurrentDir(std::string_view path);
 
 // The host path a DOS path resolves to, component by component: an exact host name wins,
 // otherwise the first case-insensitive match in name order; a component that does not exist
@@ -65,16 +72,21 @@ std::optional<std::string> DosPathOf(std::string_view hostPath);
 // change it.
 void ResetDrives(std::string_view programHostDir);
 void MapDrive(char letter, std::string_view hostDir);
-// Reads drive lines from a host file; false with LastErrorText() on a malformed line.
+// Reads drive lines ("X=DIR"; blank lines, "[section]" lines and lines starting with ";" or "#"
+// are skipped; a relative DIR is taken against the file's folder) from a host file. A missing
+// file is no error. False with LastErrorText() naming the line when one is malformed or names a
+// folder that does not exist; the lines before it stay mapped.
 bool LoadDrivesIni(std::string_view hostFile);
-// "C=DIR" as given on the command line; false when malformed.
+// "C=DIR" as given on the command line (a relative DIR is taken against the working
+// directory); false when malformed or when DIR is not an existing folder.
 bool MapDriveSpec(std::string_view spec);
 std::optional<std::string> DriveFolder(char letter);
 
-// The DOS path of the running program ("C:\TOLVANE\TOLVANE").
+// The DOS path of the running program ("C:\TOLVANE\TOLVANE"), through the drive table.
 std::string ProgramPath();
 // The host folder of the running program (/proc/self/exe's folder, or as set by tests).
 std::string ProgramHostDir();
+// Tests: pretend the program is this host file (the drive table is not changed).
 void SetProgramHostPath(std::string_view hostFile);
 
 // ---- names and attributes ----------------------------------------------------------------
@@ -83,12 +95,13 @@ bool FileExists(std::string_view path);       // a regular file
 bool DirectoryExists(std::string_view path);  // a directory (a drive root too)
 // The entry's attribute bits, or -1 when it does not exist.
 int FileGetAttr(std::string_view path);
-// Sets read-only on or off (other bits are derived from the host and cannot be set).
+// Sets read-only on or off (other bits are derived from the host and cannot be set): on takes
+// every write permission away, off gives the owner write permission.
 bool FileSetAttr(std::string_view path, std::uint8_t attr);
 // Puts back the exact host mode the entry was listed with.
 bool FileRestoreAttr(std::string_view path, const TFileEntry& entry);
 bool DeleteFile(std::string_view path);
-// Replaces target by source atomically (both in the same folder).
+// Renames a regular file, replacing a regular target atomically (both on the same drive folder).
 bool RenameFile(std::string_view source, std::string_view target);
 bool CreateDir(std::string_view path);
 // The entry of one file or directory.
@@ -97,8 +110,13 @@ std::optional<TFileEntry> FileEntry(std::string_view path);
 // The entries of a directory matching a DOS wildcard mask ("*.*" matches every name; "?" one
 // character; compared in capitals), in name order. Directories are listed only when attrs holds
 // faDirectory; "." and ".." never; hidden entries only when attrs holds faHidden. Symbolic links,
-// special files, and names a DOS path cannot carry are never listed.
+// special files, and names a DOS path cannot carry are never listed. The last component of the
+// path is the mask ("C:\DEMO\*.*"). An empty list with LastErrorCode() 0 means nothing matched;
+// otherwise the directory could not be read.
 std::vector<TFileEntry> FindFiles(std::string_view dirAndMask, std::uint8_t attrs);
+// True when the name matches the DOS wildcard mask (compared in capitals; "X.*" and "X." also
+// match names without an extension).
+bool MatchesMask(std::string_view mask, std::string_view name);
 
 // ---- handles -----------------------------------------------------------------------------
 
@@ -106,6 +124,8 @@ using THandle = int;
 inline constexpr THandle kNoHandle = -1;
 enum class TOpenMode { Read, ReadWrite };
 
+// Opens an existing regular file. A file "in use" (a running program: ETXTBSY, or one the user
+// may not write) fails to open for ReadWrite.
 THandle FileOpen(std::string_view path, TOpenMode mode);
 // Creates (or truncates) a regular file for reading and writing.
 THandle FileCreate(std::string_view path);
@@ -114,7 +134,7 @@ enum class TSeekOrigin { Begin, Current, End };
 std::int64_t FileSeek(THandle h, std::int64_t offset, TSeekOrigin origin);
 // Bytes read (0 at the end), or -1.
 std::int64_t FileRead(THandle h, void* buffer, std::int64_t count);
-// Bytes written, or -1. A short write is a failure of the caller's to detect.
+// Bytes written (all of them), or -1 when the write failed.
 std::int64_t FileWrite(THandle h, const void* buffer, std::int64_t count);
 // Sets the last-write time through the handle: the exact host time of an entry, or a packed DOS
 // date and time.
@@ -126,14 +146,18 @@ void FileClose(THandle h);
 std::string LastErrorText();
 // The host errno of the last failure (ETXTBSY marks a file in use).
 int LastErrorCode();
+// Raises EInOutError "<path>: <LastErrorText()>".
+[[noreturn]] void RaiseFileError(std::string_view path);
 
-// Packs a host time into the DOS form (local time, clamped to 1980..2107).
+// Packs a host time into the DOS form (local time, clamped to 1980..2107), and back.
 std::uint32_t PackDosTime(const timespec& time);
+timespec UnpackDosTime(std::uint32_t packed);
 
 // ---- fault injection (tests only) --------------------------------------------------------
 
 enum class TFaultOp { Open, Create, Read, Write };
-// Makes the nth next operation of the kind fail (1 = the next one) with the given errno.
+// Makes the nth next operation of the kind fail (1 = the next one) with the given errno; the
+// failing call does nothing else. Every call of the kind counts, also one that would fail anyway.
 void InjectFault(TFaultOp op, int nth, int error);
 void ClearFaults();
 

@@ -36,9 +36,11 @@ std::string Homepath();
 // Forgets the cached home directory (tests that move the program or the drive table).
 void ResetHomepath();
 
-// EditDir, a backslash unless it already ends with one, then EditFile (cut at 255).
+// EditDir, a backslash unless it already ends with one, then EditFile.
 std::string TargetPath(const TMainState& state);
-// The directory, a backslash unless it already ends with one, then the name (cut at 255).
+// The directory, a backslash unless it already ends with one, then the name. Not cut: a path
+// longer than 255 characters is refused by the DOS view ("Path too long") instead of naming a
+// different, shorter path; cut what is shown or logged with Cut255.
 std::string JoinPath(std::string_view directory, std::string_view name);
 // The part of the path up to and including its last ":"; empty when it has none.
 std::string DrivePart(std::string_view path);

@@ -1,0 +1,174 @@
+// Names and attributes: existence, attributes and their exact restoration, deletion, renaming,
+// folders, and the directory search.
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/DosInternal.h"
+
+namespace tolvane::dos {
+
+namespace detail {
+
+bool StatVisible(const std::string& hostPath, struct stat& st) {
+  if (lstat(hostPath.c_str(), &st) != 0) return Fail(errno);
+  if (!IsVisibleType(st.st_mode)) return Fail(ELOOP);
+  return true;
+}
+
+std::uint8_t AttrOf(std::string_view name, const struct stat& st) {
+  std::uint8_t attr = S_ISDIR(st.st_mode) ? faDirectory : faArchive;
+  if ((st.st_mode & S_IWUSR) == 0) attr |= faReadOnly;
+  if (!name.empty() && name.front() == '.') attr |= faHidden;
+  return attr;
+}
+
+TFileEntry EntryOf(std::string name, const struct stat& st) {
+  TFileEntry entry;
+  entry.Attr = AttrOf(name, st);
+  entry.Name = std::move(name);
+  entry.Time = PackDosTime(st.st_mtim);
+  entry.Size = S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : 0;
+  entry.HostMode = st.st_mode;
+  entry.HostTime = st.st_mtim;
+  return entry;
+}
+
+std::string HostBaseName(const std::string& hostPath) {
+  const auto slash = hostPath.rfind('/');
+  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
+}  // namespace detail
+
+namespace {
+
+// The host path of an existing, visible entry, with its status.
+std::optional<std::string> Existing(std::string_view path, struct stat& st) {
+  auto host = HostPathOf(path);
+  if (!host || !detail::StatVisible(*host, st)) return std::nullopt;
+  return host;
+}
+
+bool Chmod(const std::string& host, mode_t mode) {
+  if (chmod(host.c_str(), mode & 07777) != 0) return detail::Fail(errno);
+  detail::Succeed();
+  return true;
+}
+
+}  // namespace
+
+bool FileExists(std::string_view path) {
+  struct stat st;
+  return Existing(path, st) && S_ISREG(st.st_mode);
+}
+
+bool DirectoryExists(std::string_view path) {
+  struct stat st;
+  auto host = HostPathOf(path);
+  // A drive folder counts through whatever it is mapped to; below it nothing is followed.
+  if (host && ExpandPath(path).size() == 3) return stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return host && detail::StatVisible(*host, st) && S_ISDIR(st.st_mode);
+}
+
+int FileGetAttr(std::string_view path) {
+  struct stat st;
+  auto host = Existing(path, st);
+  if (!host) return -1;
+  return detail::AttrOf(detail::HostBaseName(*host), st);
+}
+
+bool FileSetAttr(std::string_view path, std::uint8_t attr) {
+  struct stat st;
+  auto host = Existing(path, st);
+  if (!host) return false;
+  mode_t mode = st.st_mode;
+  if (attr & faReadOnly) mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
+  else mode |= S_IWUSR;
+  return Chmod(*host, mode);
+}
+
+bool FileRestoreAttr(std::string_view path, const TFileEntry& entry) {
+  struct stat st;
+  auto host = Existing(path, st);
+  return host && Chmod(*host, entry.HostMode);
+}
+
+bool DeleteFile(std::string_view path) {
+  struct stat st;
+  auto host = Existing(path, st);
+  if (!host) return false;
+  if (S_ISDIR(st.st_mode)) return detail::Fail(EISDIR);
+  if (unlink(host->c_str()) != 0) return detail::Fail(errno);
+  detail::Succeed();
+  return true;
+}
+
+bool RenameFile(std::string_view source, std::string_view target) {
+  struct stat st;
+  auto from = Existing(source, st);
+  if (!from) return false;
+  if (!S_ISREG(st.st_mode)) return detail::Fail(EISDIR);
+  auto to = HostPathOf(target);
+  if (!to) return false;
+  if (lstat(to->c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return detail::Fail(S_ISDIR(st.st_mode) ? EISDIR : ELOOP);
+  if (rename(from->c_str(), to->c_str()) != 0) return detail::Fail(errno);
+  detail::Succeed();
+  return true;
+}
+
+bool CreateDir(std::string_view path) {
+  auto host = HostPathOf(path);
+  if (!host) return false;
+  if (mkdir(host->c_str(), 0777) != 0) return detail::Fail(errno);
+  detail::Succeed();
+  return true;
+}
+
+std::optional<TFileEntry> FileEntry(std::string_view path) {
+  struct stat st;
+  auto host = Existing(path, st);
+  if (!host) return std::nullopt;
+  detail::Succeed();
+  return detail::EntryOf(ExpandPath(path).size() == 3 ? "" : detail::HostBaseName(*host), st);
+}
+
+std::vector<TFileEntry> FindFiles(std::string_view dirAndMask, std::uint8_t attrs) {
+  std::vector<TFileEntry> found;
+  const std::string full = ExpandPath(dirAndMask);
+  const auto cut = full.rfind('\\');
+  std::string directory = full.substr(0, cut == 2 ? 3 : cut);
+  std::string mask = full.substr(cut + 1);
+  if (mask.empty()) mask = "*.*";
+  detail::Succeed();
+  if (!DirectoryExists(directory)) {
+    if (LastErrorCode() == 0) detail::Fail(ENOTDIR);
+    return found;
+  }
+  const auto host = HostPathOf(directory);
+  DIR* dir = opendir(host->c_str());
+  if (!dir) {
+    detail::Fail(errno);
+    return found;
+  }
+  while (const dirent* item = readdir(dir)) {
+    const std::string_view name = item->d_name;
+    if (name == "." || name == ".." || !detail::IsDosName(name) || !MatchesMask(mask, name)) continue;
+    if (name.front() == '.' && (attrs & faHidden) == 0) continue;
+    struct stat st;
+    if (fstatat(dirfd(dir), item->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !detail::IsVisibleType(st.st_mode))
+      continue;
+    if (S_ISDIR(st.st_mode) && (attrs & faDirectory) == 0) continue;
+    found.push_back(detail::EntryOf(std::string(name), st));
+  }
+  closedir(dir);
+  std::sort(found.begin(), found.end(), [](const TFileEntry& a, const TFileEntry& b) { return a.Name < b.Name; });
+  detail::Succeed();
+  return found;
+}
+
+}  // namespace tolvane::dos

@@ -1,0 +1,38 @@
+#pragma once
+// What the files of the DOS view share and nobody else needs.
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/DosFs.h"
+
+namespace tolvane::dos::detail {
+
+// Records why the operation failed; returns false, or kNoHandle/-1 through the callers.
+bool Fail(int error);
+bool Fail(int error, std::string text);
+void Succeed();
+
+// True (and the error to report) when an injected fault hits this call.
+bool TakeFault(TFaultOp op, int& error);
+
+// A name a DOS path can carry: not empty, none of \ / : * ? " < > | and no control characters.
+bool IsDosName(std::string_view name);
+
+// Only regular files and directories exist for the DOS view.
+inline bool IsVisibleType(mode_t mode) { return S_ISREG(mode) || S_ISDIR(mode); }
+
+// lstat of a resolved host path; false with the error recorded when it does not exist or is not
+// a regular file or directory.
+bool StatVisible(const std::string& hostPath, struct stat& st);
+
+// The attribute bits of a host entry with this name.
+std::uint8_t AttrOf(std::string_view name, const struct stat& st);
+TFileEntry EntryOf(std::string name, const struct stat& st);
+
+// The last component of a host path ("" for "/").
+std::string HostBaseName(const std::string& hostPath);
+
+}  // namespace tolvane::dos::detail

@@ -1,0 +1,117 @@
+// DOS paths onto host paths: component by component, an exact host name first, otherwise the
+// first case-insensitive match in name order.
+#include <dirent.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/DosInternal.h"
+#include "text/Text.h"
+
+namespace tolvane::dos {
+
+namespace {
+
+// The names of a host directory in capitals, kept while the directory does not change (its
+// modification time moves with every create, delete and rename), so that a walk that spells
+// the names in capitals does not reread every folder above each file it opens.
+struct TFolderNames {
+  timespec changed{};
+  ino_t inode = 0;
+  std::vector<std::pair<std::string, std::string>> names;  // (capitals, host name), name order
+};
+
+std::mutex cacheLock;
+std::unordered_map<std::string, TFolderNames> folderCache;
+constexpr std::size_t kCacheLimit = 256;
+
+std::optional<std::string> ReadCaseMatch(const std::string& hostDir, const struct stat& dirStat,
+                                         const std::string& upperName) {
+  std::lock_guard<std::mutex> guard(cacheLock);
+  auto it = folderCache.find(hostDir);
+  const bool fresh = it != folderCache.end() && it->second.inode == dirStat.st_ino &&
+                     it->second.changed.tv_sec == dirStat.st_mtim.tv_sec &&
+                     it->second.changed.tv_nsec == dirStat.st_mtim.tv_nsec;
+  if (!fresh) {
+    DIR* dir = opendir(hostDir.c_str());
+    if (!dir) return std::nullopt;
+    TFolderNames listing{dirStat.st_mtim, dirStat.st_ino, {}};
+    while (const dirent* entry = readdir(dir)) {
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == ".." || !detail::IsDosName(name)) continue;
+      listing.names.emplace_back(UpperCase(name), std::string(name));
+    }
+    closedir(dir);
+    std::sort(listing.names.begin(), listing.names.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (folderCache.size() >= kCacheLimit) folderCache.clear();
+    it = folderCache.insert_or_assign(hostDir, std::move(listing)).first;
+  }
+  for (const auto& [upper, name] : it->second.names)
+    if (upper == upperName) return name;
+  return std::nullopt;
+}
+
+std::string JoinHost(const std::string& dir, std::string_view name) {
+  std::string out = dir;
+  if (out.empty() || out.back() != '/') out += '/';
+  out += name;
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> HostPathOf(std::string_view dosPath) {
+  const std::string full = ExpandPath(dosPath);
+  if (full.size() > kShortMax) {
+    detail::Fail(ENAMETOOLONG);
+    return std::nullopt;
+  }
+  auto folder = DriveFolder(full[0]);
+  if (!folder) {
+    detail::Fail(ENODEV);
+    return std::nullopt;
+  }
+  std::string host = *folder;
+  std::string_view rest = std::string_view(full).substr(3);
+  bool missing = false;  // below a missing component every name keeps its given case
+  while (!rest.empty()) {
+    const auto end = rest.find('\\');
+    const std::string_view name = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    if (!detail::IsDosName(name)) {
+      detail::Fail(EINVAL);
+      return std::nullopt;
+    }
+    std::string next = JoinHost(host, name);
+    if (!missing) {
+      struct stat st;
+      bool found = lstat(next.c_str(), &st) == 0;
+      if (!found) {
+        struct stat dirStat;
+        if (stat(host.c_str(), &dirStat) == 0) {
+          if (auto match = ReadCaseMatch(host, dirStat, UpperCase(name))) {
+            next = JoinHost(host, *match);
+            found = lstat(next.c_str(), &st) == 0;
+          }
+        }
+      }
+      if (!found) {
+        missing = true;
+      } else if (!detail::IsVisibleType(st.st_mode)) {
+        detail::Fail(ELOOP);
+        return std::nullopt;
+      } else if (!rest.empty() && !S_ISDIR(st.st_mode)) {
+        detail::Fail(ENOTDIR);
+        return std::nullopt;
+      }
+    }
+    host = std::move(next);
+  }
+  return host;
+}
+
+}  // namespace tolvane::dos

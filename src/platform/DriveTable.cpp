@@ -1,0 +1,238 @@
+// The drive table, the program's own path, the current directory and the DOS form of paths.
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/DosInternal.h"
+#include "text/Text.h"
+
+namespace tolvane::dos {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TDrive {
+  std::string folder;     // as mapped, absolute, without a trailing "/"
+  std::string canonical;  // with symbolic links resolved, to recognise host paths
+};
+
+std::array<std::optional<TDrive>, 26> drives;
+bool drivesReady = false;
+std::string programHostFile;
+std::optional<std::string> currentDir;  // set explicitly; otherwise the host's working directory
+
+// Absolute, "." and ".." folded, no trailing "/" (except the root itself).
+std::string NormalHostPath(const fs::path& path, const fs::path& base) {
+  fs::path absolute = path.is_absolute() ? path : base / path;
+  std::string text = absolute.lexically_normal().string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+std::string CanonicalHostPath(const std::string& path) {
+  std::error_code ec;
+  fs::path canonical = fs::weakly_canonical(path, ec);
+  return ec ? path : NormalHostPath(canonical, "/");
+}
+
+fs::path WorkingDirectory() {
+  std::error_code ec;
+  fs::path cwd = fs::current_path(ec);
+  return ec ? fs::path("/") : cwd;
+}
+
+void EnsureDrives() {
+  if (!drivesReady) ResetDrives(ProgramHostDir());
+}
+
+int DriveIndex(char letter) {
+  const char upper = UpperChar(letter);
+  return (upper >= 'A' && upper <= 'Z') ? upper - 'A' : -1;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
+    text.remove_suffix(1);
+  return text;
+}
+
+// "C=DIR" with DIR taken against base; false (error recorded) when malformed or not a folder.
+bool MapSpec(std::string_view spec, const fs::path& base) {
+  const auto equals = spec.find('=');
+  const std::string_view letter = Trim(spec.substr(0, std::min(equals, spec.size())));
+  const std::string_view folderText = equals == std::string_view::npos ? "" : Trim(spec.substr(equals + 1));
+  if (letter.size() != 1 || DriveIndex(letter[0]) < 0 || folderText.empty())
+    return detail::Fail(EINVAL, "'" + std::string(spec) + "' is not a drive mapping (X=FOLDER)");
+  const std::string folder = NormalHostPath(std::string(folderText), base);
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return detail::Fail(ENOENT, "Drive folder not found: " + folder);
+  MapDrive(letter[0], folder);
+  detail::Succeed();
+  return true;
+}
+
+}  // namespace
+
+// ---- the drive table -----------------------------------------------------------------------
+
+void ResetDrives(std::string_view programHostDir) {
+  drives = {};
+  drivesReady = true;
+  currentDir.reset();
+  const std::string programDir = NormalHostPath(std::string(programHostDir), WorkingDirectory());
+  MapDrive('C', fs::path(programDir).parent_path().string());
+  MapDrive('Z', "/");
+}
+
+void MapDrive(char letter, std::string_view hostDir) {
+  const int index = DriveIndex(letter);
+  if (index < 0) return;
+  if (!drivesReady) EnsureDrives();
+  const std::string folder = NormalHostPath(std::string(hostDir), WorkingDirectory());
+  drives[index] = TDrive{folder, CanonicalHostPath(folder)};
+}
+
+bool MapDriveSpec(std::string_view spec) { return MapSpec(Trim(spec), WorkingDirectory()); }
+
+bool LoadDrivesIni(std::string_view hostFile) {
+  std::ifstream in{std::string(hostFile)};
+  if (!in) return true;
+  const fs::path base = fs::path(std::string(hostFile)).parent_path();
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    const std::string_view text = Trim(line);
+    if (text.empty() || text.front() == ';' || text.front() == '#' || text.front() == '[') continue;
+    if (!MapSpec(text, base)) {
+      const std::string why = LastErrorText();
+      return detail::Fail(LastErrorCode(), std::string(hostFile) + ", line " + std::to_string(number) + ": " + why);
+    }
+  }
+  detail::Succeed();
+  return true;
+}
+
+std::optional<std::string> DriveFolder(char letter) {
+  EnsureDrives();
+  const int index = DriveIndex(letter);
+  if (index < 0 || !drives[index]) return std::nullopt;
+  return drives[index]->folder;
+}
+
+// ---- the program ---------------------------------------------------------------------------
+
+std::string ProgramHostDir() {
+  if (programHostFile.empty()) {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    programHostFile = ec ? NormalHostPath("tolvane", WorkingDirectory()) : self.string();
+  }
+  return fs::path(programHostFile).parent_path().string();
+}
+
+void SetProgramHostPath(std::string_view hostFile) {
+  programHostFile = NormalHostPath(std::string(hostFile), WorkingDirectory());
+}
+
+std::string ProgramPath() {
+  ProgramHostDir();  // fills programHostFile
+  if (auto dosPath = DosPathOf(programHostFile)) return *dosPath;
+  return "C:\\" + fs::path(programHostFile).filename().string();
+}
+
+// ---- paths ---------------------------------------------------------------------------------
+
+std::string CurrentDir() {
+  if (currentDir) return *currentDir;
+  if (auto dosPath = DosPathOf(WorkingDirectory().string())) return *dosPath;
+  return "C:\\";
+}
+
+bool SetCurrentDir(std::string_view path) {
+  std::string full = ExpandPath(path);
+  if (!DirectoryExists(full)) return false;
+  currentDir = std::move(full);
+  return true;
+}
+
+std::string ExpandPath(std::string_view path) {
+  const std::string current = CurrentDir();
+  char drive = current[0];
+  if (path.size() >= 2 && path[1] == ':' && DriveIndex(path[0]) >= 0) {
+    drive = UpperChar(path[0]);
+    path.remove_prefix(2);
+  }
+  std::vector<std::string_view> parts;
+  auto addComponents = [&parts](std::string_view text) {
+    while (!text.empty()) {
+      const auto end = std::find_if(text.begin(), text.end(), IsSeparator);
+      const std::string_view part(text.data(), static_cast<std::size_t>(end - text.begin()));
+      if (part == "..") {
+        if (!parts.empty()) parts.pop_back();
+      } else if (!part.empty() && part != ".") {
+        parts.push_back(part);
+      }
+      text.remove_prefix(part.size() + (end == text.end() ? 0 : 1));
+    }
+  };
+  const bool absolute = !path.empty() && IsSeparator(path.front());
+  if (!absolute && drive == current[0]) addComponents(std::string_view(current).substr(3));
+  addComponents(path);
+  std::string out{drive, ':', '\\'};
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += '\\';
+    out += parts[i];
+  }
+  return out;
+}
+
+std::optional<std::string> DosPathOf(std::string_view hostPath) {
+  EnsureDrives();
+  if (hostPath.empty()) return std::nullopt;
+  std::string host = NormalHostPath(std::string(hostPath), WorkingDirectory());
+  // Resolve links in the folders above, not in the name itself: the DOS view never enters links.
+  if (host != "/") {
+    const fs::path path(host);
+    const std::string parent = CanonicalHostPath(path.parent_path().string());
+    host = parent == "/" ? "/" + path.filename().string() : parent + "/" + path.filename().string();
+  }
+  int best = -1;
+  std::size_t bestLength = 0;
+  for (int i = 0; i < 26; ++i) {
+    if (!drives[i]) continue;
+    const std::string& folder = drives[i]->canonical;
+    const bool inside = host == folder || folder == "/" ||
+                        (host.size() > folder.size() && host.starts_with(folder) && host[folder.size()] == '/');
+    if (inside && (best < 0 || folder.size() > bestLength)) {
+      best = i;
+      bestLength = folder.size();
+    }
+  }
+  if (best < 0) return std::nullopt;
+  std::string out{static_cast<char>('A' + best), ':', '\\'};
+  std::string_view rest = std::string_view(host).substr(std::min(bestLength, host.size()));
+  bool first = true;
+  while (!rest.empty()) {
+    if (rest.front() == '/') {
+      rest.remove_prefix(1);
+      continue;
+    }
+    const auto end = rest.find('/');
+    const std::string_view part = rest.substr(0, end);
+    if (!detail::IsDosName(part)) return std::nullopt;
+    if (!first) out += '\\';
+    out += part;
+    first = false;
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
+  }
+  return out;
+}
+
+}  // namespace tolvane::dos

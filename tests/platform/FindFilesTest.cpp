@@ -1,0 +1,100 @@
+// The directory search: masks, attributes, name order, and what is never listed.
+#include <sys/stat.h>
+
+#include "DosFixture.h"
+
+namespace tolvane::test {
+namespace {
+
+TEST(MaskTest, DosWildcardRules) {
+  const struct {
+    const char* mask;
+    const char* name;
+    bool matches;
+  } cases[] = {
+      {"*.*", "README", true},        {"*.*", "game.exe", true},      {"*.*", ".hidden", true},
+      {"*.EXE", "game.exe", true},    {"*.EXE", "GAME.EXE.BAK", false}, {"*.EXE", "a.b.exe", true},
+      {"*.EXE", "exe", false},        {"?.COM", "A.COM", true},       {"?.COM", "AB.COM", false},
+      {"?.COM", ".COM", false},       {"GAME.*", "GAME", true},       {"GAME.*", "game.dat", true},
+      {"*.", "README", true},         {"*.", "A.B", false},           {"G*E.EXE", "GAME.EXE", true},
+      {"G*E.EXE", "GAMES.EXE", false}, {"*A*", "xyz", false},         {"CONFIG.SYS", "Config.sys", true},
+      {"T??L.*", "TOOL.COM", true},   {"*", "anything.at.all", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dos::MatchesMask(c.mask, c.name), c.matches) << c.mask << " / " << c.name;
+}
+
+class FindFilesTest : public DosFixture {
+ protected:
+  void SetUp() override {
+    DosFixture::SetUp();
+    drive.Write("d/b.exe", "12345");
+    drive.Write("d/A.EXE", "");
+    drive.Write("d/c.com", "");
+    drive.Write("d/readme", "");
+    drive.Write("d/.secret.exe", "");
+    drive.Write("d/sub/x", "");
+    drive.Write("d/.hiddendir/x", "");
+    drive.Write("d/real.exe", "");
+    drive.Write("d/bad:name.exe", "");
+    std::filesystem::create_symlink(Host("d/real.exe"), Host("d/link.exe"));
+    std::filesystem::create_directory_symlink(Host("d/sub"), Host("d/linkdir"));
+    mkfifo(Host("d/fifo.exe").c_str(), 0600);
+  }
+
+  std::vector<std::string> Names(std::string_view dirAndMask, std::uint8_t attrs) {
+    std::vector<std::string> names;
+    for (const auto& entry : dos::FindFiles(dirAndMask, attrs)) names.push_back(entry.Name);
+    return names;
+  }
+};
+
+TEST_F(FindFilesTest, MasksAndAttributesChooseTheEntriesInNameOrder) {
+  using V = std::vector<std::string>;
+  const std::uint8_t files = dos::faReadOnly | dos::faArchive;
+  EXPECT_EQ(Names("C:\\D\\*.*", files), (V{"A.EXE", "b.exe", "c.com", "readme", "real.exe"}));
+  EXPECT_EQ(Names("c:\\d\\*.EXE", files), (V{"A.EXE", "b.exe", "real.exe"}));
+  EXPECT_EQ(Names("C:\\D\\?.*", files), (V{"A.EXE", "b.exe", "c.com"}));
+  EXPECT_EQ(Names("C:\\D\\*.*", dos::faDirectory), (V{"A.EXE", "b.exe", "c.com", "readme", "real.exe", "sub"}));
+  EXPECT_EQ(Names("C:\\D\\*.EXE", dos::faHidden), (V{".secret.exe", "A.EXE", "b.exe", "real.exe"}));
+  EXPECT_EQ(Names("C:\\D\\*.*", dos::faAnyFile),
+            (V{".hiddendir", ".secret.exe", "A.EXE", "b.exe", "c.com", "readme", "real.exe", "sub"}));
+  EXPECT_EQ(Names("C:\\D\\B.EXE", files), (V{"b.exe"}));
+}
+
+TEST_F(FindFilesTest, EntriesCarryAttributesSizeAndTime) {
+  const auto entries = dos::FindFiles("C:\\D\\*.*", dos::faAnyFile);
+  auto find = [&](std::string_view name) {
+    for (const auto& e : entries)
+      if (e.Name == name) return e;
+    ADD_FAILURE() << name;
+    return dos::TFileEntry{};
+  };
+  EXPECT_EQ(find("b.exe").Size, 5);
+  EXPECT_EQ(find("b.exe").Attr, dos::faArchive);
+  EXPECT_EQ(find(".secret.exe").Attr, dos::faArchive | dos::faHidden);
+  EXPECT_EQ(find("sub").Attr, dos::faDirectory);
+  EXPECT_EQ(find(".hiddendir").Attr, dos::faDirectory | dos::faHidden);
+  struct stat st;
+  ASSERT_EQ(stat(Host("d/b.exe").c_str(), &st), 0);
+  EXPECT_EQ(find("b.exe").HostTime.tv_nsec, st.st_mtim.tv_nsec);
+  EXPECT_EQ(find("b.exe").Time, dos::PackDosTime(st.st_mtim));
+}
+
+TEST_F(FindFilesTest, NoMatchIsNoErrorAndAMissingFolderIs) {
+  EXPECT_TRUE(dos::FindFiles("C:\\D\\*.ZIP", dos::faAnyFile).empty());
+  EXPECT_EQ(dos::LastErrorCode(), 0);
+  EXPECT_TRUE(dos::FindFiles("C:\\NOWHERE\\*.*", dos::faAnyFile).empty());
+  EXPECT_NE(dos::LastErrorCode(), 0);
+  EXPECT_TRUE(dos::FindFiles("C:\\D\\LINKDIR\\*.*", dos::faAnyFile).empty());
+  EXPECT_NE(dos::LastErrorCode(), 0);
+  EXPECT_TRUE(dos::FindFiles("C:\\D\\B.EXE\\*.*", dos::faAnyFile).empty());
+  EXPECT_NE(dos::LastErrorCode(), 0);
+}
+
+TEST_F(FindFilesTest, ADriveRootIsListed) {
+  const auto names = Names("C:\\*.*", dos::faDirectory);
+  EXPECT_EQ(names, (std::vector<std::string>{"TOLVANE", "d"}));
+}
+
+}  // namespace
+}  // namespace tolvane::test
