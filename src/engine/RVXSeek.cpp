@@ -1,0 +1,8 @@
+#include "engine/RVXSeek.h"
+
+namespace tolvane {
+
+bool AllFilesIf = false;
+TRVXSeek* CurrentSeek = nullptr;
+
+}  // namespace tolvane
