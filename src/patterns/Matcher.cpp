@@ -1,0 +1,125 @@
+// Finding a compiled pattern in a buffer, and writing its replacement.
+#include <algorithm>
+#include <cstring>
+
+#include "patterns/TMMatch.h"
+
+namespace tolvane {
+
+namespace {
+
+// Tries every span 0..max of the gap at index, shortest first; bindings made inside a failed
+// span are undone, those made before the gap stay.
+bool MatchAfterGap(const std::uint8_t* buffer, int length, int gapIndex, int pos, bool& changed,
+                   TMMatch& record) {
+  const int maxSpan = record.ByteAt(gapIndex);
+  const int next = gapIndex + 1;
+  const bool restIsEmpty = next >= record.ElementCount();
+  bool saved[kVarCount];
+  for (int span = 0; span <= maxSpan; ++span) {
+    // Past the buffer nothing more can match; only an empty rest succeeds there.
+    if (pos + span >= length && !restIsEmpty) return false;
+    std::memcpy(saved, record.VarBound, sizeof saved);
+    if (MatchAt(buffer, length, next, pos + span, changed, record)) return true;
+    if (changed) std::memcpy(record.VarBound, saved, sizeof saved);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool MatchAt(const std::uint8_t* buffer, int length, int index, int pos, bool& changed, TMMatch& record) {
+  const int count = record.ElementCount();
+  const auto* kinds = reinterpret_cast<const std::uint8_t*>(record.MatchKinds.data());
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(record.MatchBytes.data());
+  int i = index;
+  int j = pos;
+  for (;; ++i, ++j) {
+    if (i >= count) return true;
+    if (j >= length) return false;
+    const std::uint8_t b = buffer[j];
+    switch (kinds[i]) {
+      case ekByte:
+        if (b != bytes[i]) return false;
+        break;
+      case ekAny:
+        break;
+      case ekVar: {
+        const int v = bytes[i] % kVarCount;  // always below 16: one hex digit
+        if (!record.VarBound[v]) {
+          record.VarValues[v] = b;
+          record.VarBound[v] = true;
+          changed = true;
+        } else if (b != record.VarValues[v]) {
+          return false;
+        }
+        break;
+      }
+      case ekAlt: {
+        bool hit = false;
+        for (; i < count && kinds[i] == ekAlt; ++i) hit = hit || b == bytes[i];
+        --i;  // i rests on the run's last byte
+        if (!hit) return false;
+        break;
+      }
+      case ekGap:
+        return MatchAfterGap(buffer, length, i, j, changed, record);
+      default:
+        return false;
+    }
+  }
+}
+
+int FindMatch(const std::uint8_t* buffer, int length, TMMatch& record) {
+  // A record without elements (empty, or only "]") never matches.
+  if (record.MatchLen == 0 || record.ElementCount() == 0 || length <= 0) return -1;
+  const bool literalFirst = record.KindAt(0) == ekByte;
+  const std::uint8_t first = record.ByteAt(0);
+  bool changed = true;
+  for (int p = 0; p < length; ++p) {
+    if (literalFirst) {
+      // Only places holding the first byte can match; jump to the next one.
+      const void* at = std::memchr(buffer + p, first, static_cast<std::size_t>(length - p));
+      if (at == nullptr) return -1;
+      p = static_cast<int>(static_cast<const std::uint8_t*>(at) - buffer);
+    }
+    if (changed) {
+      std::memset(record.VarBound, 0, sizeof record.VarBound);
+      changed = false;
+    }
+    if (MatchAt(buffer, length, 0, p, changed, record)) return p;
+  }
+  return -1;
+}
+
+int FindBytes(const std::uint8_t* buffer, int length, const TMMatch& record) {
+  const int n = record.MatchLen;
+  // Positions without element bytes have nothing to compare: no match.
+  if (n <= 0 || n > length || n > static_cast<int>(record.MatchBytes.size())) return -1;
+  const auto* needle = reinterpret_cast<const std::uint8_t*>(record.MatchBytes.data());
+  const int lastStart = length - n;
+  for (int p = 0; p <= lastStart; ++p) {
+    const void* at = std::memchr(buffer + p, needle[0], static_cast<std::size_t>(lastStart - p + 1));
+    if (at == nullptr) return -1;
+    p = static_cast<int>(static_cast<const std::uint8_t*>(at) - buffer);
+    if (std::memcmp(buffer + p + 1, needle + 1, static_cast<std::size_t>(n - 1)) == 0) return p;
+  }
+  return -1;
+}
+
+void ApplyRepl(std::uint8_t* buffer, int length, int pos, const TMMatch& record) {
+  if (pos < 0 || pos >= length) return;
+  const int n = std::min<int>(record.MatchLen, static_cast<int>(record.ReplKinds.size()));
+  for (int c = 0; c < n && pos + c < length; ++c) {
+    const auto kind = static_cast<std::uint8_t>(record.ReplKinds[c]);
+    const auto byte = static_cast<std::uint8_t>(record.ReplBytes[c]);
+    if (kind == ekByte) {
+      buffer[pos + c] = byte;
+    } else if (kind == ekVar) {
+      // A variable number not below MatchLen leaves the byte as it was.
+      if (byte < record.MatchLen && byte < kVarCount) buffer[pos + c] = record.VarValues[byte];
+    }
+  }
+}
+
+}  // namespace tolvane
