@@ -1,12 +1,13 @@
 #include "engine/Walk.h"
 
+#include "engine/RVXSeek.h"
+
 #include "host/Feedback.h"
 #include "text/Text.h"
 
 namespace tolvane {
 
 std::int64_t CountedFiles = 0;
-bool AllFilesIf = false;
 
 namespace {
 

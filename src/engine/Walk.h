@@ -23,7 +23,7 @@ std::int64_t WalkFiles(const std::string& target, TWalkCallback action, TWalkCal
 std::int64_t WalkDir(const std::string& directory, const std::string& mask, TWalkCallback action,
                      TWalkCallback selection);
 
-// Executable extensions (or every file when AllFilesIf is set), never a backup or copy ("._2",
+// Executable extensions (or every file when AllFilesIf of RVXSeek.h is set), never a backup or copy ("._2",
 // ".~2"), and at least 8 bytes.
 std::int64_t SelectExecutable(const std::string& path, const dos::TFileEntry& entry);
 // Every file (the undo walk does its own choosing).
@@ -35,9 +35,6 @@ std::int64_t CountEntry(const std::string& path, const dos::TFileEntry& entry);
 extern std::int64_t CountedFiles;
 // The selected files and their kilobytes; false when Stop was chosen during the count.
 bool CountFiles(const std::string& target, std::int64_t& fileCount, std::int64_t& totalKB);
-
-// Every file is searched whatever its extension (the opposite of OnlyExecIf for a run).
-extern bool AllFilesIf;
 
 // The extension of the path's file name, from its last "." on; empty without one.
 std::string FileExtension(const std::string& path);
