@@ -1,0 +1,16 @@
+#pragma once
+// Which hit of a buffer a scan reports: scheme by scheme, in the pattern file's order.
+#include <cstdint>
+
+namespace tolvane {
+
+class TMMatch;
+class TRVXSeek;
+
+// The position of the next hit in buffer[0, length), or -1. For each scheme record that occurs,
+// the match records it selects are searched from MaxMatchLen + its length before its lowest
+// occurrence; the first match record whose hit no exclusion record cancels decides, and record
+// is set to it. So the hit is the first accepted one of the first scheme, not the lowest one.
+int FindHit(const std::uint8_t* buffer, int length, TMMatch*& record, TRVXSeek& seek);
+
+}  // namespace tolvane

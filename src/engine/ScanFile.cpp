@@ -1,0 +1,121 @@
+#include "engine/ScanFile.h"
+
+#include <algorithm>
+
+#include "engine/FileScan.h"
+#include "engine/FindHit.h"
+#include "engine/Fix.h"
+#include "engine/HexText.h"
+#include "engine/RVXSeek.h"
+#include "fixlog/LogHit.h"
+#include "host/Feedback.h"
+#include "patterns/TMMatch.h"
+
+namespace tolvane {
+
+namespace {
+
+// Appends the next block after the valid bytes, once the buffer runs low. False when the scan
+// is over: Stop was chosen, or nothing is left to search (the end of the file, or a read that
+// failed, which ends the file the same way).
+bool RefillIfLow(TFileScan& scan) {
+  if (scan.Filled >= kScanRefillThreshold) return true;
+  ProcessMessages();
+  if (StopFlag.load()) return false;
+  const std::int64_t size = scan.Entry.Size;
+  const std::int64_t percent = size > 0 ? scan.Base * 100 / size : 0;
+  ShowStatus("File %s %d / %d, %d%% finished", {scan.FileName, scan.Base, size, percent});
+  GaugeShow(scan.Base / 1024);
+  const std::int64_t offset = scan.Base + scan.Filled;
+  if (dos::FileSeek(scan.Handle, offset, dos::TSeekOrigin::Begin) == offset) {
+    const std::int64_t read = dos::FileRead(scan.Handle, scan.Buffer + scan.Filled, kScanBlockSize);
+    if (read > 0) scan.Filled += static_cast<int>(read);
+  }
+  return scan.Filled > 0;
+}
+
+// Counts the hit, shows and logs it, and in a Fix run lets the fix step change it.
+void TreatHit(TFileScan& scan, int hit) {
+  TRVXSeek& seek = *scan.Seek;
+  if (scan.Hits == 0) ++seek.FoundFiles;
+  ++seek.FoundInstances;
+  ++scan.Hits;
+  // The window starts 32 bytes before the hit, never before the first byte still in Buffer.
+  const int start = std::max(hit - kScanLeadIn, 0);
+  const std::int64_t position = scan.Base + start;
+  const std::string found = HexText(scan.Buffer + start, kScanWindowBytes, scan.Filled - start);
+  std::string after;
+  if (AskFix(scan.FileName, position, found, seek) && PrepareForWrite(scan)) {
+    scan.Prepared = true;
+    after = WriteFix(scan, hit, start);
+  }
+  // Read after PrepareForWrite: on the indirect route the log names the copy.
+  LogHit(scan.FileName, position, found, after, *scan.Record, seek);
+}
+
+// How many bytes to drop after a search of the buffer. A miss keeps the last MaxMatchLen - 1
+// bytes, so that a match across the block boundary is found with the next block; a hit drops
+// everything through the hit's last position (never more than the buffer holds: a match with
+// gaps may cover fewer bytes than it counts positions).
+int Advance(const TFileScan& scan, int hit) {
+  if (hit < 0) {
+    const int advance = scan.Filled - scan.Seek->MaxMatchLen + 1;
+    return advance > 0 ? advance : scan.Filled;
+  }
+  return std::clamp(hit + static_cast<int>(scan.Record->MatchLen), 1, scan.Filled);
+}
+
+void DropBytes(TFileScan& scan, int advance) {
+  std::copy(scan.Buffer + advance, scan.Buffer + scan.Filled, scan.Buffer);
+  scan.Filled -= advance;
+  scan.Base += advance;
+}
+
+// The block loop: the one place that decides what is read, searched and kept.
+void ScanBlocks(TFileScan& scan) {
+  scan.Base = 0;
+  scan.Filled = 0;
+  while (RefillIfLow(scan)) {
+    const int hit = FindHit(scan.Buffer, scan.Filled, scan.Record, *scan.Seek);
+    if (hit >= 0) TreatHit(scan, hit);
+    DropBytes(scan, Advance(scan, hit));
+  }
+}
+
+// Puts a changed file's attributes and time back (the time through the handle, so that closing
+// does not overwrite it) and closes it; runs however the scan ended.
+void FinishFile(TFileScan& scan) {
+  if (scan.Modified) {
+    ++scan.Seek->ModifiedFiles;
+    dos::FileRestoreAttr(scan.FileName, scan.Entry);
+    dos::FileSetTime(scan.Handle, scan.Entry);
+  }
+  if (scan.Handle != dos::kNoHandle) dos::FileClose(scan.Handle);
+  scan.Handle = dos::kNoHandle;
+}
+
+}  // namespace
+
+int ScanFile(const std::string& path, const dos::TFileEntry& entry, TRVXSeek& seek) {
+  TFileScan scan;
+  scan.FileName = path;
+  scan.Entry = entry;
+  scan.Seek = &seek;
+  ++seek.SearchedFiles;
+  // A failed open shows up as a failed first read.
+  scan.Handle = dos::FileOpen(path, dos::TOpenMode::Read);
+  try {
+    ScanBlocks(scan);
+  } catch (...) {
+    FinishFile(scan);
+    throw;
+  }
+  FinishFile(scan);
+  return scan.Hits;
+}
+
+std::int64_t ScanEntry(const std::string& path, const dos::TFileEntry& entry) {
+  return ScanFile(path, entry, *CurrentSeek);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,21 @@
+#pragma once
+// The per-file action of the search walk: reads a file in blocks, reports every hit and, in a
+// Fix run, lets the fix step change it.
+#include <cstdint>
+#include <string>
+
+#include "platform/DosFs.h"
+
+namespace tolvane {
+
+class TRVXSeek;
+
+// Scans the file for the engine's patterns and returns the instances found. A file that cannot
+// be opened or read is counted as searched and yields nothing. Pending events run before every
+// block read; Stop leaves the file before its next block.
+int ScanFile(const std::string& path, const dos::TFileEntry& entry, TRVXSeek& seek);
+
+// The search walk's action: ScanFile for CurrentSeek.
+std::int64_t ScanEntry(const std::string& path, const dos::TFileEntry& entry);
+
+}  // namespace tolvane
