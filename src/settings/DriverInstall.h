@@ -1,0 +1,37 @@
+#pragma once
+// The clock driver's line in C:\Config.sys ("DEVICE=" + home directory + "\TOLVN.SYS " + start
+// year) and the hand-over of a new start year to the resident driver.
+#include <string>
+#include <string_view>
+
+#include "settings/MainState.h"
+
+namespace tolvane {
+
+inline constexpr std::string_view kConfigSys = "C:\\Config.sys";
+inline constexpr std::string_view kDriverFile = "TOLVN.SYS";
+inline constexpr int kDefaultStartYear = 1950;
+
+// True when C:\Config.sys exists and one of its lines, in capitals, contains "TOLVN.SYS". A file
+// that exists but cannot be read raises the platform's file error.
+bool FindDriverLine();
+
+// "DEVICE=" + Homepath + "\TOLVN.SYS " + year (1950 for a year of 0 or less).
+std::string DriverLine(int year);
+
+// Rewrites C:\Config.sys: every line that mentions the driver becomes the driver line, or the
+// driver line goes first when none does. Then, when state.DriverFound is false, the reboot
+// notice (OK ends Windows); otherwise the year goes to the resident driver. Always true.
+// The file is written beside itself and put in place only when complete, so a failed write
+// leaves the old file as it was; a read-only Config.sys is refused like any write would be.
+bool InstallDriver(const TMainState& state, int year);
+
+// The two interrupts of the driver protocol (platform/DriverPort.h); nothing when no driver
+// answers the presence check.
+void SetDriverYear(int year);
+
+// The year-range dialog's OK check: the start year as a number from 100 to 9900, otherwise the
+// conversion error or "Error! Starting year must between 100-9900".
+int CheckStartYear(std::string_view text);
+
+}  // namespace tolvane

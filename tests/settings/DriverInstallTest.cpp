@@ -1,0 +1,195 @@
+// The driver line in C:\Config.sys and the year handed to the resident driver.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/DosFs.h"
+#include "settings/DriverInstall.h"
+#include "support/FakeDriverPort.h"
+#include "support/RecordingHost.h"
+#include "support/TempDir.h"
+#include "text/Errors.h"
+
+namespace tolvane::test {
+namespace {
+
+const std::string kHome = "C:\\TOLVANE";
+
+class DriverInstallTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(drive.path() / "TOLVANE");
+    dos::SetProgramHostPath((drive.path() / "TOLVANE" / "tolvane").string());
+    dos::ResetDrives((drive.path() / "TOLVANE").string());
+    ResetHomepath();
+  }
+  void TearDown() override {
+    dos::ClearFaults();
+    ResetHomepath();
+  }
+  std::string Config() const { return drive.Read("Config.sys"); }
+
+  TTempDir drive;
+  TRecordingHost host;
+  THostGuard hostGuard{host};
+  TFakeDriverPort driver;
+  dos::TDriverPortGuard portGuard{driver};
+  TMainState state;  // DriverFound true unless a test says otherwise
+};
+
+TEST_F(DriverInstallTest, TheLineIsAddedFirstOrReplacesEveryMention) {
+  const struct {
+    const char* name;
+    std::optional<std::string> before;
+    int year;
+    std::string after;
+  } cases[] = {
+      {"no file", std::nullopt, 1980, "DEVICE=C:\\TOLVANE\\TOLVN.SYS 1980\r\n"},
+      {"no mention", "FILES=30\r\nBUFFERS=20\r\n", 1950,
+       "DEVICE=C:\\TOLVANE\\TOLVN.SYS 1950\r\nFILES=30\r\nBUFFERS=20\r\n"},
+      {"one mention, any case", "FILES=30\r\ndevice=c:\\old\\tolvn.sys 1900\r\nBUFFERS=20\r\n", 2000,
+       "FILES=30\r\nDEVICE=C:\\TOLVANE\\TOLVN.SYS 2000\r\nBUFFERS=20\r\n"},
+      {"two mentions", "REM DEVICE=C:\\X\\TOLVN.SYS\r\nFILES=30\r\nDEVICEHIGH=C:\\Y\\Tolvn.Sys 1901\r\n", 1960,
+       "DEVICE=C:\\TOLVANE\\TOLVN.SYS 1960\r\nFILES=30\r\nDEVICE=C:\\TOLVANE\\TOLVN.SYS 1960\r\n"},
+      {"year 0", "", 0, "DEVICE=C:\\TOLVANE\\TOLVN.SYS 1950\r\n"},
+      {"negative year", "FILES=30", -5, "DEVICE=C:\\TOLVANE\\TOLVN.SYS 1950\r\nFILES=30\r\n"},
+      {"other line ends and long lines are kept", "A\nB\r" + std::string(300, 'L') + "\r\n\r\n\x1a", 1950,
+       "DEVICE=C:\\TOLVANE\\TOLVN.SYS 1950\r\nA\r\nB\r\n" + std::string(300, 'L') + "\r\n\r\n\x1a\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(drive.path() / "Config.sys");
+    if (c.before) drive.Write("Config.sys", *c.before);
+    EXPECT_TRUE(InstallDriver(state, c.year)) << c.name;
+    EXPECT_EQ(Config(), c.after) << c.name;
+  }
+  // Nothing is left beside the file.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drive.path()), {}), 2);
+}
+
+TEST_F(DriverInstallTest, FindDriverLineLooksForTheFileNameInCapitals) {
+  EXPECT_FALSE(FindDriverLine());  // no file
+  const struct {
+    const char* contents;
+    bool found;
+  } cases[] = {
+      {"FILES=30\r\nBUFFERS=20\r\n", false},
+      {"FILES=30\r\nrem device=c:\\x\\tolvn.sys\r\n", true},
+      {"DEVICE=C:\\TOLVANE\\TOLVN.SYS 1950", true},
+      {"DEVICE=C:\\TOLVANE\\TOLVN.SY", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    drive.Write("config.SYS", c.contents);
+    EXPECT_EQ(FindDriverLine(), c.found) << c.contents;
+  }
+}
+
+TEST_F(DriverInstallTest, AResidentDriverReceivesTheYearAndNoBoxIsShown) {
+  state.DriverFound = true;
+  InstallDriver(state, 1980);
+  InstallDriver(state, -1);
+  EXPECT_EQ(driver.years, (std::vector<int>{1980, 1950}));
+  EXPECT_TRUE(driver.violations.empty()) << driver.violations.front();
+  EXPECT_TRUE(host.questions.empty());
+  EXPECT_EQ(driver.exitWindowsCalls, 0);
+}
+
+TEST_F(DriverInstallTest, AnAbsentDriverReceivesNothing) {
+  driver.resident = false;
+  state.DriverFound = true;
+  InstallDriver(state, 1980);
+  EXPECT_EQ(driver.presenceChecks, 1);
+  EXPECT_TRUE(driver.years.empty());
+  EXPECT_TRUE(driver.violations.empty());
+  EXPECT_TRUE(host.questions.empty());
+}
+
+TEST_F(DriverInstallTest, OnLinuxNoDriverAnswersAndWindowsIsNotEnded) {
+  dos::SetDriverPort(nullptr);
+  dos::TRegisters registers{dos::kDriverQueryAX, dos::kDriverQueryBX, dos::kDriverQueryCX};
+  dos::DriverPort().Interrupt(dos::kPresenceInterrupt, registers);
+  EXPECT_NE(registers.AX, dos::kDriverReplyAX);
+  EXPECT_FALSE(dos::ExitWindows(0, 0));
+  dos::SetDriverPort(&driver);
+}
+
+TEST_F(DriverInstallTest, AFreshLineShowsTheRebootNoticeAndOKEndsWindows) {
+  state.DriverFound = false;
+  const std::string notice =
+      "Confirm: The TOLVN.sys device driver has been added to \"C:\\Config.sys\",\n"
+      "You should reboot before using the Tolvane 2000 software";
+  host.boxAnswers = {TMsgButton::OK};
+  InstallDriver(state, 1950);
+  EXPECT_EQ(host.questions, (std::vector<std::string>{notice}));
+  EXPECT_EQ(driver.exitWindowsCalls, 1);
+  EXPECT_EQ(driver.presenceChecks, 0);  // the year waits for the reboot
+
+  InstallDriver(state, 1950);  // the box closed otherwise
+  EXPECT_EQ(host.questions.size(), 2u);
+  EXPECT_EQ(driver.exitWindowsCalls, 1);
+  EXPECT_TRUE(driver.violations.empty());
+}
+
+TEST_F(DriverInstallTest, AFailedWriteKeepsTheOldFileAndStopsBeforeBoxAndInterrupt) {
+  const std::string before = "FILES=30\r\nBUFFERS=20\r\nSHELL=C:\\COMMAND.COM\r\n";
+  for (const auto& [op, nth, error] : {std::tuple{dos::TFaultOp::Write, 2, ENOSPC},
+                                       std::tuple{dos::TFaultOp::Create, 1, EIO},
+                                       std::tuple{dos::TFaultOp::Read, 1, EIO}}) {
+    drive.Write("Config.sys", before);
+    dos::InjectFault(op, nth, error);
+    state.DriverFound = false;
+    EXPECT_THROW(InstallDriver(state, 1980), EInOutError);
+    state.DriverFound = true;
+    dos::InjectFault(op, nth, error);
+    try {
+      InstallDriver(state, 1980);
+      ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Message().substr(0, 15), "C:\\Config.sys: ");
+    }
+    EXPECT_EQ(Config(), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drive.path()), {}), 2);
+  }
+  EXPECT_TRUE(host.questions.empty());
+  EXPECT_EQ(driver.presenceChecks, 0);
+}
+
+TEST_F(DriverInstallTest, AReadOnlyConfigSysIsRefusedAndItsModeKeptOtherwise) {
+  drive.Write("Config.sys", "FILES=30\r\n");
+  const std::string file = (drive.path() / "Config.sys").string();
+  chmod(file.c_str(), 0444);
+  EXPECT_THROW(InstallDriver(state, 1980), EInOutError);
+  EXPECT_EQ(Config(), "FILES=30\r\n");
+
+  chmod(file.c_str(), 0640);
+  InstallDriver(state, 1980);
+  struct stat st;
+  stat(file.c_str(), &st);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(Config(), "DEVICE=C:\\TOLVANE\\TOLVN.SYS 1980\r\nFILES=30\r\n");
+}
+
+TEST(StartYearTest, TheYearRangeDialogsCheck) {
+  for (const auto& [text, year] : {std::pair{"100", 100}, {"9900", 9900}, {"1950", 1950}, {"0100", 100}})
+    EXPECT_EQ(CheckStartYear(text), year) << text;
+  for (const char* text : {"99", "9901", "-1950", "0"}) {
+    try {
+      CheckStartYear(text);
+      ADD_FAILURE() << text;
+    } catch (const TUserException& e) {
+      EXPECT_EQ(e.BoxText(), "Error! Starting year must between 100-9900.");
+    }
+  }
+  for (const char* text : {"", "abc", "19 50", " 1950", "1950 ", "-"}) {
+    try {
+      CheckStartYear(text);
+      ADD_FAILURE() << text;
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), std::string("'") + text + "' is not a valid integer value");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tolvane::test
