@@ -1,0 +1,116 @@
+#include "fixlog/undo/RestoreFile.h"
+
+#include "engine/RVXSeek.h"
+#include "fixlog/undo/FixedRecIndex.h"
+#include "fixlog/undo/OpenForRestore.h"
+#include "host/Feedback.h"
+#include "text/Format.h"
+#include "text/Text.h"
+
+namespace tolvane {
+
+namespace {
+
+enum class TEntryResult { Restored, Kept, SkipFile };
+
+// Exactly bytes.size() bytes from the position; false when fewer can be read.
+bool ReadAt(dos::THandle handle, std::int64_t position, std::string& bytes) {
+  if (position < 0 || dos::FileSeek(handle, position, dos::TSeekOrigin::Begin) != position) return false;
+  std::size_t have = 0;
+  while (have < bytes.size()) {
+    const std::int64_t got =
+        dos::FileRead(handle, bytes.data() + have, static_cast<std::int64_t>(bytes.size() - have));
+    if (got <= 0) return false;
+    have += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+bool WriteAt(dos::THandle handle, std::int64_t position, const std::string& bytes) {
+  if (dos::FileSeek(handle, position, dos::TSeekOrigin::Begin) != position) return false;
+  return dos::FileWrite(handle, bytes.data(), static_cast<std::int64_t>(bytes.size())) ==
+         static_cast<std::int64_t>(bytes.size());
+}
+
+TEntryResult RestoreEntry(const std::string& path, dos::THandle handle, const TFixedRecRef& item, TRVXSeek& engine) {
+  const TFindRec& record = *item.Record;
+  // Nothing to compare or nothing to write: the file is never touched for such an entry.
+  if (record.NewBytes.empty() || record.OldBytes.empty()) {
+    AddMessage("File \"%s\" has nothing to restore at position %d", {*item.Text, record.FilePos});
+    return TEntryResult::Kept;
+  }
+  for (;;) {
+    std::string found(record.NewBytes.size(), '\0');
+    if (!ReadAt(handle, record.FilePos, found) || found != record.NewBytes) {
+      AddMessage("File \"%s\" has been fixed at position %d", {*item.Text, record.FilePos});
+      return TEntryResult::Kept;
+    }
+    // OldBytes is never longer than NewBytes, so only bytes just compared are overwritten.
+    if (WriteAt(handle, record.FilePos, record.OldBytes)) {
+      ++engine.ModifiedInstances;
+      AddMessage("File \"%s\" has been restored at position %d", {*item.Text, record.FilePos});
+      return TEntryResult::Restored;
+    }
+    // A write that failed part-way may have left a mixture: put the fixed bytes back, so the
+    // place still reads as the log says and a later Undo can try again.
+    WriteAt(handle, record.FilePos, found);
+    const std::string question =
+        Format("Undo file \"%s\",but it can not be restored. Would you like to continue with undo?", {path});
+    if (!AskRetryOrIgnore(path, question)) return TEntryResult::SkipFile;
+  }
+}
+
+// Puts the file's attributes and time back and closes it, however its entries ended.
+class TRestoredFileCloser {
+ public:
+  TRestoredFileCloser(const std::string& path, const dos::TFileEntry& entry, dos::THandle handle, TRVXSeek& engine)
+      : path_(path), entry_(entry), handle_(handle), engine_(engine) {}
+  ~TRestoredFileCloser() {
+    if (restored) ++engine_.ModifiedFiles;
+    dos::FileRestoreAttr(path_, entry_);
+    dos::FileSetTime(handle_, entry_);
+    dos::FileClose(handle_);
+  }
+  TRestoredFileCloser(const TRestoredFileCloser&) = delete;
+  TRestoredFileCloser& operator=(const TRestoredFileCloser&) = delete;
+
+  bool restored = false;
+
+ private:
+  const std::string& path_;
+  const dos::TFileEntry& entry_;
+  dos::THandle handle_;
+  TRVXSeek& engine_;
+};
+
+}  // namespace
+
+std::int64_t RestoreFile(const std::string& path, const dos::TFileEntry& entry, TRVXSeek& engine,
+                         const TFixedRecIndex& index) {
+  ++engine.SearchedFiles;
+  if (entry.Size < 8) return 0;
+  ProcessMessages();
+  const std::vector<TFixedRecRef>* items = index.Find(UpperCase(path));
+  if (!items) return 0;
+  dos::THandle handle = dos::kNoHandle;
+  if (!OpenForRestore(path, entry, handle)) return 0;
+  TRestoredFileCloser closer(path, entry, handle, engine);
+  for (const TFixedRecRef& item : *items) {
+    const TEntryResult result = RestoreEntry(path, handle, item, engine);
+    if (result == TEntryResult::Restored) closer.restored = true;
+    if (result == TEntryResult::SkipFile) break;
+  }
+  return 0;
+}
+
+std::int64_t RestoreFile(const std::string& path, const dos::TFileEntry& entry, TRVXSeek& engine) {
+  if (const TFixedRecIndex* active = ActiveIndexFor(engine)) return RestoreFile(path, entry, engine, *active);
+  const TFixedRecIndex index(engine);
+  return RestoreFile(path, entry, engine, index);
+}
+
+std::int64_t UndoEntry(const std::string& path, const dos::TFileEntry& entry) {
+  return RestoreFile(path, entry, *CurrentSeek);
+}
+
+}  // namespace tolvane

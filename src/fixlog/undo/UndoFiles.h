@@ -1,0 +1,16 @@
+#pragma once
+// The undo walk over a target.
+#include <cstdint>
+#include <string>
+
+namespace tolvane {
+
+class TRVXSeek;
+
+// Makes the engine CurrentSeek, resets its counters and reports the number of entries kept.
+// With none: "No files need to be restored. Undo canceled." and no walk. Otherwise walks the
+// target (every file, whatever its extension) with UndoEntry, and after the walk, also when it
+// ended with an error or Stop, adds the summary line. Returns the walk's total.
+std::int64_t UndoFiles(TRVXSeek& engine, const std::string& target);
+
+}  // namespace tolvane
