@@ -1,0 +1,193 @@
+// The walk: which files it visits and in what order, the selection rules, the counting pass,
+// and Stop at the points where pending events run.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/EngineDrive.h"
+#include "engine/RVXSeek.h"
+#include "engine/Walk.h"
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::EngineDrive;
+
+std::vector<std::string> visited;
+
+std::int64_t Visit(const std::string& path, const dos::TFileEntry&) {
+  visited.push_back(path);
+  return 1;
+}
+
+class WalkTest : public EngineDrive {
+ protected:
+  void SetUp() override {
+    EngineDrive::SetUp();
+    visited.clear();
+    AllFilesIf = false;
+  }
+  std::vector<std::string> Walk(const std::string& target) {
+    WalkFiles(target, Visit, SelectExecutable);
+    return visited;
+  }
+};
+
+TEST_F(WalkTest, VisitsFilesBeforeSubdirectoriesWithTheMaskInEveryDirectory) {
+  FileOfSize("TOOLS/B.EXE", 10);
+  FileOfSize("TOOLS/A.COM", 10);
+  FileOfSize("TOOLS/SUB/C.EXE", 10);
+  FileOfSize("TOOLS/SUB/DEEP/D.EXE", 10);
+  FileOfSize("TOOLS/ZED.EXE", 10);
+
+  EXPECT_EQ(Walk("C:\\TOOLS"), (std::vector<std::string>{"C:\\TOOLS\\A.COM", "C:\\TOOLS\\B.EXE", "C:\\TOOLS\\ZED.EXE",
+                                                          "C:\\TOOLS\\SUB\\C.EXE", "C:\\TOOLS\\SUB\\DEEP\\D.EXE"}));
+  visited.clear();
+  EXPECT_EQ(Walk("c:\\tools\\*.exe"), (std::vector<std::string>{"C:\\TOOLS\\B.EXE", "C:\\TOOLS\\ZED.EXE",
+                                                                "C:\\TOOLS\\SUB\\C.EXE", "C:\\TOOLS\\SUB\\DEEP\\D.EXE"}));
+}
+
+TEST_F(WalkTest, TargetsAreMadeAbsoluteAndUpperCased) {
+  FileOfSize("TOOLS/A.EXE", 10);
+  dos::SetCurrentDir("C:\\TOOLS");
+  EXPECT_EQ(Walk("."), std::vector<std::string>{"C:\\TOOLS\\A.EXE"});
+  visited.clear();
+  EXPECT_EQ(Walk("..\\tools\\"), std::vector<std::string>{"C:\\TOOLS\\A.EXE"});
+}
+
+TEST_F(WalkTest, AFileTargetAlsoVisitsThatNameInSubdirectories) {
+  FileOfSize("TOOLS/EDIT.COM", 10);
+  FileOfSize("TOOLS/OTHER.COM", 10);
+  FileOfSize("TOOLS/OLD/EDIT.COM", 10);
+  EXPECT_EQ(Walk("C:\\TOOLS\\EDIT.COM"),
+            (std::vector<std::string>{"C:\\TOOLS\\EDIT.COM", "C:\\TOOLS\\OLD\\EDIT.COM"}));
+}
+
+TEST_F(WalkTest, HiddenDirectoriesAreNotEnteredButHiddenAndReadOnlyFilesAreListed) {
+  FileOfSize("APP/.HIDDEN.EXE", 10);
+  FileOfSize("APP/LOCKED.EXE", 10);
+  FileOfSize("APP/.CACHE/INSIDE.EXE", 10);
+  fs::permissions(HostPath("APP/LOCKED.EXE"), fs::perms::owner_write, fs::perm_options::remove);
+  EXPECT_EQ(Walk("C:\\APP"), (std::vector<std::string>{"C:\\APP\\.HIDDEN.EXE", "C:\\APP\\LOCKED.EXE"}));
+}
+
+TEST_F(WalkTest, SymbolicLinksAndSpecialFilesAreNeitherListedNorEntered) {
+  FileOfSize("OUTSIDE/FAR.EXE", 10);
+  FileOfSize("APP/REAL.EXE", 10);
+  fs::create_directory_symlink(HostPath("OUTSIDE"), HostPath("APP/LINKDIR"));
+  fs::create_symlink(HostPath("APP/REAL.EXE"), HostPath("APP/LINK.EXE"));
+  ASSERT_EQ(mkfifo(HostPath("APP/PIPE.EXE").c_str(), 0600), 0);
+  EXPECT_EQ(Walk("C:\\APP"), std::vector<std::string>{"C:\\APP\\REAL.EXE"});
+}
+
+TEST_F(WalkTest, AMissingTargetVisitsNothing) {
+  EXPECT_EQ(WalkFiles("C:\\NOWHERE\\*.*", Visit, SelectExecutable), 0);
+  EXPECT_EQ(WalkFiles("Q:\\", Visit, SelectExecutable), 0);
+  EXPECT_TRUE(visited.empty());
+}
+
+TEST_F(WalkTest, ShowsEachSelectedFileAndEachDirectoryEntered) {
+  FileOfSize("APP/A.EXE", 10);
+  FileOfSize("APP/NOTE.TXT", 10);
+  FileOfSize("APP/SUB/B.EXE", 10);
+  Walk("C:\\APP");
+  EXPECT_EQ(host.status, (std::vector<std::string>{"File \"C:\\APP\\A.EXE\"", "Directory \"C:\\APP\\SUB\\\"",
+                                                   "File \"C:\\APP\\SUB\\B.EXE\""}));
+  // Before each of the three listed files and before the one subdirectory.
+  EXPECT_EQ(host.processed, 4);
+}
+
+struct SelectCase {
+  const char* path;
+  std::int64_t size;
+  bool allFiles;
+  std::int64_t executable;
+};
+
+TEST(SelectTest, ExtensionSizeAndSideFileTags) {
+  const SelectCase cases[] = {
+      {"C:\\X.EXE", 7, false, 0},          {"C:\\X.EXE", 8, false, 1},
+      {"C:\\README.TXT", 100, false, 0},   {"C:\\README.TXT", 100, true, 1},
+      {"C:\\setup.exe", 100, false, 1},    {"C:\\MAKEFILE", 100, false, 1},
+      {"C:\\A.B\\MAKEFILE", 100, false, 1}, {"C:\\DRV.386", 100, false, 1},
+      {"C:\\LIB.PLB", 100, false, 1},      {"C:\\X.EX", 100, false, 0},
+      {"C:\\X.", 100, false, 0},           {"C:\\PROG._20", 100, false, 0},
+      {"C:\\PROG._20", 100, true, 0},      {"C:\\PROG.~21", 100, true, 0},
+      {"C:\\PROG._2", 100, true, 0},       {"C:\\PROG._3", 100, true, 1},
+  };
+  for (const SelectCase& c : cases) {
+    AllFilesIf = c.allFiles;
+    dos::TFileEntry entry;
+    entry.Size = c.size;
+    EXPECT_EQ(SelectExecutable(c.path, entry), c.executable) << c.path << " size " << c.size << " all " << c.allFiles;
+    EXPECT_EQ(SelectAll(c.path, entry), 1) << c.path;
+  }
+  AllFilesIf = false;
+}
+
+TEST_F(WalkTest, CountFilesGivesTheSelectedFilesAndTheirWholeKilobytes) {
+  FileOfSize("APP/A.EXE", 1000);
+  FileOfSize("APP/B.EXE", 2048);
+  FileOfSize("APP/SUB/C.DLL", 3100);
+  FileOfSize("APP/D.TXT", 5000);
+  std::int64_t files = -1;
+  std::int64_t kb = -1;
+  GaugeStart(-1);
+  EXPECT_TRUE(CountFiles("C:\\APP", files, kb));
+  EXPECT_EQ(files, 3);
+  EXPECT_EQ(kb, 5);
+  // The counting pass leaves the bar alone.
+  EXPECT_EQ(GaugeDone, 5);
+  EXPECT_EQ(host.gauge, std::vector<int>{0});
+}
+
+TEST_F(WalkTest, GaugeAdvancesByEachSelectedFilesKilobytes) {
+  FileOfSize("APP/A.EXE", 2048);
+  FileOfSize("APP/B.EXE", 1024);
+  FileOfSize("APP/C.TXT", 4096);
+  GaugeStart(3);
+  Walk("C:\\APP");
+  EXPECT_EQ(host.gauge, (std::vector<int>{0, 66, 100}));
+}
+
+TEST_F(WalkTest, StopDuringTheFilePassEndsTheWalkAfterTheEntryAtHand) {
+  FileOfSize("APP/A.EXE", 10);
+  FileOfSize("APP/B.EXE", 10);
+  FileOfSize("APP/C.EXE", 10);
+  FileOfSize("APP/SUB/D.EXE", 10);
+  host.stopAt = 2;  // while the events before B.EXE run
+  StopFlag.store(true);  // a flag left from an earlier run is cleared by the walk
+  EXPECT_EQ(Walk("C:\\APP"), (std::vector<std::string>{"C:\\APP\\A.EXE", "C:\\APP\\B.EXE"}));
+  EXPECT_TRUE(StopFlag.load());
+  EXPECT_EQ(host.messages, std::vector<std::string>{"*** User stopped ***"});
+}
+
+TEST_F(WalkTest, StopWhileEnteringASubdirectoryWalksNothingMore) {
+  FileOfSize("APP/A.EXE", 10);
+  FileOfSize("APP/S1/B.EXE", 10);
+  FileOfSize("APP/S2/C.EXE", 10);
+  host.stopAt = 2;  // before S1 is entered
+  EXPECT_EQ(Walk("C:\\APP"), std::vector<std::string>{"C:\\APP\\A.EXE"});
+}
+
+TEST_F(WalkTest, StopDuringTheCountMakesCountFilesFalse) {
+  FileOfSize("APP/A.EXE", 4096);
+  FileOfSize("APP/B.EXE", 4096);
+  FileOfSize("APP/C.EXE", 4096);
+  host.stopAt = 1;
+  std::int64_t files = 0;
+  std::int64_t kb = 0;
+  EXPECT_FALSE(CountFiles("C:\\APP", files, kb));
+  EXPECT_EQ(files, 1);
+  EXPECT_EQ(kb, 4);
+  // A second Stop adds nothing.
+  UserStop();
+  EXPECT_EQ(host.messages, std::vector<std::string>{"*** User stopped ***"});
+}
+
+}  // namespace
+}  // namespace tolvane
