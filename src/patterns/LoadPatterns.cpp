@@ -1,0 +1,107 @@
+// Loading a pattern file into the engine's pattern set.
+#include <memory>
+
+#include "host/Feedback.h"
+#include "patterns/PatternFile.h"
+#include "platform/DosFs.h"
+#include "text/Errors.h"
+
+namespace tolvane {
+
+namespace {
+
+// The file's bytes; the handle is closed on every path.
+std::string ReadWholeFile(std::string_view path) {
+  const dos::THandle handle = dos::FileOpen(path, dos::TOpenMode::Read);
+  if (handle == dos::kNoHandle) dos::RaiseFileError(path);
+  struct TCloser {
+    dos::THandle h;
+    ~TCloser() { dos::FileClose(h); }
+  } closer{handle};
+  std::string contents;
+  char chunk[4096];
+  for (;;) {
+    const std::int64_t got = dos::FileRead(handle, chunk, sizeof chunk);
+    if (got < 0) dos::RaiseFileError(path);
+    if (got == 0) break;
+    contents.append(chunk, static_cast<std::size_t>(got));
+  }
+  return contents;
+}
+
+enum class TEntryKind { Scheme, Exclude, Match };
+
+TEntryKind KindOfHeader(std::string_view header) {
+  if (header.front() == '@') return TEntryKind::Scheme;
+  if (header.front() == '^') return TEntryKind::Exclude;
+  return TEntryKind::Match;
+}
+
+}  // namespace
+
+std::uint16_t SchemeMaskOf(const TMMatch& record, const TMatchList& schemes) {
+  std::uint16_t mask = 0;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(record.MatchBytes.data());
+  const int length = static_cast<int>(record.MatchBytes.size());
+  for (int j = 0; j < static_cast<int>(schemes.size()) && j < kSchemeBits; ++j)
+    if (FindBytes(bytes, length, *schemes[j]) >= 0) mask |= static_cast<std::uint16_t>(1u << j);
+  return mask;
+}
+
+int LoadPatterns(TRVXSeek& seek, std::string_view path) {
+  if (!dos::FileExists(path)) RaiseUserError("Error! Pattern File \"%s\" was not found.", {path});
+  ShowStatus("Creating Patterns ...");
+  const std::string contents = ReadWholeFile(path);
+  TextLineReader file(contents);
+  seek.SchemeList.clear();
+  seek.ExcludeList.clear();
+  seek.MatchList.clear();
+  seek.MaxMatchLen = 0;
+
+  for (std::string header = ReadPatternLine(file); !header.empty(); header = ReadPatternLine(file)) {
+    const TEntryKind kind = KindOfHeader(header);
+    const std::string matchText = ReadPatternLine(file);
+    const std::string replText = kind == TEntryKind::Match ? ReadPatternLine(file) : std::string();
+    auto record = std::make_unique<TMMatch>();
+    ParseHeader(header, *record);
+    ParseMatch(*record, matchText);
+    if (kind == TEntryKind::Match) ParseRepl(*record, replText);
+    if (kind != TEntryKind::Scheme && record->MatchLen > seek.MaxMatchLen) seek.MaxMatchLen = record->MatchLen;
+    TMatchList& list = kind == TEntryKind::Scheme    ? seek.SchemeList
+                       : kind == TEntryKind::Exclude ? seek.ExcludeList
+                                                     : seek.MatchList;
+    list.push_back(std::move(record));
+  }
+
+  const int matchCount = static_cast<int>(seek.MatchList.size());
+  ShowStatus("There are %d kinds of pattern", {matchCount});
+  if (!seek.ExcludeList.empty()) SortByMatchLen(seek.ExcludeList, 0, static_cast<int>(seek.ExcludeList.size()) - 1);
+  if (!seek.MatchList.empty()) SortByMatchLen(seek.MatchList, 0, matchCount - 1);
+  for (auto& record : seek.MatchList) record->SchemeMask = SchemeMaskOf(*record, seek.SchemeList);
+  for (auto& record : seek.MatchList)
+    if (record->SchemeMask == 0) RaiseUserError("Match record %s not Include in scheme record", {record->Name});
+  return matchCount;
+}
+
+void SortByMatchLen(TMatchList& list, int first, int last) {
+  int l = first;
+  int i = 0;
+  do {
+    i = l;
+    int j = last;
+    const int pivot = list[(l + last) / 2]->MatchLen;
+    do {
+      while (list[i]->MatchLen > pivot) ++i;
+      while (list[j]->MatchLen < pivot) --j;
+      if (i <= j) {
+        std::swap(list[i], list[j]);
+        ++i;
+        --j;
+      }
+    } while (i <= j);
+    if (l < j) SortByMatchLen(list, l, j);
+    l = i;
+  } while (i < last);
+}
+
+}  // namespace tolvane
