@@ -1,0 +1,63 @@
+// LogHit: the pane line and the exact bytes of a log entry, changed and unchanged.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/RVXSeek.h"
+#include "fixlog/LogHit.h"
+#include "fixlog/OutputSlot.h"
+#include "patterns/TMMatch.h"
+#include "platform/DosFs.h"
+#include "support/RecordingHost.h"
+#include "support/TempDir.h"
+
+namespace tolvane {
+namespace {
+
+using test::TRecordingHost;
+using test::TTempDir;
+
+class LogHitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dos::MapDrive('C', drive.str());
+    record.Name = "REC1";
+    OpenOutput(LogSlot, "C:\\RVXFIND.LOG");
+  }
+  void TearDown() override { CloseOutput(LogSlot); }
+  std::string Log() {
+    CloseOutput(LogSlot);
+    return drive.Read("RVXFIND.LOG");
+  }
+
+  TTempDir drive;
+  TRecordingHost host;
+  THostGuard guard{host};
+  TMMatch record;
+  TRVXSeek seek;
+};
+
+TEST_F(LogHitTest, AnUnchangedInstanceHasHeadBeforeDumpAndEmptyLine) {
+  seek.FoundInstances = 1;
+  LogHit("C:\\APP\\A.EXE", 5, "11 22 ", "", record, seek);
+  seek.FoundInstances = 1234;
+  LogHit("C:\\APP\\B.EXE", 968, "33 ", "", record, seek);
+  EXPECT_EQ(host.messages, (std::vector<std::string>{"  1 C:\\APP\\A.EXE,5", "1234 C:\\APP\\B.EXE,968"}));
+  EXPECT_EQ(Log(),
+            "Find In C:\\APP\\A.EXE at 5, (REC1)\r\n11 22 \r\n\r\n"
+            "Find In C:\\APP\\B.EXE at 968, (REC1)\r\n33 \r\n\r\n");
+}
+
+TEST_F(LogHitTest, AChangedInstanceAddsReplWithAndTheAfterDump) {
+  seek.FoundInstances = 3;
+  LogHit("C:\\APPS\\DEMO.EXE", 5, "11 22 33 44 \r\n55 ", "11 22 55 66 ", record, seek);
+  LogHit("C:\\APPS\\DEMO.EXE", 4064, "77 ", "88 ", record, seek);
+  EXPECT_EQ(host.messages, (std::vector<std::string>{"  3 C:\\APPS\\DEMO.EXE,   5 Modified",
+                                                     "  3 C:\\APPS\\DEMO.EXE,4064 Modified"}));
+  EXPECT_EQ(Log(),
+            "Find In C:\\APPS\\DEMO.EXE at 5, (REC1)\r\n11 22 33 44 \r\n55 \r\nRepl With \r\n11 22 55 66 \r\n\r\n"
+            "Find In C:\\APPS\\DEMO.EXE at 4064, (REC1)\r\n77 \r\nRepl With \r\n88 \r\n\r\n");
+}
+
+}  // namespace
+}  // namespace tolvane
