@@ -1,0 +1,97 @@
+#include "engine/SearchRun.h"
+
+#include "engine/PaneRecorder.h"
+#include "engine/RVXSeek.h"
+#include "engine/ScanFile.h"
+#include "engine/Walk.h"
+#include "fixlog/OutputSlot.h"
+#include "host/Feedback.h"
+#include "host/Host.h"
+#include "patterns/PatternFile.h"
+#include "text/Errors.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr std::string_view kLogQuestion =
+    "If you overwrite log file ,you CAN NOT restore previous repairs. Would you like to continue?";
+
+void AddSummaryLines(const TRVXSeek& seek) {
+  AddMessage("%d File(s) Searched %d instance(s) found in %d File(s)",
+             {seek.SearchedFiles, seek.FoundInstances, seek.FoundFiles});
+  AddMessage("               %d instance(s) modified in %d File(s)", {seek.ModifiedInstances, seek.ModifiedFiles});
+}
+
+// Yes starts a new log (a log that cannot be deleted is appended to), No appends, Cancel ends the
+// command silently. Asked only when there is a log to lose.
+void SettleLog(const TMainState& state) {
+  if (!state.OverWriteRecFileIf || !dos::FileExists(state.LogFile)) return;
+  switch (Host().MessageBox(TMsgKind::Warning, kLogQuestion, TMsgButton::Yes | TMsgButton::No | TMsgButton::Cancel)) {
+    case TMsgButton::Yes:
+      dos::DeleteFile(state.LogFile);
+      break;
+    case TMsgButton::No:
+      break;
+    default:
+      Abort();
+  }
+}
+
+// Closes the log; for Fix, tells about deferred copies written in this run, then closes the batch.
+void CloseRunOutputs(bool fix) {
+  CloseOutput(LogSlot);
+  if (!fix) return;
+  if (BatchSlot.Written) {
+    const std::string notice = Format("Undirectly modify used,please run \"%s\\COPYFILE.BAT\"", {Homepath()});
+    AddMessage("%s", {notice});
+    Host().MessageBox(TMsgKind::Confirm, notice, static_cast<TMsgButtons>(TMsgButton::OK));
+  }
+  CloseOutput(BatchSlot);
+}
+
+}  // namespace
+
+void SearchFiles(const std::string& target, TRVXSeek& seek) {
+  CurrentSeek = &seek;
+  seek.ZeroCounters();
+  try {
+    WalkFiles(target, ScanEntry, SelectExecutable);
+  } catch (...) {
+    AddSummaryLines(seek);
+    throw;
+  }
+  AddSummaryLines(seek);
+}
+
+void RunSearch(TMainState& state, const std::string& target, bool fix, const std::string& patternFile,
+               const TPaneRecorder& pane) {
+  TRVXSeek& seek = *state.Seek;
+  GaugeStart(-1);  // the counting pass leaves the bar alone
+  AllFilesIf = !state.OnlyExecIf;
+  seek.FixIf = fix;
+  seek.AskIf = fix;
+  seek.BackUpIf = state.BackUpIf;
+
+  std::int64_t fileCount = 0;
+  std::int64_t totalKB = 0;
+  if (!CountFiles(target, fileCount, totalKB)) return;
+  AddMessage("Count %d file(s),%f MB are scanning", {fileCount, static_cast<double>(totalKB) / 1024.0});
+
+  LoadPatterns(seek, patternFile);
+  SettleLog(state);
+
+  try {
+    GaugeStart(totalKB);
+    OpenOutput(LogSlot, state.LogFile);
+    if (fix) OpenOutput(BatchSlot, Homepath() + "\\COPYFILE.BAT");
+    SearchFiles(target, seek);
+  } catch (...) {
+    CloseRunOutputs(fix);
+    throw;
+  }
+  CloseRunOutputs(fix);
+  Host().ShowResult(pane.Lines());
+}
+
+}  // namespace tolvane
