@@ -1,4 +1,5 @@
 // Writing one fix: the replacement goes into the buffer over the found bytes, then to the file.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -23,7 +24,9 @@ bool WriteAt(dos::THandle handle, std::int64_t offset, const std::uint8_t* bytes
 
 std::string WriteFix(TFileScan& scan, int hit, int start) {
   const TMMatch& record = *scan.Record;
-  const int length = record.MatchLen;
+  // A gap counts as a position but may match no byte, so near the end of the data the
+  // positions can reach past it; nothing beyond the valid bytes is ever written.
+  const int length = std::max(0, std::min<int>(record.MatchLen, scan.Filled - hit));
   const std::int64_t offset = scan.Base + hit;
   // The found bytes, to put back if the write stops halfway: such a change would be in no log.
   const std::vector<std::uint8_t> before(scan.Buffer + hit, scan.Buffer + hit + length);
@@ -40,7 +43,7 @@ std::string WriteFix(TFileScan& scan, int hit, int start) {
   }
   scan.Modified = true;
   ++scan.Seek->ModifiedInstances;
-  return HexText(scan.Buffer + start, hit - start + length, scan.Filled - start);
+  return HexText(scan.Buffer + start, hit - start + record.MatchLen, scan.Filled - start);
 }
 
 }  // namespace tolvane
