@@ -1,0 +1,35 @@
+#pragma once
+// What one command run of the command line works with: the main state (defaults set, drive
+// table applied, DriverFound from the driver check), the terminal host, and the turning of path
+// arguments into DOS paths.
+#include <string>
+#include <string_view>
+
+#include "cli/TerminalHost.h"
+#include "settings/MainState.h"
+
+namespace tolvane::cli {
+
+class TCliContext {
+ public:
+  explicit TCliContext(TTerminalHost& terminal) : terminal_(terminal) {}
+
+  TMainState& State() { return state_; }
+  TTerminalHost& Terminal() { return terminal_; }
+
+  // A path argument as a DOS path: a host path (any argument holding "/") through the drive
+  // table, a DOS path made absolute against the current directory. A host path no drive reaches,
+  // or one with names a DOS path cannot carry, raises a user error. A wildcard mask may end a
+  // host path ("/home/me/dos/*.EXE").
+  std::string DosPath(std::string_view argument) const;
+
+  // Sets EditDir and EditFile from a target argument: a directory gives itself and "*.*",
+  // anything else (a file or a mask) its folder and its last name.
+  void SetTarget(std::string_view argument);
+
+ private:
+  TTerminalHost& terminal_;
+  TMainState state_;
+};
+
+}  // namespace tolvane::cli

@@ -1,0 +1,242 @@
+#include "cli/TerminalHost.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+
+#include "host/Feedback.h"
+#include "text/Text.h"
+
+namespace tolvane::cli {
+
+namespace {
+
+std::atomic<int> interrupts{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
+
+extern "C" void OnInterrupt(int) {
+  if (interrupts.fetch_add(1) > 0) _exit(130);  // the second Ctrl-C does not wait for the run
+}
+
+constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+
+TTerminalStreams DefaultStreams() {
+  TTerminalStreams streams;
+  if (isatty(STDIN_FILENO) || isatty(STDERR_FILENO)) {
+    if (std::FILE* tty = std::fopen("/dev/tty", "r+")) {
+      streams.ttyIn = tty;
+      streams.ttyOut = tty;
+    } else if (isatty(STDIN_FILENO)) {
+      streams.ttyIn = stdin;
+      streams.ttyOut = stderr;
+    }
+  }
+  streams.progressLine = isatty(STDERR_FILENO);
+  winsize size{};
+  if (streams.progressLine && ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+    streams.width = size.ws_col;
+  return streams;
+}
+
+// "&Yes" -> 'Y'; the key of a choice is the letter after its "&".
+char KeyOf(std::string_view choice) {
+  const auto amp = choice.find('&');
+  return amp + 1 < choice.size() ? UpperChar(choice[amp + 1]) : UpperChar(choice.front());
+}
+
+std::string Plain(std::string_view choice) {
+  std::string out;
+  for (const char c : choice)
+    if (c != '&') out += c;
+  return out;
+}
+
+constexpr TMsgButton kButtonOrder[] = {TMsgButton::Yes, TMsgButton::No, TMsgButton::OK,
+                                       TMsgButton::Cancel, TMsgButton::Retry, TMsgButton::Ignore};
+
+std::string_view ButtonLabel(TMsgButton button) {
+  switch (button) {
+    case TMsgButton::Yes: return "&Yes";
+    case TMsgButton::No: return "&No";
+    case TMsgButton::OK: return "&OK";
+    case TMsgButton::Cancel: return "&Cancel";
+    case TMsgButton::Retry: return "&Retry";
+    case TMsgButton::Ignore: return "&Ignore";
+  }
+  return "";
+}
+
+// The answer of a policy, or Cancel (a box closed otherwise) when the box lacks that button.
+TMsgButton Offered(TMsgButtons buttons, TMsgButton wanted) {
+  return HasButton(buttons, wanted) ? wanted : TMsgButton::Cancel;
+}
+
+}  // namespace
+
+TTerminalHost::TTerminalHost() : streams_(DefaultStreams()) { ownsTty_ = streams_.ttyIn && streams_.ttyIn != stdin; }
+
+TTerminalHost::TTerminalHost(const TTerminalStreams& streams) : streams_(streams) {}
+
+TTerminalHost::~TTerminalHost() {
+  FinishStatus();
+  if (ownsTty_) std::fclose(streams_.ttyIn);
+}
+
+// ---- feedback --------------------------------------------------------------------------------
+
+void TTerminalHost::SetStatus(std::string_view text) {
+  status_ = text;
+  DrawStatus(false);
+}
+
+void TTerminalHost::SetGauge(int percent) {
+  gauge_ = percent;
+  DrawStatus(false);
+}
+
+void TTerminalHost::AppendMessage(std::string_view line) {
+  EraseStatus();
+  std::fwrite(line.data(), 1, line.size(), streams_.out);
+  std::fputc('\n', streams_.out);
+  std::fflush(streams_.out);
+}
+
+void TTerminalHost::ProcessMessages() {
+  if (Interrupted() && !StopFlag.load()) UserStop();
+  DrawStatus(false);
+}
+
+void TTerminalHost::DrawStatus(bool force) {
+  if (!streams_.progressLine || (status_.empty() && gauge_ == 0)) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (!force && now - lastDraw_ < kRedrawInterval) return;
+  lastDraw_ = now;
+  std::string line = "[" + std::string(gauge_ < 10 ? "  " : gauge_ < 100 ? " " : "") + IntToStr(gauge_) + "%] " + status_;
+  const std::size_t room = streams_.width > 1 ? static_cast<std::size_t>(streams_.width - 1) : 79;
+  if (line.size() > room) line.resize(room);
+  std::fputs(("\r" + line + "\033[K").c_str(), streams_.err);
+  std::fflush(streams_.err);
+  statusShown_ = true;
+}
+
+void TTerminalHost::EraseStatus() {
+  if (!statusShown_) return;
+  std::fputs("\r\033[K", streams_.err);
+  std::fflush(streams_.err);
+  statusShown_ = false;
+}
+
+void TTerminalHost::FinishStatus() {
+  EraseStatus();
+  status_.clear();
+  gauge_ = 0;
+}
+
+// ---- questions -------------------------------------------------------------------------------
+
+int TTerminalHost::Ask(std::string_view question, const std::vector<std::string>& choices) {
+  EraseStatus();
+  if (!HasTerminal()) {
+    std::fprintf(streams_.err, "%.*s\n(no terminal to answer on: taken as a box closed otherwise)\n",
+                 static_cast<int>(question.size()), question.data());
+    std::fflush(streams_.err);
+    return -1;
+  }
+  std::string prompt;
+  for (const std::string& choice : choices) {
+    if (!prompt.empty()) prompt += ", ";
+    const auto amp = choice.find('&');
+    prompt += choice.substr(0, amp) + "[" + choice.substr(amp + 1, 1) + "]" + choice.substr(amp + 2);
+  }
+  for (;;) {
+    std::fprintf(streams_.ttyOut, "%.*s\n%s? ", static_cast<int>(question.size()), question.data(), prompt.c_str());
+    std::fflush(streams_.ttyOut);
+    char answer[256];
+    if (!std::fgets(answer, sizeof answer, streams_.ttyIn)) return -1;
+    std::string_view text(answer);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.remove_suffix(1);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    if (text.empty()) continue;
+    for (std::size_t i = 0; i < choices.size(); ++i)
+      if (SameText(text, Plain(choices[i])) || (text.size() == 1 && UpperChar(text[0]) == KeyOf(choices[i])))
+        return static_cast<int>(i);
+  }
+}
+
+TFixAnswer TTerminalHost::AskFix(std::string_view question) {
+  switch (FixPolicy) {
+    case TFixPolicy::YesAll: return TFixAnswer::YesAll;
+    case TFixPolicy::NoAll: return TFixAnswer::NoAll;
+    case TFixPolicy::Ask: break;
+  }
+  static const TFixAnswer answers[] = {TFixAnswer::Yes, TFixAnswer::No, TFixAnswer::YesAll, TFixAnswer::NoAll};
+  const int chosen = Ask(question, {"&Yes", "&No", "Yes &all", "N&o All"});
+  return chosen < 0 ? TFixAnswer::Closed : answers[chosen];
+}
+
+TModAnswer TTerminalHost::AskIndirect(std::string_view label) {
+  switch (IndirectPolicy) {
+    case TIndirectPolicy::Modify: return TModAnswer::Modify;
+    case TIndirectPolicy::Skip: return TModAnswer::Skip;
+    case TIndirectPolicy::Cancel: return TModAnswer::Cancel;
+    case TIndirectPolicy::Ask: break;
+  }
+  static const TModAnswer answers[] = {TModAnswer::Modify, TModAnswer::Skip, TModAnswer::Cancel};
+  const std::string question =
+      std::string(label) + "is in use and cannot be fixed now; COPYFILE.BAT can put a fixed copy in place later";
+  const int chosen = Ask(question, {"&Indirectly Modify", "&Skip", "&Cancel"});
+  return chosen < 0 ? TModAnswer::Closed : answers[chosen];
+}
+
+TMsgButton TTerminalHost::MessageBox(TMsgKind kind, std::string_view text, TMsgButtons buttons) {
+  std::vector<TMsgButton> offered;
+  for (const TMsgButton button : kButtonOrder)
+    if (HasButton(buttons, button)) offered.push_back(button);
+  if (offered.size() <= 1) {  // a notice
+    EraseStatus();
+    std::FILE* to = kind == TMsgKind::Error ? streams_.err : streams_.out;
+    std::fwrite(text.data(), 1, text.size(), to);
+    std::fputc('\n', to);
+    std::fflush(to);
+    return offered.empty() ? TMsgButton::OK : offered.front();
+  }
+  const bool retryBox = HasButton(buttons, TMsgButton::Retry) || HasButton(buttons, TMsgButton::Ignore);
+  const bool yesNoBox = HasButton(buttons, TMsgButton::Yes) || HasButton(buttons, TMsgButton::No);
+  if (retryBox) {
+    switch (RetryPolicy) {
+      case TRetryPolicy::Cancel: return TMsgButton::Cancel;
+      case TRetryPolicy::Retry: return Offered(buttons, TMsgButton::Retry);
+      case TRetryPolicy::Ignore: return Offered(buttons, TMsgButton::Ignore);
+      case TRetryPolicy::Ask: break;
+    }
+  } else if (yesNoBox) {
+    switch (YesNoPolicy) {
+      case TYesNoPolicy::Yes: return Offered(buttons, TMsgButton::Yes);
+      case TYesNoPolicy::No: return Offered(buttons, TMsgButton::No);
+      case TYesNoPolicy::Cancel: return TMsgButton::Cancel;
+      case TYesNoPolicy::Ask: break;
+    }
+  }
+  std::vector<std::string> labels;
+  for (const TMsgButton button : offered) labels.emplace_back(ButtonLabel(button));
+  const int chosen = Ask(std::string(MsgCaption(kind)) + ": " + std::string(text), labels);
+  return chosen < 0 ? TMsgButton::Cancel : offered[static_cast<std::size_t>(chosen)];
+}
+
+// ---- Ctrl-C ----------------------------------------------------------------------------------
+
+void TTerminalHost::InstallInterruptHandler() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+}
+
+bool TTerminalHost::Interrupted() { return interrupts.load() > 0; }
+void TTerminalHost::ClearInterrupt() { interrupts.store(0); }
+void TTerminalHost::RequestInterrupt() { interrupts.fetch_add(1); }
+
+}  // namespace tolvane::cli

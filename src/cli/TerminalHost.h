@@ -1,0 +1,86 @@
+#pragma once
+// The host of the command line.
+//  - Pane lines go to standard output exactly as the pane shows them, one line each.
+//  - The status line and the bar become one live progress line on standard error, only when
+//    standard error is a terminal; it is redrawn at most ten times a second and cleared at the end.
+//  - Questions are asked on the terminal (/dev/tty, used when standard input or standard error is
+//    a terminal). Without a terminal an unanswered question takes the answer of a box closed
+//    otherwise (Closed / Cancel), so only an explicit policy ever changes a file.
+//  - A box with a single button is a notice: its text is printed (an "Error" box to standard
+//    error, others to standard output) and it answers that button.
+//  - Ctrl-C asks the run to stop: the signal handler only sets a flag; the next ProcessMessages
+//    calls UserStop (again after a walk has cleared StopFlag). A second Ctrl-C ends at once.
+//
+// Command files set the policies from their options before the run.
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "host/Host.h"
+
+namespace tolvane::cli {
+
+enum class TFixPolicy { Ask, YesAll, NoAll };               // the fix question
+enum class TIndirectPolicy { Ask, Modify, Skip, Cancel };   // the indirect-modify box
+enum class TRetryPolicy { Ask, Cancel, Retry, Ignore };     // Cancel-Retry-Ignore boxes
+enum class TYesNoPolicy { Ask, Yes, No, Cancel };           // Yes-No(-Cancel) boxes
+
+struct TTerminalStreams {
+  std::FILE* out = stdout;        // pane lines, notices
+  std::FILE* err = stderr;        // the progress line, error notices
+  std::FILE* ttyIn = nullptr;     // answers; null: no terminal
+  std::FILE* ttyOut = nullptr;    // questions
+  bool progressLine = false;      // draw the live progress line on err
+  int width = 80;                 // columns of the progress line
+};
+
+class TTerminalHost final : public IHost {
+ public:
+  TFixPolicy FixPolicy = TFixPolicy::Ask;
+  TIndirectPolicy IndirectPolicy = TIndirectPolicy::Ask;
+  TRetryPolicy RetryPolicy = TRetryPolicy::Ask;
+  TYesNoPolicy YesNoPolicy = TYesNoPolicy::Ask;
+
+  // Standard output and error; the terminal when there is one.
+  TTerminalHost();
+  // Given streams (tests). The host does not close them.
+  explicit TTerminalHost(const TTerminalStreams& streams);
+  ~TTerminalHost() override;
+  TTerminalHost(const TTerminalHost&) = delete;
+  TTerminalHost& operator=(const TTerminalHost&) = delete;
+
+  void SetStatus(std::string_view text) override;
+  void AppendMessage(std::string_view line) override;
+  void ClearMessages() override {}  // lines already printed stay printed
+  void SetGauge(int percent) override;
+  void ProcessMessages() override;
+  TFixAnswer AskFix(std::string_view question) override;
+  TModAnswer AskIndirect(std::string_view label) override;
+  TMsgButton MessageBox(TMsgKind kind, std::string_view text, TMsgButtons buttons) override;
+  void ShowResult(const std::vector<std::string>&) override {}  // the lines went to stdout already
+
+  // Clears the progress line (end of a run, before an error text).
+  void FinishStatus();
+  bool HasTerminal() const { return streams_.ttyIn != nullptr; }
+
+  // SIGINT -> stop request. Installed once by the program.
+  static void InstallInterruptHandler();
+  static bool Interrupted();
+  static void ClearInterrupt();   // tests
+  static void RequestInterrupt(); // what the handler does (tests)
+
+ private:
+  void DrawStatus(bool force);
+  void EraseStatus();
+  // Asks on the terminal until an answer fits; the index of the choice, -1 at the end of input.
+  int Ask(std::string_view question, const std::vector<std::string>& choices);
+
+  TTerminalStreams streams_;
+  bool ownsTty_ = false;
+  std::string status_;
+  int gauge_ = 0;
+  bool statusShown_ = false;
+  std::chrono::steady_clock::time_point lastDraw_{};
+};
+
+}  // namespace tolvane::cli
