@@ -1,0 +1,28 @@
+#include "app/Guarded.h"
+
+#include <exception>
+#include <new>
+#include <string>
+
+#include "app/MessageBoxes.h"
+#include "text/Errors.h"
+
+namespace tolvane::app {
+
+bool Guarded(QWidget* parent, const std::function<void()>& handler) {
+  try {
+    handler();
+    return true;
+  } catch (const EAbort&) {
+    return false;
+  } catch (const EError& error) {
+    ShowErrorBox(parent, error.BoxText());
+  } catch (const std::bad_alloc&) {
+    ShowErrorBox(parent, "Out of memory.");
+  } catch (const std::exception& error) {
+    ShowErrorBox(parent, std::string(error.what()) + ".");
+  }
+  return false;
+}
+
+}  // namespace tolvane::app

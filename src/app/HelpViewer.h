@@ -1,0 +1,25 @@
+#pragma once
+// The help engine: a small window that shows the HTML help file "TOLV2000.HLP" of the home
+// directory at its contents (its top).
+#include <QDialog>
+
+class QTextBrowser;
+
+namespace tolvane::app {
+
+inline constexpr const char* kHelpFile = "TOLV2000.HLP";
+
+class THelpViewer : public QDialog {
+  Q_OBJECT
+ public:
+  explicit THelpViewer(QWidget* parent);
+  // Loads the help file from the home directory and shows its contents; a missing file shows a
+  // line that says so, as a help engine does.
+  void ShowContents();
+  QTextBrowser* Browser;
+};
+
+// The host path of a file in the home directory ("" when no drive reaches it).
+QString HomeFileHostPath(const char* fileName);
+
+}  // namespace tolvane::app

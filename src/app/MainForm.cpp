@@ -1,0 +1,299 @@
+#include "app/MainForm.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QToolButton>
+#include <QUrl>
+
+#include "app/AboutBox.h"
+#include "app/AppText.h"
+#include "app/Guarded.h"
+#include "app/HelpViewer.h"
+#include "app/MainHost.h"
+#include "app/MessageBoxes.h"
+#include "app/OptionForm.h"
+#include "app/Pickers.h"
+#include "app/Report.h"
+#include "app/SplashForm.h"
+#include "app/Widgets.h"
+#include "app/YearSetForm.h"
+#include "engine/Commands.h"
+#include "fixlog/undo/UndoCommand.h"
+#include "host/Feedback.h"
+#include "settings/DriverInstall.h"
+
+namespace tolvane::app {
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), printer_(QPrinter::HighResolution) {
+  setObjectName("TMainForm");
+  setWindowTitle("Tolvane 2000");
+  setWindowIcon(QIcon(":/pictures/clock.png"));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint);
+  setFont(SansPoints(8));
+
+  auto* client = new QWidget(this);
+  client->setObjectName("Client");
+  client->setFixedSize(506, 342);
+  setCentralWidget(client);
+  BuildToolbar();
+  BuildTargetBoxes();
+  BuildPane();
+  BuildMenu();
+  setTabOrder(EditDir, EditFile);
+  setTabOrder(EditFile, MemoMsg);
+  setFixedSize(sizeHint());
+  CenterOnScreen(this);
+
+  host_ = std::make_unique<TMainHost>(*this);
+  hostGuard_ = std::make_unique<THostGuard>(*host_);
+}
+
+TMainForm::~TMainForm() = default;
+
+QToolButton* TMainForm::ToolButton(const char* name, const char* picture, const char* text, const char* hint,
+                                   int left, void (TMainForm::*handler)()) {
+  auto* button = Place(new QToolButton(Panel1), left, 5, 60, 52);
+  button->setObjectName(name);
+  QIcon icon;
+  const QString base = QString(":/pictures/%1").arg(picture);
+  icon.addPixmap(QPixmap(base + ".png"), QIcon::Normal);
+  icon.addPixmap(QPixmap(base + "_hot.png"), QIcon::Active);
+  if (QPixmap off(base + "_off.png"); !off.isNull()) icon.addPixmap(off, QIcon::Disabled);
+  button->setIcon(icon);
+  button->setIconSize(QSize(32, 32));
+  button->setText(QString::fromLatin1(text));
+  button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  button->setAutoRaise(true);  // flat, raised under the pointer
+  button->setToolTip(QString::fromLatin1(hint));
+  button->setFocusPolicy(Qt::NoFocus);
+  connect(button, &QToolButton::clicked, this, [this, handler] { Handle(handler); });
+  return button;
+}
+
+void TMainForm::BuildToolbar() {
+  Panel1 = Place(new QFrame(centralWidget()), -3, -1, 517, 61);
+  Panel1->setObjectName("Panel1");
+  Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  EBSearchFix = ToolButton("EBSearchFix", "fix", "Fix", "Search Fix Year 2000 Problem in files", 8 + 3,
+                           &TMainForm::EBSearchFixClick);
+  EBSearchOnly = ToolButton("EBSearchOnly", "scan", "Scan", "only Search Year 2000 Problem in files", 73 + 3,
+                            &TMainForm::EBSearchOnlyClick);
+  EBWideSearch = ToolButton("EBWideSearch", "deep", "Deep Scan", "Search possible Year 2000 Problem in Select files",
+                            137 + 3, &TMainForm::EBWideSearchClick);
+  EBUndoFix = ToolButton("EBUndoFix", "undo", "Undo", "Undo Tolvane 2000 Modified Files", 201 + 3,
+                         &TMainForm::EBUndoFixClick);
+  EBStop = ToolButton("EBStop", "stop", "Stop", "Stop Currenct Search Process", 265 + 3, &TMainForm::BtnStopClick);
+  EBHelp = ToolButton("EBHelp", "help", "Help", "Help Tolvane 2000", 329 + 3, &TMainForm::HelpContents1Click);
+}
+
+void TMainForm::BuildTargetBoxes() {
+  QWidget* client = centralWidget();
+  auto dots = [this, client](const char* name, int left, int top, void (TMainForm::*handler)()) {
+    auto* button = Place(new QToolButton(client), left, top, 20, 18);
+    button->setObjectName(name);
+    button->setText("...");
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QToolButton::clicked, this, [this, handler] { Handle(handler); });
+    return button;
+  };
+  auto picture = [client](const char* name, const char* file, int left, int top, int width, int height) {
+    auto* label = Place(new TClickLabel(client), left, top, width, height);
+    label->setObjectName(name);
+    label->setPixmap(QPixmap(QString(":/pictures/%1.png").arg(file)));
+    return label;
+  };
+  Image1 = picture("Image1", "folder", 26, 65, 42, 35);
+  connect(Image1, &TClickLabel::clicked, this, [this] { Handle(&TMainForm::Button2Click); });
+  EditDir = Place(new TDblClickEdit(client), 78, 74, 155, 21);
+  EditDir->setObjectName("EditDir");
+  connect(EditDir, &TDblClickEdit::doubleClicked, this, [this] { Handle(&TMainForm::Button2Click); });
+  connect(EditDir, &QLineEdit::textChanged, this, [this](const QString& text) { state_.EditDir = ToBytes(text); });
+  Button2 = dots("Button2", 240, 74, &TMainForm::Button2Click);
+
+  Image2 = picture("Image2", "file", 34, 100, 29, 35);
+  connect(Image2, &TClickLabel::clicked, this, [this] { Handle(&TMainForm::Button1Click); });
+  EditFile = Place(new TDblClickEdit(client), 78, 107, 155, 21);
+  EditFile->setObjectName("EditFile");
+  connect(EditFile, &TDblClickEdit::doubleClicked, this, [this] { Handle(&TMainForm::Button1Click); });
+  connect(EditFile, &QLineEdit::textChanged, this, [this](const QString& text) { state_.EditFile = ToBytes(text); });
+  SpeedButton1 = dots("SpeedButton1", 240, 108, &TMainForm::Button1Click);
+
+  ProgramIcon = picture("ProgramIcon", "product", 280, 69, 218, 77);
+  connect(ProgramIcon, &TClickLabel::doubleClicked, this, [this] { Handle(&TMainForm::About1Click); });
+}
+
+void TMainForm::BuildPane() {
+  QWidget* client = centralWidget();
+  MemoMsg = Place(new QPlainTextEdit(client), 1, 152, 504, 163);
+  MemoMsg->setObjectName("MemoMsg");
+  MemoMsg->setReadOnly(true);
+  MemoMsg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  MemoMsg->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  MemoMsg->setFont(SansPoints(8, true));
+  QPalette black = MemoMsg->palette();
+  black.setColor(QPalette::Text, Qt::black);
+  MemoMsg->setPalette(black);
+
+  StatusLine = Place(new QLabel(client), 1, 318, 393, 24);
+  StatusLine->setObjectName("StatusLine");
+  StatusLine->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  StatusLine->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  StatusLine->setIndent(4);
+  StatusLine->setTextFormat(Qt::PlainText);
+
+  Panel2 = Place(new QFrame(client), 395, 317, 110, 26);
+  Panel2->setObjectName("Panel2");
+  Gauge = Place(new TGauge(Panel2), 0, 0, 110, 26);
+  Gauge->setObjectName("Gauge");
+}
+
+void TMainForm::BuildMenu() {
+  auto item = [this](QMenu* menu, const char* name, const char* text, QKeySequence shortcut,
+                     void (TMainForm::*handler)()) {
+    QAction* action = menu->addAction(QString::fromLatin1(text));
+    action->setObjectName(name);
+    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+    connect(action, &QAction::triggered, this, [this, handler] { Handle(handler); });
+    return action;
+  };
+  QMenu* file = menuBar()->addMenu("&File");
+  Printer1 = item(file, "Printer1", "&Print Result", {}, &TMainForm::Printer1Click);
+  Exit1 = item(file, "Exit1", "E&xit", QKeySequence(Qt::ALT | Qt::Key_F4), &TMainForm::Exit1Click);
+  QMenu* commands = menuBar()->addMenu("&Commands");
+  SearchFix1 = item(commands, "SearchFix1", "F&ix", QKeySequence(Qt::CTRL | Qt::Key_R), &TMainForm::EBSearchFixClick);
+  SearchOnly1 =
+      item(commands, "SearchOnly1", "&Scan", QKeySequence(Qt::CTRL | Qt::Key_F), &TMainForm::EBSearchOnlyClick);
+  WideSearch1 =
+      item(commands, "WideSearch1", "&Deep Scan", QKeySequence(Qt::CTRL | Qt::Key_W), &TMainForm::EBWideSearchClick);
+  UndoFix1 = item(commands, "UndoFix1", "&Undo Fix", QKeySequence(Qt::CTRL | Qt::Key_Z), &TMainForm::EBUndoFixClick);
+  Stop1 = item(commands, "Stop1", "&Stop", {}, &TMainForm::BtnStopClick);
+  QMenu* options = menuBar()->addMenu("&Options");
+  SetRange1 = item(options, "SetRange1", "S&et Range...", {}, &TMainForm::SetYear1Click);
+  Option1 = item(options, "Option1", "&Configuration...", {}, &TMainForm::Option1Click);
+  QMenu* help = menuBar()->addMenu("&Help");
+  WebSite1 = item(help, "WebSite1", "&Web Site", {}, &TMainForm::WebSite1Click);
+  Content1 = item(help, "Content1", "&Contents", QKeySequence(Qt::Key_F1), &TMainForm::HelpContents1Click);
+  About1 = item(help, "About1", "&About", {}, &TMainForm::About1Click);
+}
+
+void TMainForm::Handle(void (TMainForm::*handler)()) {
+  Guarded(this, [this, handler] { (this->*handler)(); });
+  if (closeRequested_ && !state_.Busy) close();
+}
+
+bool TMainForm::FormCreate(bool withSplash) {
+  if (withSplash) {
+    TSplashForm splash(nullptr);
+    splash.Timer1.start();
+    splash.exec();
+  }
+  SetDefaults(state_);
+  EditDir->setText(FromBytes(state_.EditDir));
+  EditFile->setText(FromBytes(state_.EditFile));
+  bool open = false;
+  Guarded(this, [this, &open] {
+    state_.DriverFound = FindDriverLine();
+    if (state_.DriverFound) {
+      open = true;
+      return;
+    }
+    const TMsgButton answer = ShowMessageBox(
+        nullptr, TMsgKind::Confirm,
+        "Tolvane 2000 Device Driver was not found in C:\\config.sys. Do you want add it now?",
+        TMsgButton::Yes | TMsgButton::No);
+    if (answer == TMsgButton::Yes) InstallDriver(state_, state_.StartYear);
+  });
+  return open;
+}
+
+void TMainForm::UpdateCommands(bool busy) {
+  for (QToolButton* button : {EBSearchFix, EBSearchOnly, EBWideSearch, EBUndoFix, EBHelp}) button->setEnabled(!busy);
+  for (QAction* action : {SearchFix1, SearchOnly1, WideSearch1, UndoFix1, SetRange1, Option1})
+    action->setEnabled(!busy);
+  Stop1->setEnabled(busy);
+}
+
+void TMainForm::EBSearchFixClick() { RunSearchCommand(state_, TSearchCommand::Fix); }
+void TMainForm::EBSearchOnlyClick() { RunSearchCommand(state_, TSearchCommand::Scan); }
+void TMainForm::EBWideSearchClick() { RunSearchCommand(state_, TSearchCommand::DeepScan); }
+void TMainForm::EBUndoFixClick() { RunUndoCommand(state_); }
+
+void TMainForm::BtnStopClick() {
+  if (state_.Busy) UserStop();
+}
+
+void TMainForm::Printer1Click() {
+  QPrintDialog dialog(&printer_, this);
+  dialog.setObjectName("PrintDialog");
+  if (dialog.exec() != QDialog::Accepted) return;
+  PrintLines(printer_, ReportLines(paneLines_));
+}
+
+void TMainForm::Exit1Click() { close(); }
+
+void TMainForm::SetYear1Click() {
+  TYearSetForm form(this);
+  form.EditStartYear->setText(QString::number(state_.StartYear));
+  if (form.exec() != QDialog::Accepted) return;
+  state_.StartYear = form.StartYear();
+  InstallDriver(state_, state_.StartYear);
+}
+
+void TMainForm::Option1Click() { app::Option1Click(this, state_); }
+
+QUrl TMainForm::WebSiteUrl() {
+  const QString address = QString::fromLatin1(kWebSite);
+  if (address.contains("://")) return QUrl(address);
+  return QUrl::fromLocalFile(HomeFileHostPath(kWebSite));
+}
+
+void TMainForm::WebSite1Click() { QDesktopServices::openUrl(WebSiteUrl()); }
+
+void TMainForm::HelpContents1Click() {
+  if (!help_) help_ = new THelpViewer(this);
+  help_->ShowContents();
+}
+
+void TMainForm::About1Click() {
+  TAboutBox about(this);
+  about.exec();
+}
+
+void TMainForm::Button1Click() {
+  TFilePick pick;
+  pick.title = "Define Files And Directories to Scan";
+  pick.filters = {{"All Files", {"*.*"}}, {"Executable Files", {"*.EXE", "*.COM", "*.OVL", "*.DLL", "*.LIB", "*.PLB"}}};
+  pick.initialDir = PickerDirOf(state_.EditDir);
+  pick.fileName = JoinPath(state_.EditDir, state_.EditFile);
+  const auto chosen = PickFile(this, pick);
+  if (!chosen) return;
+  const TPickedFile picked = SplitPicked(*chosen);
+  EditFile->setText(FromBytes(picked.name));
+  EditDir->setText(FromBytes(picked.dir));
+}
+
+void TMainForm::Button2Click() {
+  if (auto chosen = PickDirectory(this, state_.EditDir)) EditDir->setText(FromBytes(*chosen));
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (state_.Busy) {
+    // The run goes on until it notices the stop; the program ends when it is over.
+    UserStop();
+    closeRequested_ = true;
+    event->ignore();
+    return;
+  }
+  if (help_) help_->close();
+  event->accept();
+}
+
+}  // namespace tolvane::app

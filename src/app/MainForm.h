@@ -1,0 +1,124 @@
+#pragma once
+// TMainForm: the program's one main window. The toolbar, the menu, the two target boxes, the
+// message pane, the status line and the percent bar; it owns the settings and Busy, and every
+// command is one of its handlers, run inside Guarded.
+#include <QMainWindow>
+#include <QPrinter>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/Host.h"
+#include "settings/MainState.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QToolButton;
+
+namespace tolvane::app {
+
+class TClickLabel;
+class TDblClickEdit;
+class TGauge;
+class THelpViewer;
+class TMainHost;
+
+// The maker's web address: by default the manual that ships in the program folder.
+inline constexpr const char* kWebSite = "TOLV2000.HLP";
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TMainForm(QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // Splash (when asked for), the defaults, and the driver gate. False when the program is to end
+  // (the driver line was missing: asked, maybe installed, and the window is never used).
+  bool FormCreate(bool withSplash = true);
+
+  TMainState& State() { return state_; }
+  const std::vector<std::string>& PaneLines() const { return paneLines_; }
+  QPrinter& Printer() { return printer_; }
+  bool CloseRequested() const { return closeRequested_; }
+
+  void UpdateCommands(bool busy);
+
+  // Handlers.
+  void EBSearchFixClick();
+  void EBSearchOnlyClick();
+  void EBWideSearchClick();
+  void EBUndoFixClick();
+  void BtnStopClick();
+  void Printer1Click();
+  void Exit1Click();
+  void SetYear1Click();
+  void Option1Click();
+  void WebSite1Click();
+  void HelpContents1Click();
+  void About1Click();
+  void Button1Click();
+  void Button2Click();
+
+  // The file:// (or web) address that "&Web Site" opens.
+  static QUrl WebSiteUrl();
+
+  // Controls.
+  QFrame* Panel1;
+  QToolButton* EBSearchFix;
+  QToolButton* EBSearchOnly;
+  QToolButton* EBWideSearch;
+  QToolButton* EBUndoFix;
+  QToolButton* EBStop;
+  QToolButton* EBHelp;
+  TClickLabel* Image1;
+  TDblClickEdit* EditDir;
+  QToolButton* Button2;
+  TClickLabel* Image2;
+  TDblClickEdit* EditFile;
+  QToolButton* SpeedButton1;
+  TClickLabel* ProgramIcon;
+  QPlainTextEdit* MemoMsg;
+  QLabel* StatusLine;
+  QFrame* Panel2;
+  TGauge* Gauge;
+  // Menu items.
+  QAction* Printer1;
+  QAction* Exit1;
+  QAction* SearchFix1;
+  QAction* SearchOnly1;
+  QAction* WideSearch1;
+  QAction* UndoFix1;
+  QAction* Stop1;
+  QAction* SetRange1;
+  QAction* Option1;
+  QAction* WebSite1;
+  QAction* Content1;
+  QAction* About1;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  friend class TMainHost;
+  void BuildToolbar();
+  void BuildTargetBoxes();
+  void BuildPane();
+  void BuildMenu();
+  QToolButton* ToolButton(const char* name, const char* picture, const char* text, const char* hint, int left,
+                          void (TMainForm::*handler)());
+  // Runs a handler inside Guarded; a close asked for during a run ends the program afterwards.
+  void Handle(void (TMainForm::*handler)());
+
+  TMainState state_;
+  std::vector<std::string> paneLines_;
+  QPrinter printer_;
+  bool closeRequested_ = false;
+  THelpViewer* help_ = nullptr;
+  std::unique_ptr<TMainHost> host_;
+  std::unique_ptr<THostGuard> hostGuard_;
+};
+
+}  // namespace tolvane::app

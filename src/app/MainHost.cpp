@@ -1,0 +1,65 @@
+#include "app/MainHost.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include "app/AppText.h"
+#include "app/Guarded.h"
+#include "app/InfoBoxForm.h"
+#include "app/InfoForm.h"
+#include "app/MainForm.h"
+#include "app/MessageBoxes.h"
+#include "app/ModAskBox.h"
+
+namespace tolvane::app {
+
+TMainHost::TMainHost(TMainForm& form)
+    : form_(form),
+      statusRepaint_(form.StatusLine),
+      paneRepaint_(form.MemoMsg->viewport()),
+      gaugeRepaint_(form.Gauge) {}
+
+void TMainHost::SetStatus(std::string_view text) {
+  form_.StatusLine->setText(FromBytes(text));
+  statusRepaint_.Changed();
+}
+
+void TMainHost::AppendMessage(std::string_view line) {
+  form_.paneLines_.emplace_back(line);
+  form_.MemoMsg->appendPlainText(FromBytes(line));
+  paneRepaint_.Changed();
+}
+
+void TMainHost::ClearMessages() {
+  form_.paneLines_.clear();
+  form_.MemoMsg->clear();
+  paneRepaint_.Changed();
+}
+
+void TMainHost::SetGauge(int percent) {
+  form_.Gauge->setValue(percent);
+  gaugeRepaint_.Changed();
+}
+
+void TMainHost::ProcessMessages() { QCoreApplication::processEvents(); }
+
+TFixAnswer TMainHost::AskFix(std::string_view question) { return AskFixQuestion(&form_, FromBytes(question)); }
+
+TModAnswer TMainHost::AskIndirect(std::string_view label) { return AskIndirectQuestion(&form_, FromBytes(label)); }
+
+TMsgButton TMainHost::MessageBox(TMsgKind kind, std::string_view text, TMsgButtons buttons) {
+  return ShowMessageBox(&form_, kind, text, buttons);
+}
+
+void TMainHost::UpdateCommands(bool busy) { form_.UpdateCommands(busy); }
+
+void TMainHost::ShowResult(const std::vector<std::string>& lines) {
+  // A window being closed during the run ends the program once the run is over: its result
+  // window closes again at once.
+  if (form_.CloseRequested()) return;
+  TInfoForm result(&form_, lines, [this] { Guarded(&form_, [this] { form_.Printer1Click(); }); });
+  result.exec();
+}
+
+}  // namespace tolvane::app

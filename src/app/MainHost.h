@@ -1,0 +1,34 @@
+#pragma once
+// The main window as the core's host: status line, message pane and percent bar (state set on
+// every call, physical repaint at most every 15 ms per widget), the questions as the program's
+// dialogs, and the result window.
+#include "app/Widgets.h"
+#include "host/Host.h"
+
+namespace tolvane::app {
+
+class TMainForm;
+
+class TMainHost : public IHost {
+ public:
+  explicit TMainHost(TMainForm& form);
+
+  void SetStatus(std::string_view text) override;
+  void AppendMessage(std::string_view line) override;
+  void ClearMessages() override;
+  void SetGauge(int percent) override;
+  void ProcessMessages() override;
+  TFixAnswer AskFix(std::string_view question) override;
+  TModAnswer AskIndirect(std::string_view label) override;
+  TMsgButton MessageBox(TMsgKind kind, std::string_view text, TMsgButtons buttons) override;
+  void UpdateCommands(bool busy) override;
+  void ShowResult(const std::vector<std::string>& lines) override;
+
+ private:
+  TMainForm& form_;
+  TRepaintLimiter statusRepaint_;
+  TRepaintLimiter paneRepaint_;
+  TRepaintLimiter gaugeRepaint_;
+};
+
+}  // namespace tolvane::app

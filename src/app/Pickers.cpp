@@ -1,0 +1,100 @@
+#include "app/Pickers.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "app/AppText.h"
+#include "platform/DosFs.h"
+#include "text/Errors.h"
+
+namespace tolvane::app {
+namespace {
+
+QString HostOf(std::string_view dosPath) {
+  if (dosPath.empty()) return {};
+  auto host = dos::HostPathOf(dosPath);
+  return host ? FromBytes(*host) : QString();
+}
+
+// The nearest existing host folder at or above a host path.
+QString ExistingFolder(QString hostPath) {
+  while (!hostPath.isEmpty()) {
+    QFileInfo info(hostPath);
+    if (info.isDir()) return info.absoluteFilePath();
+    QString parent = info.absolutePath();
+    if (parent == hostPath) break;
+    hostPath = parent;
+  }
+  return {};
+}
+
+}  // namespace
+
+QString QtFilter(const std::vector<TFileFilter>& filters) {
+  QStringList entries;
+  for (const TFileFilter& filter : filters) {
+    QStringList masks;
+    for (const QString& mask : filter.masks) {
+      if (mask == "*.*") {
+        masks << "*";
+        continue;
+      }
+      masks << mask.toUpper();
+      if (mask.toLower() != mask.toUpper()) masks << mask.toLower();
+    }
+    entries << QString("%1 (%2)").arg(filter.name, masks.join(' '));
+  }
+  return entries.join(";;");
+}
+
+std::string PickerDirOf(std::string_view editDir) {
+  std::string dir(editDir);
+  const bool driveRoot = dir.size() == 3 && dir[1] == ':' && dir[2] == '\\';
+  if (!driveRoot && dir.size() > 1 && dir.back() == '\\') dir.pop_back();
+  return dir;
+}
+
+TPickedFile SplitPicked(std::string_view dosPath) {
+  const auto slash = dosPath.find_last_of("\\:");
+  if (slash == std::string_view::npos) return {"", std::string(dosPath)};
+  std::string dir(dosPath.substr(0, slash + 1));
+  if (dir.back() == ':') dir += '\\';
+  return {dir, std::string(dosPath.substr(slash + 1))};
+}
+
+std::string DosPathOfChosen(const QString& hostPath) {
+  auto dosPath = dos::DosPathOf(ToBytes(QFileInfo(hostPath).absoluteFilePath()));
+  if (!dosPath) throw EInOutError(ToBytes(hostPath) + ": no drive reaches this folder");
+  return *dosPath;
+}
+
+std::optional<std::string> PickFile(QWidget* parent, const TFilePick& pick) {
+  QFileDialog dialog(parent, pick.title);
+  dialog.setObjectName("FilePicker");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(pick.mayCreate ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setNameFilter(QtFilter(pick.filters));
+  const std::string fileName = pick.fileName.substr(0, 79);
+  const QString hostFile = HostOf(fileName);
+  const QString startDir = ExistingFolder(pick.initialDir.empty() ? hostFile : HostOf(pick.initialDir));
+  if (!startDir.isEmpty()) dialog.setDirectory(startDir);
+  if (!hostFile.isEmpty()) dialog.selectFile(QFileInfo(hostFile).fileName());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return DosPathOfChosen(dialog.selectedFiles().front());
+}
+
+std::optional<std::string> PickDirectory(QWidget* parent, std::string_view startDir) {
+  QFileDialog dialog(parent);
+  dialog.setObjectName("DirectoryPicker");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  dialog.setOption(QFileDialog::ReadOnly);  // no "new folder"
+  const QString start = ExistingFolder(HostOf(PickerDirOf(startDir)));
+  if (!start.isEmpty()) dialog.setDirectory(start);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return DosPathOfChosen(dialog.selectedFiles().front());
+}
+
+}  // namespace tolvane::app

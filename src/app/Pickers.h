@@ -1,0 +1,44 @@
+#pragma once
+// The file and directory pickers. They work in DOS paths over the drive table: the dialog opens
+// at the host folder a DOS path resolves to, and a chosen host path comes back as its DOS path.
+#include <QString>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace tolvane::app {
+
+struct TFileFilter {
+  QString name;
+  std::vector<QString> masks;  // DOS masks: "*.*", "*.EXE"
+};
+
+struct TFilePick {
+  QString title;  // empty: the platform's default
+  std::vector<TFileFilter> filters;
+  std::string fileName;    // DOS path (or name) shown at first; cut to 79 characters
+  std::string initialDir;  // DOS directory to start in; empty: the file name's folder
+  bool mayCreate = false;  // a name that does not exist yet may be chosen (and is asked before overwrite)
+};
+
+// The Qt filter text: DOS masks in both letter cases, "*.*" as every file.
+QString QtFilter(const std::vector<TFileFilter>& filters);
+// The picker's folder for an EditDir text: a trailing backslash dropped unless a drive root.
+std::string PickerDirOf(std::string_view editDir);
+// A chosen DOS path split into its directory (with a trailing backslash) and its name.
+struct TPickedFile {
+  std::string dir;
+  std::string name;
+};
+TPickedFile SplitPicked(std::string_view dosPath);
+// The DOS path of a chosen host path; raises EInOutError when no drive reaches it.
+std::string DosPathOfChosen(const QString& hostPath);
+
+// Shows a file-open dialog; the chosen file's DOS path, or nothing on cancel.
+std::optional<std::string> PickFile(QWidget* parent, const TFilePick& pick);
+// Shows a select-directory dialog (no new folders) starting at a DOS directory.
+std::optional<std::string> PickDirectory(QWidget* parent, std::string_view startDir);
+
+}  // namespace tolvane::app
