@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Runs every demo program under DOSBox with the date faked to three days, on a copy of the demo
+# folder before and after `tolvane fix --yes-all`, and compares what each program prints with
+# the table below. One DOSBox start per state and date; each start has a hard time limit.
+#
+# usage: run-demos.sh TOLVANE PROGRAM_DIR DEMO_DIR WORK_DIR
+# exit 0 = every line as expected, 1 = a difference or a failure, 77 = DOSBox or faketime missing.
+set -uo pipefail
+
+tolvane=$1 program_dir=$2 demo_dir=$3 work=$4
+run_limit=${DOSBOX_RUN_LIMIT:-30}    # seconds per DOSBox start, then it is killed
+skip=77
+
+for tool in dosbox faketime timeout; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIPPED: $tool is not installed (scripts/install-deps.sh installs dosbox and faketime)"
+    exit $skip
+  fi
+done
+
+# What each program prints, by state and date. "before" is the demo folder as built, "after"
+# the same folder after `tolvane fix --yes-all C:\DEMO`.
+#   BIOSDAT, DATE32, DOSDATE: fixes that are right for every year, 1999 included.
+#   YEAR19: a fixed-century fix (19 -> 20), right only from 2000 on: 1999 is wrong after it.
+#   CLOCKYR: no fix pattern (only Deep Scan reports it), so it stays wrong after the fix.
+expected=$(cat <<'TABLE'
+before 1999-12-31 BIOSDAT BIOSDAT 1999-12-31
+before 1999-12-31 CLOCKYR CLOCKYR 1999
+before 1999-12-31 DATE32  DATE32 31/12/99
+before 1999-12-31 DOSDATE DOSDATE 31.12.99
+before 1999-12-31 YEAR19  YEAR19 1999
+before 2001-03-04 BIOSDAT BIOSDAT 1901-03-04
+before 2001-03-04 CLOCKYR CLOCKYR 1901
+before 2001-03-04 DATE32  DATE32 04/03/:1
+before 2001-03-04 DOSDATE DOSDATE 04.03.:1
+before 2001-03-04 YEAR19  YEAR19 19:1
+before 2026-12-22 BIOSDAT BIOSDAT 1926-12-22
+before 2026-12-22 CLOCKYR CLOCKYR 1926
+before 2026-12-22 DATE32  DATE32 22/12/<6
+before 2026-12-22 DOSDATE DOSDATE 22.12.<6
+before 2026-12-22 YEAR19  YEAR19 19<6
+after  1999-12-31 BIOSDAT BIOSDAT 1999-12-31
+after  1999-12-31 CLOCKYR CLOCKYR 1999
+after  1999-12-31 DATE32  DATE32 31/12/99
+after  1999-12-31 DOSDATE DOSDATE 31.12.99
+after  1999-12-31 YEAR19  YEAR19 20I5
+after  2001-03-04 BIOSDAT BIOSDAT 2001-03-04
+after  2001-03-04 CLOCKYR CLOCKYR 1901
+after  2001-03-04 DATE32  DATE32 04/03/01
+after  2001-03-04 DOSDATE DOSDATE 04.03.01
+after  2001-03-04 YEAR19  YEAR19 2001
+after  2026-12-22 BIOSDAT BIOSDAT 2026-12-22
+after  2026-12-22 CLOCKYR CLOCKYR 1926
+after  2026-12-22 DATE32  DATE32 22/12/26
+after  2026-12-22 DOSDATE DOSDATE 22.12.26
+after  2026-12-22 YEAR19  YEAR19 2026
+TABLE
+)
+# Programs whose bytes the fix must change, and those it must leave alone.
+fixed_programs="BIOSDAT DATE32 DOSDATE YEAR19"
+unfixed_programs="CLOCKYR"
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+rm -rf "$work" && mkdir -p "$work" || exit 1
+programs=$(cd "$demo_dir" && ls *.COM | sed 's/\.COM$//')
+[ -n "$programs" ] || { echo "FAIL: no demo programs in $demo_dir"; exit 1; }
+
+# The fixed copy lives on a drive C: of its own with a private program folder, so the fix log
+# and COPYFILE.BAT of the run land there and not in the build's program folder.
+drive=$work/drive_c
+mkdir -p "$drive/TOLVANE" "$drive/DEMO" "$work/before"
+cp "$demo_dir"/*.COM "$work/before/"
+cp "$demo_dir"/*.COM "$drive/DEMO/"
+cp "$tolvane" "$drive/TOLVANE/tolvane"
+cp "$program_dir/Pattern.RVX" "$drive/TOLVANE/" || { echo "FAIL: no Pattern.RVX in $program_dir"; exit 1; }
+cli=$drive/TOLVANE/tolvane
+
+if ! "$cli" set-range >"$work/set-range.out" 2>&1; then
+  fail "tolvane set-range: $(cat "$work/set-range.out")"
+fi
+if ! "$cli" fix --yes-all 'C:\DEMO' >"$work/fix.out" 2>&1; then
+  fail "tolvane fix --yes-all C:\\DEMO ended with an error: $(cat "$work/fix.out")"
+fi
+echo "--- tolvane fix --yes-all C:\\DEMO"
+cat "$work/fix.out"
+for p in $fixed_programs; do
+  cmp -s "$work/before/$p.COM" "$drive/DEMO/$p.COM" && fail "$p.COM was not changed by the fix"
+done
+for p in $unfixed_programs; do
+  cmp -s "$work/before/$p.COM" "$drive/DEMO/$p.COM" || fail "$p.COM was changed by the fix"
+done
+
+# One DOSBox start runs every program of a folder, each with its output redirected to a file,
+# and marks each program's end with a file of its own.
+run_dosbox() {  # folder date
+  local folder=$1 date=$2 conf=$1.conf
+  {
+    printf '[sdl]\noutput=surface\n[cpu]\ncycles=max\n[mixer]\nnosound=true\n'
+    printf '[speaker]\npcspeaker=false\n[sblaster]\nsbtype=none\n[gus]\ngus=false\n'
+    printf '[midi]\nmpu401=none\nmididevice=none\n[joystick]\njoysticktype=none\n'
+    printf '[autoexec]\nmount c "%s"\nc:\n' "$folder"
+    for p in $programs; do printf '%s.COM > %s.OUT\necho ended > %s.END\n' "$p" "$p" "$p"; done
+    printf 'exit\n'
+  } >"$conf"
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s KILL "$run_limit" \
+    faketime "$date 12:00:00" dosbox -conf "$conf" >"$folder.log" 2>&1
+  local status=$?
+  [ $status -eq 137 ] && fail "DOSBox on $date did not end within ${run_limit}s ($folder)"
+}
+
+for state in before after; do
+  source_dir=$work/before
+  [ $state = after ] && source_dir=$drive/DEMO
+  for date in 1999-12-31 2001-03-04 2026-12-22; do
+    folder=$work/run-$state-$date
+    mkdir -p "$folder" && cp "$source_dir"/*.COM "$folder/"
+    run_dosbox "$folder" "$date"
+  done
+done
+
+echo "--- what the programs printed"
+while read -r state date program want; do
+  folder=$work/run-$state-$date
+  got=$(tr -d '\r' <"$folder/$program.OUT" 2>/dev/null | head -n 1)
+  [ -f "$folder/$program.END" ] || fail "$program ($state, $date) did not end"
+  if [ "$got" = "$want" ]; then
+    printf '%-6s %s %-8s %s\n' "$state" "$date" "$program" "$got"
+  else
+    fail "$program ($state, $date) printed \"$got\", expected \"$want\""
+  fi
+done <<<"$expected"
+for program in $programs; do
+  grep -q " $program " <<<"$expected" || fail "$program.COM has no line in the table of expected output"
+done
+
+if [ $failures -ne 0 ]; then
+  echo "$failures failure(s); files in $work"
+  exit 1
+fi
+echo "All demo programs printed what was expected, before and after the fix."
