@@ -23,7 +23,7 @@ void Setup(CLI::App& app) {
   const std::map<std::string, TRetryPolicy> answers{
       {"cancel", TRetryPolicy::Cancel}, {"retry", TRetryPolicy::Retry}, {"ignore", TRetryPolicy::Ignore}};
   command->add_option("--on-error", onError, "Answer for a file that cannot be restored: cancel, retry or ignore")
-      ->transform(CLI::CheckedTransformer(answers, CLI::ignore_case))
+      ->transform(CLI::CheckedTransformer(answers, CLI::ignore_case).description(""))
       ->type_name("cancel|retry|ignore");
 }
 
