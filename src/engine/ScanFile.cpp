@@ -16,9 +16,9 @@ namespace tolvane {
 namespace {
 
 // Appends the next block after the valid bytes, once the buffer runs low. False when the scan
-// is over: Stop was chosen, or nothing is left to search (the end of the file, or a read that
-// failed, which ends the file the same way).
-bool RefillIfLow(TFileScan& scan) {
+// is over: Stop was chosen, or nothing is left to search. A read that fails ends the file as its
+// end would: nothing more is read from it.
+bool RefillIfLow(TFileScan& scan, bool& readEnded) {
   if (scan.Filled >= kScanRefillThreshold) return true;
   ProcessMessages();
   if (StopFlag.load()) return false;
@@ -26,10 +26,15 @@ bool RefillIfLow(TFileScan& scan) {
   const std::int64_t percent = size > 0 ? scan.Base * 100 / size : 0;
   ShowStatus("File %s %d / %d, %d%% finished", {scan.FileName, scan.Base, size, percent});
   GaugeShow(scan.Base / 1024);
-  const std::int64_t offset = scan.Base + scan.Filled;
-  if (dos::FileSeek(scan.Handle, offset, dos::TSeekOrigin::Begin) == offset) {
-    const std::int64_t read = dos::FileRead(scan.Handle, scan.Buffer + scan.Filled, kScanBlockSize);
-    if (read > 0) scan.Filled += static_cast<int>(read);
+  if (!readEnded) {
+    const std::int64_t offset = scan.Base + scan.Filled;
+    std::int64_t read = -1;
+    if (dos::FileSeek(scan.Handle, offset, dos::TSeekOrigin::Begin) == offset)
+      read = dos::FileRead(scan.Handle, scan.Buffer + scan.Filled, kScanBlockSize);
+    if (read > 0)
+      scan.Filled += static_cast<int>(read);
+    else
+      readEnded = true;
   }
   return scan.Filled > 0;
 }
@@ -75,7 +80,8 @@ void DropBytes(TFileScan& scan, int advance) {
 void ScanBlocks(TFileScan& scan) {
   scan.Base = 0;
   scan.Filled = 0;
-  while (RefillIfLow(scan)) {
+  bool readEnded = false;
+  while (RefillIfLow(scan, readEnded)) {
     const int hit = FindHit(scan.Buffer, scan.Filled, scan.Record, *scan.Seek);
     if (hit >= 0) TreatHit(scan, hit);
     DropBytes(scan, Advance(scan, hit));
