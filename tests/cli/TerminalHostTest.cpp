@@ -1,0 +1,169 @@
+// The terminal host: pane lines, the progress line, questions, policies and Ctrl-C.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "cli/TerminalHost.h"
+#include "host/Feedback.h"
+
+namespace tolvane::test {
+namespace {
+
+using namespace tolvane::cli;
+
+std::string Contents(std::FILE* file) {
+  std::fflush(file);
+  std::rewind(file);
+  std::string text;
+  char buffer[512];
+  while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, file)) text.append(buffer, got);
+  return text;
+}
+
+class TerminalHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    StopFlag = false;
+    TTerminalHost::ClearInterrupt();
+  }
+  void TearDown() override {
+    StopFlag = false;
+    TTerminalHost::ClearInterrupt();
+    for (std::FILE* f : {out, err, tty}) std::fclose(f);
+  }
+  // A terminal that answers with these lines.
+  TTerminalStreams Streams(const std::string& answers, bool withTerminal = true) {
+    std::fputs(answers.c_str(), tty);
+    std::rewind(tty);
+    TTerminalStreams streams;
+    streams.out = out;
+    streams.err = err;
+    streams.ttyIn = withTerminal ? tty : nullptr;
+    streams.ttyOut = withTerminal ? err : nullptr;
+    return streams;
+  }
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  std::FILE* tty = std::tmpfile();
+};
+
+TEST_F(TerminalHostTest, PaneLinesGoToStandardOutputAsTheyAre) {
+  TTerminalHost host(Streams(""));
+  host.AppendMessage("Search fix C:\\DEMO\\*.*");
+  host.AppendMessage("");
+  host.AppendMessage("bytes \xE9\xFF kept");
+  host.SetStatus("not shown: standard error is no terminal");
+  host.FinishStatus();
+  EXPECT_EQ(Contents(out), "Search fix C:\\DEMO\\*.*\n\nbytes \xE9\xFF kept\n");
+  EXPECT_EQ(Contents(err), "");
+}
+
+TEST_F(TerminalHostTest, TheProgressLineIsDrawnRateLimitedAndClearedAroundPaneLines) {
+  auto streams = Streams("");
+  streams.progressLine = true;
+  streams.width = 20;
+  TTerminalHost host(streams);
+  host.SetGauge(42);
+  host.SetStatus("skipped: drawn too soon after the bar");
+  host.AppendMessage("line");
+  host.FinishStatus();
+  EXPECT_EQ(Contents(err), "\r[ 42%] \033[K\r\033[K");
+  EXPECT_EQ(Contents(out), "line\n");
+
+  std::FILE* wide = std::tmpfile();
+  streams.err = wide;
+  TTerminalHost cut(streams);
+  cut.SetStatus("C:\\A\\VERY\\LONG\\PATH\\NAME.EXE");
+  cut.FinishStatus();
+  EXPECT_EQ(Contents(wide), "\r[  0%] C:\\A\\VERY\\LO\033[K\r\033[K");  // 19 columns
+  std::fclose(wide);
+}
+
+TEST_F(TerminalHostTest, WithoutATerminalQuestionsAreAnsweredAsClosed) {
+  TTerminalHost host(Streams("y\n", false));
+  EXPECT_EQ(host.AskFix("Fix it?"), TFixAnswer::Closed);
+  EXPECT_EQ(host.AskIndirect("file \"C:\\X.EXE\" "), TModAnswer::Closed);
+  EXPECT_EQ(host.MessageBox(TMsgKind::Warning, "Continue?", TMsgButton::Yes | TMsgButton::No | TMsgButton::Cancel),
+            TMsgButton::Cancel);
+  EXPECT_EQ(host.MessageBox(TMsgKind::Error, "Retry?", TMsgButton::Cancel | TMsgButton::Retry | TMsgButton::Ignore),
+            TMsgButton::Cancel);
+  EXPECT_NE(Contents(err).find("Fix it?\n(no terminal to answer on"), std::string::npos);
+  EXPECT_EQ(Contents(out), "");
+}
+
+TEST_F(TerminalHostTest, TheTerminalIsAskedUntilAnAnswerFits) {
+  TTerminalHost host(Streams("maybe\n\nA\nno all\ni\nr\n"));
+  EXPECT_EQ(host.AskFix("Problem found in file C:\\X.EXE at position 10,Do you want to fix it now?"),
+            TFixAnswer::YesAll);
+  EXPECT_EQ(host.AskFix("again?"), TFixAnswer::NoAll);
+  EXPECT_EQ(host.AskIndirect("file \"C:\\X.EXE\" "), TModAnswer::Modify);
+  EXPECT_EQ(host.MessageBox(TMsgKind::Error, "Undo?", TMsgButton::Cancel | TMsgButton::Retry | TMsgButton::Ignore),
+            TMsgButton::Retry);
+  EXPECT_EQ(host.AskFix("at the end of input"), TFixAnswer::Closed);
+  const std::string asked = Contents(err);
+  EXPECT_NE(asked.find("[Y]es, [N]o, Yes [a]ll, N[o] All? "), std::string::npos) << asked;
+  EXPECT_NE(asked.find("Error: Undo?\n[C]ancel, [R]etry, [I]gnore? "), std::string::npos) << asked;
+}
+
+TEST_F(TerminalHostTest, PoliciesAnswerWithoutAsking) {
+  TTerminalHost host(Streams("y\ny\ny\ny\n"));
+  const TMsgButtons yesNoCancel = TMsgButton::Yes | TMsgButton::No | TMsgButton::Cancel;
+  const TMsgButtons cancelRetryIgnore = TMsgButton::Cancel | TMsgButton::Retry | TMsgButton::Ignore;
+  host.FixPolicy = TFixPolicy::YesAll;
+  EXPECT_EQ(host.AskFix("?"), TFixAnswer::YesAll);
+  host.FixPolicy = TFixPolicy::NoAll;
+  EXPECT_EQ(host.AskFix("?"), TFixAnswer::NoAll);
+  const std::pair<TIndirectPolicy, TModAnswer> indirect[] = {{TIndirectPolicy::Modify, TModAnswer::Modify},
+                                                            {TIndirectPolicy::Skip, TModAnswer::Skip},
+                                                            {TIndirectPolicy::Cancel, TModAnswer::Cancel}};
+  for (const auto& [policy, answer] : indirect) {
+    host.IndirectPolicy = policy;
+    EXPECT_EQ(host.AskIndirect("file "), answer);
+  }
+  const std::pair<TYesNoPolicy, TMsgButton> yesNo[] = {
+      {TYesNoPolicy::Yes, TMsgButton::Yes}, {TYesNoPolicy::No, TMsgButton::No}, {TYesNoPolicy::Cancel, TMsgButton::Cancel}};
+  for (const auto& [policy, answer] : yesNo) {
+    host.YesNoPolicy = policy;
+    EXPECT_EQ(host.MessageBox(TMsgKind::Warning, "?", yesNoCancel), answer);
+  }
+  const std::pair<TRetryPolicy, TMsgButton> retry[] = {{TRetryPolicy::Retry, TMsgButton::Retry},
+                                                      {TRetryPolicy::Ignore, TMsgButton::Ignore},
+                                                      {TRetryPolicy::Cancel, TMsgButton::Cancel}};
+  host.YesNoPolicy = TYesNoPolicy::Ask;
+  for (const auto& [policy, answer] : retry) {
+    host.RetryPolicy = policy;
+    EXPECT_EQ(host.MessageBox(TMsgKind::Error, "?", cancelRetryIgnore), answer);
+  }
+  // A policy whose button the box lacks answers as a box closed otherwise.
+  host.YesNoPolicy = TYesNoPolicy::No;
+  EXPECT_EQ(host.MessageBox(TMsgKind::Confirm, "?", TMsgButton::Yes | TMsgButton::Cancel), TMsgButton::Cancel);
+  EXPECT_EQ(Contents(err), "");  // nothing was asked
+}
+
+TEST_F(TerminalHostTest, ASingleButtonBoxIsANotice) {
+  TTerminalHost host(Streams("", false));
+  EXPECT_EQ(host.MessageBox(TMsgKind::Confirm, "Added,\nreboot", static_cast<TMsgButtons>(TMsgButton::OK)),
+            TMsgButton::OK);
+  EXPECT_EQ(host.MessageBox(TMsgKind::Error, "Broken", static_cast<TMsgButtons>(TMsgButton::OK)), TMsgButton::OK);
+  EXPECT_EQ(Contents(out), "Added,\nreboot\n");
+  EXPECT_EQ(Contents(err), "Broken\n");
+}
+
+TEST_F(TerminalHostTest, CtrlCStopsTheRunAtTheNextProcessMessages) {
+  TTerminalHost host(Streams("", false));
+  THostGuard guard(host);
+  host.ProcessMessages();
+  EXPECT_FALSE(StopFlag);
+  TTerminalHost::RequestInterrupt();
+  EXPECT_FALSE(StopFlag) << "the handler itself only sets a flag";
+  host.ProcessMessages();
+  EXPECT_TRUE(StopFlag);
+  host.ProcessMessages();
+  EXPECT_EQ(Contents(out), "*** User stopped ***\n");
+  StopFlag = false;  // the next walk starts
+  host.ProcessMessages();
+  EXPECT_TRUE(StopFlag) << "the request holds for the rest of the run";
+}
+
+}  // namespace
+}  // namespace tolvane::test
