@@ -14,13 +14,16 @@
 
 namespace tolvane::test {
 
-// Chooses Stop while pending events run for the stopAt-th time (0: never).
+// Chooses Stop while pending events run for the stopAt-th time (0: never), or the first time
+// they run after the status line showed stopAfterStatus.
 class TStoppingHost : public TRecordingHost {
  public:
   int stopAt = 0;
+  std::string stopAfterStatus;
   void ProcessMessages() override {
     TRecordingHost::ProcessMessages();
-    if (processed == stopAt) UserStop();
+    const bool statusSeen = !stopAfterStatus.empty() && !status.empty() && status.back() == stopAfterStatus;
+    if (processed == stopAt || statusSeen) UserStop();
   }
 };
 
