@@ -1,0 +1,80 @@
+// tolvane patterns [FILE]: the pattern author's check. Loads a pattern file as a run would and
+// lists every record in list order (schemes, match records, exclusions) with its normalised
+// texts; a file the engine would refuse gives the loader's error (exit 1).
+//
+// tolvane rewrite-patterns: Pattern.Sav -> Pattern.RVX, then Search.Sav -> Search.RVX, in the
+// program's home directory (C:\TOLVANE through the drive table).
+//
+// Neither command needs the driver line: they only read and write pattern files, and the
+// rewrite runs at build time, before any Config.sys exists.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <string>
+
+#include "cli/CliCommand.h"
+#include "cli/CliContext.h"
+#include "engine/RVXSeek.h"
+#include "patterns/PatternFile.h"
+#include "patterns/Rewrite.h"
+#include "text/Format.h"
+
+namespace tolvane::cli {
+namespace {
+
+constexpr const char* kPatterns = "patterns";
+constexpr const char* kRewrite = "rewrite-patterns";
+
+std::string patternFile;
+
+void Setup(CLI::App& app) {
+  CLI::App* list = app.add_subcommand(kPatterns, "Load a pattern file and list its records (default: Pattern.RVX)");
+  list->add_option("file", patternFile, "DOS path or host path of the pattern file");
+  app.add_subcommand(kRewrite, "Rewrite Pattern.Sav and Search.Sav of the program folder into Pattern.RVX and Search.RVX");
+}
+
+void PrintLine(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+}
+
+// Records may carry names and texts up to 255 characters each: lines are built uncut.
+void PrintPatternSet(const TRVXSeek& seek, int matchCount) {
+  for (std::size_t i = 0; i < seek.SchemeList.size(); ++i) {
+    const TMMatch& r = *seek.SchemeList[i];
+    PrintLine(FormatUncut("scheme %d \"%s\" len=%d match=%s",
+                          {static_cast<long long>(i), r.Name, r.MatchLen, MatchToText(r)}));
+  }
+  for (std::size_t i = 0; i < seek.MatchList.size(); ++i) {
+    const TMMatch& r = *seek.MatchList[i];
+    const std::string mask = ByteToHex(static_cast<std::uint8_t>(r.SchemeMask >> 8)) +
+                             ByteToHex(static_cast<std::uint8_t>(r.SchemeMask & 0xFF));
+    PrintLine(FormatUncut("match %d \"%s\" number=%d len=%d mask=%s match=%s repl=%s",
+                          {static_cast<long long>(i), r.Name, r.Number, r.MatchLen, mask, MatchToText(r),
+                           ReplToText(r)}));
+  }
+  for (std::size_t i = 0; i < seek.ExcludeList.size(); ++i) {
+    const TMMatch& r = *seek.ExcludeList[i];
+    PrintLine(FormatUncut("exclude %d \"%s\" len=%d match=%s",
+                          {static_cast<long long>(i), r.Name, r.MatchLen, MatchToText(r)}));
+  }
+  PrintLine(Format("There are %d kinds of pattern", {matchCount}));
+}
+
+int Run(TCliContext& context, const CLI::App& command) {
+  if (command.get_name() == kRewrite) {
+    ReWritePattern(Homepath(), context.State().Seek);
+    return kExitOk;
+  }
+  const std::string path = patternFile.empty() ? context.State().PatternFile : context.DosPath(patternFile);
+  TRVXSeek seek;
+  const int matchCount = LoadPatterns(seek, path);
+  context.Terminal().FinishStatus();  // the status line ends before the listing starts
+  PrintPatternSet(seek, matchCount);
+  return kExitOk;
+}
+
+const TCommandRegistrar registrar{Setup, Run, TDriverGate::NotRequired};
+
+}  // namespace
+}  // namespace tolvane::cli
