@@ -1,5 +1,6 @@
 #include "settings/DriverInstall.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "host/Host.h"
@@ -132,7 +133,10 @@ void SetDriverYear(int year) {
 }
 
 int CheckStartYear(std::string_view text) {
+  // The box's text converts as a 32-bit integer: a wider number is no integer value at all.
   const long long year = StrToInt(text);
+  if (year < INT32_MIN || year > INT32_MAX)
+    throw EConvertError(Format("'%s' is not a valid integer value", {text}));
   if (year < 100 || year > 9900) RaiseUserError("Error! Starting year must between 100-9900");
   return static_cast<int>(year);
 }

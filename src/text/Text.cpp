@@ -35,19 +35,23 @@ std::size_t Pos(std::string_view needle, std::string_view text) {
 std::string IntToStr(long long value) { return std::to_string(value); }
 
 long long StrToInt(std::string_view text) {
-  // Plain decimal with an optional sign, nothing else: no blanks, no "0x".
+  // Plain decimal with an optional sign, nothing else: no blanks, no "0x". The magnitude is
+  // gathered unsigned so that LLONG_MIN and LLONG_MAX themselves convert.
+  auto fail = [text]() -> long long { throw EConvertError(Format("'%s' is not a valid integer value", {text})); };
   std::size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  if (i == text.size()) throw EConvertError(Format("'%s' is not a valid integer value", {text}));
-  long long value = 0;
+  if (i == text.size()) return fail();
+  const unsigned long long limit = negative ? static_cast<unsigned long long>(LLONG_MAX) + 1 : LLONG_MAX;
+  unsigned long long value = 0;
   for (; i < text.size(); ++i) {
     const char c = text[i];
-    if (c < '0' || c > '9' || value > (LLONG_MAX - 9) / 10)
-      throw EConvertError(Format("'%s' is not a valid integer value", {text}));
-    value = value * 10 + (c - '0');
+    if (c < '0' || c > '9') return fail();
+    const auto digit = static_cast<unsigned long long>(c - '0');
+    if (value > (limit - digit) / 10) return fail();
+    value = value * 10 + digit;
   }
-  return negative ? -value : value;
+  return negative ? static_cast<long long>(0 - value) : static_cast<long long>(value);
 }
 
 }  // namespace tolvane

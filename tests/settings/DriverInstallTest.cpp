@@ -173,7 +173,7 @@ TEST_F(DriverInstallTest, AReadOnlyConfigSysIsRefusedAndItsModeKeptOtherwise) {
 TEST(StartYearTest, TheYearRangeDialogsCheck) {
   for (const auto& [text, year] : {std::pair{"100", 100}, {"9900", 9900}, {"1950", 1950}, {"0100", 100}})
     EXPECT_EQ(CheckStartYear(text), year) << text;
-  for (const char* text : {"99", "9901", "-1950", "0"}) {
+  for (const char* text : {"99", "9901", "-1950", "0", "2147483647"}) {
     try {
       CheckStartYear(text);
       ADD_FAILURE() << text;
@@ -181,7 +181,7 @@ TEST(StartYearTest, TheYearRangeDialogsCheck) {
       EXPECT_EQ(e.BoxText(), "Error! Starting year must between 100-9900.");
     }
   }
-  for (const char* text : {"", "abc", "19 50", " 1950", "1950 ", "-"}) {
+  for (const char* text : {"", "abc", "19 50", " 1950", "1950 ", "-", "4294969246"}) {
     try {
       CheckStartYear(text);
       ADD_FAILURE() << text;
