@@ -21,58 +21,64 @@ done
 # What each program prints, by state and date. "before" is the demo folder as built, "after"
 # the same folder after `tolvane fix --yes-all C:\DEMO`.
 #   BIOSDAT, DATE32, DOSDATE: fixes that are right for every year, 1999 included.
-#   YEAR19: a fixed-century fix (19 -> 20), right only from 2000 on: 1999 is wrong after it.
+#   YEAR19, SETYEAR.EXE: fixed-century fixes (19 -> 20), right only from 2000 on: 1999 is wrong
+#   after them (SETYEAR sets 2099). SETYEAR puts the date it found back before it ends.
 #   CLOCKYR: no fix pattern (only Deep Scan reports it), so it stays wrong after the fix.
 expected=$(cat <<'TABLE'
 before 1999-12-31 BIOSDAT BIOSDAT 1999-12-31
 before 1999-12-31 CLOCKYR CLOCKYR 1999
 before 1999-12-31 DATE32  DATE32 31/12/99
 before 1999-12-31 DOSDATE DOSDATE 31.12.99
+before 1999-12-31 SETYEAR SETYEAR set 1999, date now 1999
 before 1999-12-31 YEAR19  YEAR19 1999
 before 2001-03-04 BIOSDAT BIOSDAT 1901-03-04
 before 2001-03-04 CLOCKYR CLOCKYR 1901
 before 2001-03-04 DATE32  DATE32 04/03/:1
 before 2001-03-04 DOSDATE DOSDATE 04.03.:1
+before 2001-03-04 SETYEAR SETYEAR set 1901, date now unchanged (refused)
 before 2001-03-04 YEAR19  YEAR19 19:1
 before 2026-12-22 BIOSDAT BIOSDAT 1926-12-22
 before 2026-12-22 CLOCKYR CLOCKYR 1926
 before 2026-12-22 DATE32  DATE32 22/12/<6
 before 2026-12-22 DOSDATE DOSDATE 22.12.<6
+before 2026-12-22 SETYEAR SETYEAR set 1926, date now unchanged (refused)
 before 2026-12-22 YEAR19  YEAR19 19<6
 after  1999-12-31 BIOSDAT BIOSDAT 1999-12-31
 after  1999-12-31 CLOCKYR CLOCKYR 1999
 after  1999-12-31 DATE32  DATE32 31/12/99
 after  1999-12-31 DOSDATE DOSDATE 31.12.99
+after  1999-12-31 SETYEAR SETYEAR set 2099, date now 2099
 after  1999-12-31 YEAR19  YEAR19 20I5
 after  2001-03-04 BIOSDAT BIOSDAT 2001-03-04
 after  2001-03-04 CLOCKYR CLOCKYR 1901
 after  2001-03-04 DATE32  DATE32 04/03/01
 after  2001-03-04 DOSDATE DOSDATE 04.03.01
+after  2001-03-04 SETYEAR SETYEAR set 2001, date now 2001
 after  2001-03-04 YEAR19  YEAR19 2001
 after  2026-12-22 BIOSDAT BIOSDAT 2026-12-22
 after  2026-12-22 CLOCKYR CLOCKYR 1926
 after  2026-12-22 DATE32  DATE32 22/12/26
 after  2026-12-22 DOSDATE DOSDATE 22.12.26
+after  2026-12-22 SETYEAR SETYEAR set 2026, date now 2026
 after  2026-12-22 YEAR19  YEAR19 2026
 TABLE
 )
 # Programs whose bytes the fix must change, and those it must leave alone.
-fixed_programs="BIOSDAT DATE32 DOSDATE YEAR19"
+fixed_programs="BIOSDAT DATE32 DOSDATE SETYEAR YEAR19"
 unfixed_programs="CLOCKYR"
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 rm -rf "$work" && mkdir -p "$work" || exit 1
-programs=$(cd "$demo_dir" && ls *.COM | sed 's/\.COM$//')
+programs=$(cd "$demo_dir" && ls *.COM *.EXE 2>/dev/null)   # file names, NAME.COM or NAME.EXE
 [ -n "$programs" ] || { echo "FAIL: no demo programs in $demo_dir"; exit 1; }
 
 # The fixed copy lives on a drive C: of its own with a private program folder, so the fix log
 # and COPYFILE.BAT of the run land there and not in the build's program folder.
 drive=$work/drive_c
 mkdir -p "$drive/TOLVANE" "$drive/DEMO" "$work/before"
-cp "$demo_dir"/*.COM "$work/before/"
-cp "$demo_dir"/*.COM "$drive/DEMO/"
+for f in $programs; do cp "$demo_dir/$f" "$work/before/" && cp "$demo_dir/$f" "$drive/DEMO/"; done
 cp "$tolvane" "$drive/TOLVANE/tolvane"
 cp "$program_dir/Pattern.RVX" "$drive/TOLVANE/" || { echo "FAIL: no Pattern.RVX in $program_dir"; exit 1; }
 cli=$drive/TOLVANE/tolvane
@@ -85,11 +91,15 @@ if ! "$cli" fix --yes-all 'C:\DEMO' >"$work/fix.out" 2>&1; then
 fi
 echo "--- tolvane fix --yes-all C:\\DEMO"
 cat "$work/fix.out"
-for p in $fixed_programs; do
-  cmp -s "$work/before/$p.COM" "$drive/DEMO/$p.COM" && fail "$p.COM was not changed by the fix"
-done
-for p in $unfixed_programs; do
-  cmp -s "$work/before/$p.COM" "$drive/DEMO/$p.COM" || fail "$p.COM was changed by the fix"
+for f in $programs; do
+  p=${f%.*}
+  if [[ " $fixed_programs " == *" $p "* ]]; then
+    cmp -s "$work/before/$f" "$drive/DEMO/$f" && fail "$f was not changed by the fix"
+  elif [[ " $unfixed_programs " == *" $p "* ]]; then
+    cmp -s "$work/before/$f" "$drive/DEMO/$f" || fail "$f was changed by the fix"
+  else
+    fail "$f is in neither list of fixed and unfixed programs"
+  fi
 done
 
 # One DOSBox start runs every program of a folder, each with its output redirected to a file,
@@ -101,7 +111,7 @@ run_dosbox() {  # folder date
     printf '[speaker]\npcspeaker=false\n[sblaster]\nsbtype=none\n[gus]\ngus=false\n'
     printf '[midi]\nmpu401=none\nmididevice=none\n[joystick]\njoysticktype=none\n'
     printf '[autoexec]\nmount c "%s"\nc:\n' "$folder"
-    for p in $programs; do printf '%s.COM > %s.OUT\necho ended > %s.END\n' "$p" "$p" "$p"; done
+    for f in $programs; do printf '%s > %s.OUT\necho ended > %s.END\n' "$f" "${f%.*}" "${f%.*}"; done
     printf 'exit\n'
   } >"$conf"
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s KILL "$run_limit" \
@@ -115,7 +125,7 @@ for state in before after; do
   [ $state = after ] && source_dir=$drive/DEMO
   for date in 1999-12-31 2001-03-04 2026-12-22; do
     folder=$work/run-$state-$date
-    mkdir -p "$folder" && cp "$source_dir"/*.COM "$folder/"
+    mkdir -p "$folder" && (cd "$source_dir" && cp $programs "$folder/")
     run_dosbox "$folder" "$date"
   done
 done
@@ -131,8 +141,8 @@ while read -r state date program want; do
     fail "$program ($state, $date) printed \"$got\", expected \"$want\""
   fi
 done <<<"$expected"
-for program in $programs; do
-  grep -q " $program " <<<"$expected" || fail "$program.COM has no line in the table of expected output"
+for f in $programs; do
+  grep -q " ${f%.*} " <<<"$expected" || fail "$f has no line in the table of expected output"
 done
 
 if [ $failures -ne 0 ]; then
