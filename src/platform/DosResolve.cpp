@@ -2,7 +2,6 @@
 // first case-insensitive match in name order.
 #include <dirent.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <mutex>
 #include <unordered_map>
@@ -17,11 +16,12 @@ namespace {
 
 // The names of a host directory in capitals, kept while the directory does not change (its
 // modification time moves with every create, delete and rename), so that a walk that spells
-// the names in capitals does not reread every folder above each file it opens.
+// the names in capitals does not reread every folder above each file it opens. A name the
+// cache does not know is always looked for in the folder itself.
 struct TFolderNames {
   timespec changed{};
   ino_t inode = 0;
-  std::vector<std::pair<std::string, std::string>> names;  // (capitals, host name), name order
+  std::unordered_map<std::string, std::string> names;  // capitals -> first host name in name order
 };
 
 std::mutex cacheLock;
@@ -35,24 +35,26 @@ std::optional<std::string> ReadCaseMatch(const std::string& hostDir, const struc
   const bool fresh = it != folderCache.end() && it->second.inode == dirStat.st_ino &&
                      it->second.changed.tv_sec == dirStat.st_mtim.tv_sec &&
                      it->second.changed.tv_nsec == dirStat.st_mtim.tv_nsec;
-  if (!fresh) {
-    DIR* dir = opendir(hostDir.c_str());
-    if (!dir) return std::nullopt;
-    TFolderNames listing{dirStat.st_mtim, dirStat.st_ino, {}};
-    while (const dirent* entry = readdir(dir)) {
-      const std::string_view name = entry->d_name;
-      if (name == "." || name == ".." || !detail::IsDosName(name)) continue;
-      listing.names.emplace_back(UpperCase(name), std::string(name));
-    }
-    closedir(dir);
-    std::sort(listing.names.begin(), listing.names.end(),
-              [](const auto& a, const auto& b) { return a.second < b.second; });
-    if (folderCache.size() >= kCacheLimit) folderCache.clear();
-    it = folderCache.insert_or_assign(hostDir, std::move(listing)).first;
+  if (fresh) {
+    const auto match = it->second.names.find(upperName);
+    if (match != it->second.names.end()) return match->second;
   }
-  for (const auto& [upper, name] : it->second.names)
-    if (upper == upperName) return name;
-  return std::nullopt;
+  // Not known, or possibly added within the time stamp's granularity: read the folder again.
+  DIR* dir = opendir(hostDir.c_str());
+  if (!dir) return std::nullopt;
+  TFolderNames listing{dirStat.st_mtim, dirStat.st_ino, {}};
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == ".." || !detail::IsDosName(name)) continue;
+    auto [slot, added] = listing.names.try_emplace(UpperCase(name), name);
+    if (!added && name < slot->second) slot->second = name;
+  }
+  closedir(dir);
+  if (folderCache.size() >= kCacheLimit) folderCache.clear();
+  it = folderCache.insert_or_assign(hostDir, std::move(listing)).first;
+  const auto match = it->second.names.find(upperName);
+  if (match == it->second.names.end()) return std::nullopt;
+  return match->second;
 }
 
 std::string JoinHost(const std::string& dir, std::string_view name) {

@@ -24,7 +24,10 @@ struct TDrive {
 std::array<std::optional<TDrive>, 26> drives;
 bool drivesReady = false;
 std::string programHostFile;
-std::optional<std::string> currentDir;  // set explicitly; otherwise the host's working directory
+// The current directory: set explicitly, or taken once from the host's working directory (and
+// taken again after the drive table changes).
+std::optional<std::string> currentDir;
+bool currentDirExplicit = false;
 
 // Absolute, "." and ".." folded, no trailing "/" (except the root itself).
 std::string NormalHostPath(const fs::path& path, const fs::path& base) {
@@ -87,6 +90,7 @@ void ResetDrives(std::string_view programHostDir) {
   drives = {};
   drivesReady = true;
   currentDir.reset();
+  currentDirExplicit = false;
   const std::string programDir = NormalHostPath(std::string(programHostDir), WorkingDirectory());
   MapDrive('C', fs::path(programDir).parent_path().string());
   MapDrive('Z', "/");
@@ -98,6 +102,7 @@ void MapDrive(char letter, std::string_view hostDir) {
   if (!drivesReady) EnsureDrives();
   const std::string folder = NormalHostPath(std::string(hostDir), WorkingDirectory());
   drives[index] = TDrive{folder, CanonicalHostPath(folder)};
+  if (!currentDirExplicit) currentDir.reset();
 }
 
 bool MapDriveSpec(std::string_view spec) { return MapSpec(Trim(spec), WorkingDirectory()); }
@@ -150,25 +155,24 @@ std::string ProgramPath() {
 // ---- paths ---------------------------------------------------------------------------------
 
 std::string CurrentDir() {
-  if (currentDir) return *currentDir;
-  if (auto dosPath = DosPathOf(WorkingDirectory().string())) return *dosPath;
-  return "C:\\";
+  if (!currentDir) currentDir = DosPathOf(WorkingDirectory().string()).value_or("C:\\");
+  return *currentDir;
 }
 
 bool SetCurrentDir(std::string_view path) {
   std::string full = ExpandPath(path);
   if (!DirectoryExists(full)) return false;
   currentDir = std::move(full);
+  currentDirExplicit = true;
   return true;
 }
 
 std::string ExpandPath(std::string_view path) {
-  const std::string current = CurrentDir();
-  char drive = current[0];
-  if (path.size() >= 2 && path[1] == ':' && DriveIndex(path[0]) >= 0) {
-    drive = UpperChar(path[0]);
-    path.remove_prefix(2);
-  }
+  const bool hasDrive = path.size() >= 2 && path[1] == ':' && DriveIndex(path[0]) >= 0;
+  const bool absolute = path.size() > (hasDrive ? 2u : 0u) && IsSeparator(path[hasDrive ? 2 : 0]);
+  const std::string current = hasDrive && absolute ? std::string() : CurrentDir();
+  char drive = hasDrive ? UpperChar(path[0]) : current[0];
+  if (hasDrive) path.remove_prefix(2);
   std::vector<std::string_view> parts;
   auto addComponents = [&parts](std::string_view text) {
     while (!text.empty()) {
@@ -182,7 +186,6 @@ std::string ExpandPath(std::string_view path) {
       text.remove_prefix(part.size() + (end == text.end() ? 0 : 1));
     }
   };
-  const bool absolute = !path.empty() && IsSeparator(path.front());
   if (!absolute && drive == current[0]) addComponents(std::string_view(current).substr(3));
   addComponents(path);
   std::string out{drive, ':', '\\'};

@@ -56,6 +56,16 @@ TEST_F(PathsTest, NamesResolveExactFirstThenFirstCaseInsensitiveMatchInNameOrder
   }
 }
 
+TEST_F(PathsTest, CaseInsensitiveNamesFollowChangesOfTheFolder) {
+  drive.Write("demo/old.txt", "");
+  EXPECT_TRUE(dos::FileExists("C:\\DEMO\\OLD.TXT"));
+  std::filesystem::rename(Host("demo/old.txt"), Host("demo/Other.txt"));
+  EXPECT_FALSE(dos::FileExists("C:\\DEMO\\OLD.TXT"));
+  EXPECT_TRUE(dos::FileExists("C:\\DEMO\\OTHER.TXT"));
+  drive.Write("demo/new.txt", "");  // the folder may not look changed within its time stamp's step
+  EXPECT_TRUE(dos::FileExists("C:\\DEMO\\NEW.TXT"));
+}
+
 TEST_F(PathsTest, CreateMakesTheGivenCaseAndReusesAnExistingFolderOfAnyCase) {
   drive.Write("demo/keep.txt", "");
   for (const char* path : {"C:\\Config.sys", "C:\\DEMO\\NEW.TXT"}) {
