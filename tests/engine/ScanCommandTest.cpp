@@ -1,0 +1,173 @@
+// tolvane scan and tolvane deep-scan through the built program: the pane lines on standard
+// output, the log's bytes, the options, the log question without a terminal, the driver gate,
+// errors and exit codes, and Ctrl-C as Stop.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "engine/ProgramDrive.h"
+#include "engine/ScanFixture.h"
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bytes;
+using test::Dump;
+using test::kMatch;
+
+std::string Entry(const std::string& path, int position, const std::string& dump) {
+  return "Find In " + path + " at " + std::to_string(position) + ", (F_1)\r\n" + dump + "\r\n\r\n";
+}
+
+class ScanCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    drive.Drive().Write("TOLVANE/Pattern.RVX", test::kPatterns);
+    drive.Drive().Write("APP/A.EXE", a);
+    drive.Drive().Write("APP/NOTES.TXT", a);
+    drive.Drive().Write("APP/SUB/B.DLL", b);
+  }
+  std::string Log() const { return drive.Drive().Read("TOLVANE/RVXFind.Log"); }
+  std::string Entries() const {
+    return Entry("C:\\APP\\A.EXE", 1000 - 32, Dump(a, 968, 56)) + Entry("C:\\APP\\SUB\\B.DLL", 0, Dump(b, 0, 80));
+  }
+
+  test::TProgramDrive drive;
+  const std::string a = Bytes(2000, {{1000, kMatch}});
+  const std::string b = Bytes(300, {{5, kMatch}});
+};
+
+TEST_F(ScanCommandTest, PrintsThePaneLinesAndLogsEveryInstance) {
+  const auto run = drive.Run({"scan", "C:\\APP"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Search Y2K without Fix in files \"C:\\APP\\*.*\"\n"
+            "Count 2 file(s),0.00 MB are scanning\n"
+            "  1 C:\\APP\\A.EXE,968\n"
+            "  2 C:\\APP\\SUB\\B.DLL,0\n"
+            "2 File(s) Searched 2 instance(s) found in 2 File(s)\n"
+            "               0 instance(s) modified in 0 File(s)\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Log(), Entries());
+  EXPECT_EQ(drive.Drive().Read("APP/A.EXE"), a);
+  EXPECT_FALSE(fs::exists(drive.Drive().path() / "TOLVANE" / "COPYFILE.BAT"));
+}
+
+TEST_F(ScanCommandTest, TargetsAndFilesMayBeHostPathsAndMasks) {
+  const fs::path root = drive.Drive().path();
+  drive.Drive().Write("ELSEWHERE/MY.RVX", test::kPatterns);
+  const auto run = drive.Run({"scan", (root / "APP" / "*.DLL").string(), "--patterns",
+                              (root / "ELSEWHERE" / "MY.RVX").string(), "--log", (root / "SCAN.LOG").string()});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Search Y2K without Fix in files \"C:\\APP\\*.DLL\"\n"
+            "Count 1 file(s),0.00 MB are scanning\n"
+            "  1 C:\\APP\\SUB\\B.DLL,0\n"
+            "1 File(s) Searched 1 instance(s) found in 1 File(s)\n"
+            "               0 instance(s) modified in 0 File(s)\n");
+  EXPECT_EQ(drive.Drive().Read("SCAN.LOG"), Entry("C:\\APP\\SUB\\B.DLL", 0, Dump(b, 0, 80)));
+  EXPECT_FALSE(fs::exists(root / "TOLVANE" / "RVXFind.Log"));
+}
+
+TEST_F(ScanCommandTest, AllFilesSearchesEveryExtension) {
+  const auto run = drive.Run({"scan", "C:\\APP", "--all-files"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("Count 3 file(s),0.00 MB are scanning\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  2 C:\\APP\\NOTES.TXT,968\n"), std::string::npos) << run.out;
+}
+
+TEST_F(ScanCommandTest, DeepScanUsesTheSearchPatternFile) {
+  const auto missing = drive.Run({"deep-scan", "C:\\APP"});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_EQ(missing.out,
+            "Wide Search Y2K in files \"C:\\APP\\*.*\"\n"
+            "Count 2 file(s),0.00 MB are scanning\n");
+  EXPECT_EQ(missing.err, "Error! Pattern File \"C:\\TOLVANE\\Search.RVX\" was not found..\n");
+  EXPECT_FALSE(fs::exists(drive.Drive().path() / "TOLVANE" / "RVXFind.Log"));
+
+  drive.Drive().Write("TOLVANE/Search.RVX", "@ S\r\n3C 5A\r\n# WIDE\r\n3C 5A ??\r\n3C 5A ??\r\n");
+  const auto run = drive.Run({"deep-scan", "C:\\APP\\SUB"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Wide Search Y2K in files \"C:\\APP\\SUB\\*.*\"\n"
+            "Count 1 file(s),0.00 MB are scanning\n"
+            "  1 C:\\APP\\SUB\\B.DLL,0\n"
+            "1 File(s) Searched 1 instance(s) found in 1 File(s)\n"
+            "               0 instance(s) modified in 0 File(s)\n");
+  EXPECT_EQ(Log().substr(0, Log().find('\r')), "Find In C:\\APP\\SUB\\B.DLL at 0, (WIDE)");
+}
+
+TEST_F(ScanCommandTest, TheLogQuestionIsAnsweredByOptionAndIsCancelUnanswered) {
+  const std::string old = "Find In C:\\OLD.EXE at 0, (F_1)\r\n00 \r\n\r\n";
+  struct Case {
+    std::vector<std::string> answer;
+    int code;
+    std::string log;
+  };
+  const Case cases[] = {{{"--log-answer", "yes"}, 0, Entries()},
+                        {{"--log-answer", "NO"}, 0, old + Entries()},
+                        {{"--log-answer", "cancel"}, 2, old},
+                        {{}, 2, old}};
+  for (const Case& c : cases) {
+    drive.Drive().Write("TOLVANE/RVXFind.Log", old);
+    std::vector<std::string> args{"scan", "C:\\APP", "--overwrite-log"};
+    args.insert(args.end(), c.answer.begin(), c.answer.end());
+    const auto run = drive.Run(args);
+    EXPECT_EQ(run.code, c.code) << run.err;
+    EXPECT_EQ(Log(), c.log);
+    // Unanswered, the question still shows on standard error.
+    EXPECT_EQ(run.err.find("Warning: If you overwrite log file ,you CAN NOT restore previous repairs."),
+              c.answer.empty() ? 0 : std::string::npos);
+  }
+  // Without --overwrite-log nothing is asked and the log grows.
+  drive.Drive().Write("TOLVANE/RVXFind.Log", old);
+  EXPECT_EQ(drive.Run({"scan", "C:\\APP", "--log-answer", "yes"}).code, 0);
+  EXPECT_EQ(Log(), old + Entries());
+  EXPECT_EQ(drive.Run({"scan", "--log-answer", "maybe"}).code, 64);
+}
+
+TEST(ScanCommandGateTest, WithoutTheDriverLineNothingHappens) {
+  test::TProgramDrive drive(false);
+  drive.Drive().Write("TOLVANE/Pattern.RVX", test::kPatterns);
+  drive.Drive().Write("APP/A.EXE", Bytes(100, {{10, kMatch}}));
+  for (const char* command : {"scan", "deep-scan"}) {
+    const auto run = drive.Run({command, "C:\\APP"});
+    EXPECT_EQ(run.code, 3) << command;
+    EXPECT_EQ(run.out, "") << command;
+    EXPECT_FALSE(fs::exists(drive.Drive().path() / "TOLVANE" / "RVXFind.Log"));
+  }
+}
+
+TEST_F(ScanCommandTest, TheDefaultTargetIsTheRootOfTheProgramsDrive) {
+  const auto run = drive.Run({"scan"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "Search Y2K without Fix in files \"C:\\*.*\"");
+  EXPECT_NE(run.out.find("C:\\APP\\SUB\\B.DLL,0\n"), std::string::npos) << run.out;
+}
+
+TEST_F(ScanCommandTest, CtrlCStopsTheRunWhichThenEndsAsAStoppedRunDoes) {
+  // Big enough to be still scanning when the signal comes; sparse, so cheap to make.
+  drive.Drive().Write("APP/BIG.EXE", "");
+  fs::resize_file(drive.Drive().path() / "APP" / "BIG.EXE", 4LL << 30);
+  drive.Start({"scan", "C:\\APP"});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (drive.OutSoFar().find("  1 C:\\APP\\A.EXE") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  drive.Interrupt();
+  const auto run = drive.Wait();
+  EXPECT_EQ(run.code, 130) << run.err;
+  EXPECT_EQ(run.out,
+            "Search Y2K without Fix in files \"C:\\APP\\*.*\"\n"
+            "Count 3 file(s),4096.00 MB are scanning\n"
+            "  1 C:\\APP\\A.EXE,968\n"
+            "*** User stopped ***\n"
+            "2 File(s) Searched 1 instance(s) found in 1 File(s)\n"
+            "               0 instance(s) modified in 0 File(s)\n");
+}
+
+}  // namespace
+}  // namespace tolvane
