@@ -145,6 +145,25 @@ for f in $programs; do
   grep -q " ${f%.*} " <<<"$expected" || fail "$f has no line in the table of expected output"
 done
 
+# What 1999 looks like after the fix, program by program (the before-fix line is the right one).
+right_1999=() wrong_1999=()
+for f in $programs; do
+  p=${f%.*}
+  want=$(awk -v p="$p" '$1 == "before" && $2 == "1999-12-31" && $3 == p { $1 = $2 = $3 = ""; print }' <<<"$expected")
+  got=$(awk -v p="$p" '$1 == "after" && $2 == "1999-12-31" && $3 == p { $1 = $2 = $3 = ""; print }' <<<"$expected")
+  if [ "$want" = "$got" ]; then right_1999+=("$p"); else wrong_1999+=("$p"); fi
+done
+echo "1999-12-31 after the fix: right in ${right_1999[*]}; wrong (fixed century) in ${wrong_1999[*]:-none}"
+
+# Undo takes every fix back: the programs are byte for byte what they were.
+if ! "$cli" undo 'C:\DEMO' >"$work/undo.out" 2>&1; then
+  fail "tolvane undo C:\\DEMO ended with an error: $(cat "$work/undo.out")"
+fi
+for f in $programs; do
+  cmp -s "$work/before/$f" "$drive/DEMO/$f" || fail "$f differs from the original after tolvane undo"
+done
+grep -E 'instance\(s\)' "$work/undo.out" | sed 's/^ */undo: /'
+
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s); files in $work"
   exit 1
