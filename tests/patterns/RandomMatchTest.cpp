@@ -135,7 +135,9 @@ TEST(RandomMatch, AgreesWithTheReferenceAndStaysInBounds) {
     if (expected >= 0) {
       ++hits;
       for (int v = 0; v < kVarCount; ++v) {
-        if (expectedState.bound[v]) ASSERT_EQ(r.VarValues[v], expectedState.values[v]) << "variable " << v;
+        if (expectedState.bound[v]) {
+          ASSERT_EQ(r.VarValues[v], expectedState.values[v]) << "variable " << v;
+        }
       }
     }
     ASSERT_EQ(FindBytes(exact.get(), length, r), RefFindBytes(r, buf));
@@ -143,7 +145,9 @@ TEST(RandomMatch, AgreesWithTheReferenceAndStaysInBounds) {
     const int pos = random.Below(length + 7) - 3;
     ApplyRepl(exact.get(), length, pos, r);
     for (int k = 0; k < length; ++k) {
-      if (k < pos || k >= pos + r.MatchLen) ASSERT_EQ(exact[k], buf[k]) << "byte " << k << " outside the replacement";
+      if (k < pos || k >= pos + r.MatchLen) {
+        ASSERT_EQ(exact[k], buf[k]) << "byte " << k << " outside the replacement";
+      }
     }
   }
   EXPECT_GT(hits, 1000);  // the cases exercise matches, not only misses
