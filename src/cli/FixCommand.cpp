@@ -54,6 +54,11 @@ class TFixCommandHost final : public IHost {
 };
 
 std::string target;
+bool allFiles = false;
+std::string log;
+std::string patterns;
+bool overwriteLog = false;
+TYesNoPolicy logAnswer = TYesNoPolicy::Ask;
 bool noBackup = false;
 bool yesAll = false;
 bool noAll = false;
@@ -64,6 +69,20 @@ void Setup(CLI::App& app) {
   CLI::App* command = app.add_subcommand(
       "fix", "Find every instance and fix it (asking first), backing each file up before its first change");
   command->add_option("target", target, "DOS path (C:\\DEMO\\*.EXE) or host path; default: the program's drive");
+  // The run's settings, as scan and deep-scan take them.
+  command->add_flag("--all-files", allFiles, "Search every file, not only executables");
+  command->add_option("--log", log, "Fix log (default RVXFind.Log in the program folder)")->type_name("PATH");
+  command->add_option("--patterns", patterns, "Pattern file (default Pattern.RVX in the program folder)")
+      ->type_name("PATH");
+  command->add_flag("--overwrite-log", overwriteLog, "Offer to delete an existing log first (asked; see --log-answer)");
+  const std::map<std::string, TYesNoPolicy> logAnswers{
+      {"yes", TYesNoPolicy::Yes}, {"no", TYesNoPolicy::No}, {"cancel", TYesNoPolicy::Cancel}};
+  command
+      ->add_option("--log-answer", logAnswer,
+                   "Answer to the log question: yes (start a new log; earlier fixes can then not be undone), no "
+                   "(append) or cancel")
+      ->transform(CLI::CheckedTransformer(logAnswers, CLI::ignore_case).description(""))
+      ->type_name("yes|no|cancel");
   command->add_flag("--no-backup", noBackup, "Make no backup (._2X) before a file's first fix");
   CLI::Option* yes = command->add_flag("--yes-all", yesAll, "Answer the fix question with Yes all: fix every instance");
   CLI::Option* no = command->add_flag("--no-all", noAll, "Answer the fix question with No All: fix nothing, log all");
@@ -87,16 +106,22 @@ void Setup(CLI::App& app) {
 }
 
 int Run(TCliContext& context, const CLI::App&) {
+  TMainState& state = context.State();
   if (!target.empty()) context.SetTarget(target);
-  context.State().BackUpIf = !noBackup;
+  if (!log.empty()) state.LogFile = context.DosPath(log);
+  if (!patterns.empty()) state.PatternFile = context.DosPath(patterns);
+  state.OnlyExecIf = !allFiles;
+  state.OverWriteRecFileIf = overwriteLog;
+  state.BackUpIf = !noBackup;
   TTerminalHost& terminal = context.Terminal();
+  terminal.YesNoPolicy = logAnswer;
   if (yesAll) terminal.FixPolicy = TFixPolicy::YesAll;
   if (noAll) terminal.FixPolicy = TFixPolicy::NoAll;
   terminal.IndirectPolicy = indirect;
   terminal.RetryPolicy = onError;
   TFixCommandHost host(terminal);
   THostGuard guard(host);
-  RunSearchCommand(context.State(), TSearchCommand::Fix);
+  RunSearchCommand(state, TSearchCommand::Fix);
   return kExitOk;
 }
 

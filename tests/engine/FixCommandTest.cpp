@@ -266,6 +266,47 @@ TEST_F(FixCommandTest, ARunningProgramWithoutAnAnswerEndsTheRun) {
   }
 }
 
+TEST_F(FixCommandTest, ABackupThatCannotBeMadeIsAnsweredByOnError) {
+  // Every backup name is taken, so the backup warning comes up at the first fix.
+  const std::string a = Program("APPS/A.EXE", 500, {100});
+  for (const char c : std::string("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ")) drive.Write(std::string("APPS/A._2") + c, "old");
+  // The box text is the message and a full stop, even after the message's own.
+  const std::string canceled = "File C:\\APPS\\A.EXE can not be backed-up. Search has been canceled..\n";
+  struct TCase {
+    std::vector<std::string> extra;
+    int code;
+  } cases[] = {
+      {{}, 1},  // no terminal: the box is closed, which is Cancel
+      {{"--on-error", "cancel"}, 1},
+      {{"--on-error", "retry"}, 1},  // a few tries, then Cancel
+      {{"--on-error", "ignore"}, 0},
+  };
+  for (const TCase& c : cases) {
+    std::vector<std::string> args{"fix", "C:\\APPS", "--yes-all"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const TRun run = Tolvane(args);
+    EXPECT_EQ(run.code, c.code) << run.err;
+    if (c.code != 0) {
+      EXPECT_TRUE(run.err.ends_with(canceled)) << run.err;
+    }
+    EXPECT_EQ(Read("APPS/A.EXE"), a);
+    EXPECT_EQ(Read("APPS/A._20"), "old");
+  }
+}
+
+TEST_F(FixCommandTest, RunSettingsAreOptions) {
+  const std::string text = Program("APPS/README.TXT", 200, {50});
+  TRun run = Tolvane({"fix", "C:\\APPS", "--yes-all", "--log", "C:\\OTHER.LOG"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(Read("APPS/README.TXT"), text);  // only executables by default
+  EXPECT_EQ(Read("OTHER.LOG"), "");
+  run = Tolvane({"fix", "C:\\APPS", "--yes-all", "--all-files", "--log", "C:\\OTHER.LOG"});
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(Read("APPS/README.TXT"), text);
+  EXPECT_NE(Read("OTHER.LOG").find("Find In C:\\APPS\\README.TXT at 18, (REC1)"), std::string::npos);
+  EXPECT_FALSE(Exists("TOLVANE/RVXFind.Log"));
+}
+
 TEST_F(FixCommandTest, AnswersThatAreNotOptionsAreRefused) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"fix", "C:\\APPS", "--yes-all", "--no-all"},
