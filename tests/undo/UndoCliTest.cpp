@@ -113,5 +113,22 @@ TEST_F(UndoCliTest, AFileInUseIsCancelledWithoutATerminalAndSkippedWithIgnore) {
   EXPECT_EQ(Read("APPS/B.EXE"), kOriginal);
 }
 
+TEST_F(UndoCliTest, RetryByOptionGivesUpOnAFileThatStaysInUse) {
+  const TRunningProgram running(drive.Drive().path() / "APPS" / "A.EXE");
+  ASSERT_TRUE(running.Running());
+  const test::TTolvaneRun retried = drive.Run({"undo", "C:\\APPS", "--on-error", "retry"});
+  EXPECT_EQ(retried.code, 1);
+  EXPECT_NE(retried.err.find("File C:\\APPS\\A.EXE Can not be restored, Undo will be canceled."), std::string::npos);
+  EXPECT_EQ(Read("APPS/B.EXE"), kFixed);
+}
+
+TEST_F(UndoCliTest, ReadsTheLogThatLogNames) {
+  std::filesystem::rename(drive.Drive().path() / "TOLVANE" / "RVXFind.Log", drive.Drive().path() / "OLD.LOG");
+  const test::TTolvaneRun run = drive.Run({"undo", "C:\\APPS", "--log", "C:\\OLD.LOG"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("2 File(s) searched 2 instance(s) undo in 2 File(s)\n"), std::string::npos);
+  EXPECT_EQ(Read("APPS/A.EXE"), kOriginal);
+}
+
 }  // namespace
 }  // namespace tolvane
