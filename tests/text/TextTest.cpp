@@ -13,6 +13,7 @@ namespace tolvane::test {
 namespace {
 
 TEST(FormatTest, Directives) {
+  const std::string withNul("a\0b", 3);  // outlives the table's views
   const struct {
     const char* format;
     std::initializer_list<FormatArg> args;
@@ -31,7 +32,7 @@ TEST(FormatTest, Directives) {
       {"100%%", {}, "100%"},
       {"%s%%%s", {"a", "b"}, "a%b"},
       {"File %s at %d", {"C:\\X.EXE", 10}, "File C:\\X.EXE at 10"},
-      {"%s", {std::string("a\0b", 3)}, std::string("a\0b", 3)},
+      {"%s", {withNul}, withNul},
       {"no directive", {}, "no directive"},
       {"", {}, ""},
   };
