@@ -15,10 +15,14 @@ bool MatchAfterGap(const std::uint8_t* buffer, int length, int gapIndex, int pos
   const int maxSpan = record.ByteAt(gapIndex);
   const int next = gapIndex + 1;
   const bool restIsEmpty = next >= record.ElementCount();
+  // A literal right after the gap fails at once where the byte differs: test it here.
+  const bool literalNext = !restIsEmpty && record.KindAt(next) == ekByte;
+  const std::uint8_t literal = literalNext ? record.ByteAt(next) : 0;
   bool saved[kVarCount];
   for (int span = 0; span <= maxSpan; ++span) {
     // Past the buffer nothing more can match; only an empty rest succeeds there.
     if (pos + span >= length && !restIsEmpty) return false;
+    if (literalNext && buffer[pos + span] != literal) continue;
     std::memcpy(saved, record.VarBound, sizeof saved);
     if (MatchAt(buffer, length, next, pos + span, changed, record)) return true;
     if (changed) std::memcpy(record.VarBound, saved, sizeof saved);
@@ -72,16 +76,22 @@ bool MatchAt(const std::uint8_t* buffer, int length, int index, int pos, bool& c
 
 int FindMatch(const std::uint8_t* buffer, int length, TMMatch& record) {
   // A record without elements (empty, or only "]") never matches.
-  if (record.MatchLen == 0 || record.ElementCount() == 0 || length <= 0) return -1;
-  const bool literalFirst = record.KindAt(0) == ekByte;
-  const std::uint8_t first = record.ByteAt(0);
+  const int count = record.ElementCount();
+  if (record.MatchLen == 0 || count == 0 || length <= 0) return -1;
+  // The first literal byte, when only "??" stand before it, anchors every start: a position
+  // whose byte at that offset differs fails there without binding anything. With a literal
+  // first element this is the first-byte start.
+  int anchor = 0;
+  while (anchor < count && record.KindAt(anchor) == ekAny) ++anchor;
+  const bool anchored = anchor < count && record.KindAt(anchor) == ekByte;
+  const std::uint8_t anchorByte = anchored ? record.ByteAt(anchor) : 0;
   bool changed = true;
   for (int p = 0; p < length; ++p) {
-    if (literalFirst) {
-      // Only places holding the first byte can match; jump to the next one.
-      const void* at = std::memchr(buffer + p, first, static_cast<std::size_t>(length - p));
+    if (anchored) {
+      if (p + anchor >= length) return -1;
+      const void* at = std::memchr(buffer + p + anchor, anchorByte, static_cast<std::size_t>(length - p - anchor));
       if (at == nullptr) return -1;
-      p = static_cast<int>(static_cast<const std::uint8_t*>(at) - buffer);
+      p = static_cast<int>(static_cast<const std::uint8_t*>(at) - buffer) - anchor;
     }
     if (changed) {
       std::memset(record.VarBound, 0, sizeof record.VarBound);
