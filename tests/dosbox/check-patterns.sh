@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Checks the shipped pattern files against small assembled cases (patterns/*.asm):
+#   fix-*.asm       Scan reports one instance; Fix turns the file into the same source
+#                   assembled with FIXED defined (the replacement, written as instructions);
+#                   Deep Scan reports it too.
+#   lookalike-*.asm Scan reports nothing and Fix leaves the file as it is.
+#
+# usage: check-patterns.sh TOLVANE PROGRAM_DIR CASES_DIR WORK_DIR
+# exit 0 = all as expected, 1 = a difference, 77 = nasm missing.
+set -uo pipefail
+
+tolvane=$1 program_dir=$2 cases_dir=$3 work=$4
+command -v nasm >/dev/null || { echo "SKIPPED: nasm is not installed"; exit 77; }
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+rm -rf "$work" && mkdir -p "$work/drive_c/TOLVANE" "$work/drive_c/CASES" "$work/fixed" "$work/plain" || exit 1
+cp "$tolvane" "$work/drive_c/TOLVANE/tolvane"
+cp "$program_dir/Pattern.RVX" "$program_dir/Search.RVX" "$work/drive_c/TOLVANE/" || exit 1
+cli=$work/drive_c/TOLVANE/tolvane
+"$cli" set-range >/dev/null || fail "tolvane set-range"
+
+cases=()
+for source in "$cases_dir"/*.asm; do
+  name=$(basename "$source" .asm)
+  nasm -f bin -o "$work/plain/$name.com" "$source" || { fail "nasm $source"; continue; }
+  nasm -f bin -DFIXED -o "$work/fixed/$name.com" "$source" || { fail "nasm -DFIXED $source"; continue; }
+  # Files shorter than 8 bytes are never searched: every case gets 16 zero bytes at its end.
+  head -c 16 /dev/zero | tee -a "$work/plain/$name.com" >>"$work/fixed/$name.com"
+  cp "$work/plain/$name.com" "$work/drive_c/CASES/"
+  cases+=("$name")
+done
+
+# Instances per file, from the pane lines "  N C:\CASES\name.com,POS[ Modified]".
+instances() {  # output-file case-name
+  grep -ciE "^ *[0-9]+ C:\\\\CASES\\\\$2\\.com," "$1"
+}
+
+"$cli" scan 'C:\CASES' >"$work/scan.out" 2>&1 || fail "tolvane scan: $(tail -n 3 "$work/scan.out")"
+"$cli" deep-scan 'C:\CASES' >"$work/deep.out" 2>&1 || fail "tolvane deep-scan: $(tail -n 3 "$work/deep.out")"
+"$cli" fix --yes-all 'C:\CASES' >"$work/fix.out" 2>&1 || fail "tolvane fix: $(tail -n 3 "$work/fix.out")"
+
+for name in "${cases[@]}"; do
+  found=$(instances "$work/scan.out" "$name")
+  deep=$(instances "$work/deep.out" "$name")
+  case $name in
+    fix-*)
+      [ "$found" = 1 ] || fail "$name: Scan reported $found instance(s), expected 1"
+      [ "$deep" -ge 1 ] || fail "$name: Deep Scan did not report it"
+      cmp -s "$work/drive_c/CASES/$name.com" "$work/fixed/$name.com" ||
+        fail "$name: after Fix the bytes are $(xxd -p "$work/drive_c/CASES/$name.com"), expected $(xxd -p "$work/fixed/$name.com")"
+      ;;
+    lookalike-*)
+      [ "$found" = 0 ] || fail "$name: Scan reported $found instance(s), expected none"
+      cmp -s "$work/drive_c/CASES/$name.com" "$work/plain/$name.com" || fail "$name: Fix changed it"
+      ;;
+    *) fail "$name: a case is named fix-* or lookalike-*" ;;
+  esac
+done
+
+[ $failures -eq 0 ] || { echo "$failures failure(s); files in $work"; exit 1; }
+fixes=$(printf '%s\n' "${cases[@]}" | grep -c '^fix-')
+echo "${#cases[@]} cases: $fixes fixed exactly as written, $((${#cases[@]} - fixes)) look-alikes left alone"
