@@ -67,7 +67,7 @@ if [ -f "$work/c/TOLVANE/FP.LOG" ]; then
     done
   echo "== files with hits"
   tr -d '\r' <"$work/c/TOLVANE/FP.LOG" | sed -n 's/^Find In \(.*\) at [0-9]*, (.*)$/\1/p' | sort | uniq -c |
-    sort -rn | head -n 20
+    sort -rn | head -n 20 || true   # head may close the pipe early
 fi
 per100=$(awk -v h="$total_hits" -v mb="$total_mb" 'BEGIN { if (mb > 0) printf "%.3f", h * 100 / mb; else print "?" }')
 echo "== $total_hits hit(s) in $total_mb MB: $per100 per 100 MB ($command, $pattern_file)"
