@@ -63,7 +63,13 @@ void BM_FindMatchLiteralStart(benchmark::State& state) {
   OverBuffers(state, [&](const std::uint8_t* b, int n) { return FindMatch(b, n, record); });
 }
 
-// A record starting with "??": every position is tried.
+// A literal start that is common in this code (REX.W mov): many starts are tried.
+void BM_FindMatchCommonStart(benchmark::State& state) {
+  TMMatch record = Compiled("48 8B ?? ?? 48 [85 89] ?? 6C 07");
+  OverBuffers(state, [&](const std::uint8_t* b, int n) { return FindMatch(b, n, record); });
+}
+
+// A record starting with "??": the first literal after it anchors the starts.
 void BM_FindMatchAnyStart(benchmark::State& state) {
   TMMatch record = Compiled("?? 81 ?? 6C 07 [72 73 76 77]");
   OverBuffers(state, [&](const std::uint8_t* b, int n) { return FindMatch(b, n, record); });
@@ -97,6 +103,7 @@ void BM_PatternSet(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FindMatchLiteralStart);
+BENCHMARK(BM_FindMatchCommonStart);
 BENCHMARK(BM_FindMatchAnyStart);
 BENCHMARK(BM_FindMatchVarGap);
 BENCHMARK(BM_FindBytes);
