@@ -9,6 +9,12 @@
 
 namespace tolvane::app {
 
+std::string ErrorBoxText(std::string_view message) {
+  std::string text(message);
+  if (text.empty() || text.back() != '.') text += '.';
+  return text;
+}
+
 bool Guarded(QWidget* parent, const std::function<void()>& handler) {
   try {
     handler();
@@ -16,11 +22,11 @@ bool Guarded(QWidget* parent, const std::function<void()>& handler) {
   } catch (const EAbort&) {
     return false;
   } catch (const EError& error) {
-    ShowErrorBox(parent, error.BoxText());
+    ShowErrorBox(parent, ErrorBoxText(error.Message()));
   } catch (const std::bad_alloc&) {
-    ShowErrorBox(parent, "Out of memory.");
+    ShowErrorBox(parent, ErrorBoxText("Out of memory"));
   } catch (const std::exception& error) {
-    ShowErrorBox(parent, std::string(error.what()) + ".");
+    ShowErrorBox(parent, ErrorBoxText(error.what()));
   }
   return false;
 }

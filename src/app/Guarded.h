@@ -1,11 +1,16 @@
 #pragma once
 // Every event handler runs inside Guarded: an error leaves the handler for the application-wide
-// error box ("<message>."), the silent abort shows nothing, and nothing crosses Qt's event loop.
+// error box, the silent abort shows nothing, and nothing crosses Qt's event loop.
 #include <functional>
+#include <string>
+#include <string_view>
 
 class QWidget;
 
 namespace tolvane::app {
+
+// The error box's text: the message and a full stop, unless the message already ends with one.
+std::string ErrorBoxText(std::string_view message);
 
 // True when the handler ended normally.
 bool Guarded(QWidget* parent, const std::function<void()>& handler);

@@ -9,6 +9,7 @@
 #include "app/AppText.h"
 #include "app/Guarded.h"
 #include "app/Widgets.h"
+#include "settings/DriverInstall.h"
 #include "text/Errors.h"
 #include "text/Format.h"
 #include "text/Text.h"
@@ -84,8 +85,7 @@ void TYearSetForm::EditEndYearChange() {
 int TYearSetForm::StartYear() const { return static_cast<int>(YearOf(EditStartYear)); }
 
 void TYearSetForm::OKBtnClick() {
-  const long long year = YearOf(EditStartYear);
-  if (year < 100 || year > 9900) RaiseUserError("Error! Starting year must between 100-9900");
+  CheckStartYear(ToBytes(EditStartYear->text()));
   accept();
 }
 
