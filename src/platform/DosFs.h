@@ -125,9 +125,9 @@ inline constexpr THandle kNoHandle = -1;
 enum class TOpenMode { Read, ReadWrite };
 
 // Opens an existing regular file. A file "in use" (a running program: ETXTBSY, or one the user
-// may not write) fails to open for ReadWrite.
+// may not write) fails to open for ReadWrite; so does a read-only one, for every user (root too).
 THandle FileOpen(std::string_view path, TOpenMode mode);
-// Creates (or truncates) a regular file for reading and writing.
+// Creates (or truncates) a regular file for reading and writing; a read-only one is refused.
 THandle FileCreate(std::string_view path);
 enum class TSeekOrigin { Begin, Current, End };
 // The new position, or -1.

@@ -41,6 +41,13 @@ THandle OpenRegular(const std::string& host, int flags, mode_t mode = 0) {
   return fd;
 }
 
+// A read-only entry is never opened for writing, also not by root, as DOS refuses it: the
+// attribute has to come off first, the same for every user.
+bool ReadOnlyEntry(const std::string& host) {
+  struct stat st;
+  return lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
+}
+
 }  // namespace
 
 THandle FileOpen(std::string_view path, TOpenMode mode) {
@@ -48,6 +55,7 @@ THandle FileOpen(std::string_view path, TOpenMode mode) {
   if (detail::TakeFault(TFaultOp::Open, error)) return FailHandle(error);
   auto host = HostPathOf(path);
   if (!host) return kNoHandle;
+  if (mode == TOpenMode::ReadWrite && ReadOnlyEntry(*host)) return FailHandle(EACCES);
   return OpenRegular(*host, mode == TOpenMode::Read ? O_RDONLY : O_RDWR);
 }
 
@@ -58,6 +66,7 @@ THandle FileCreate(std::string_view path) {
   if (!host) return kNoHandle;
   struct stat st;
   if (lstat(host->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return FailHandle(S_ISDIR(st.st_mode) ? EISDIR : ELOOP);
+  if (ReadOnlyEntry(*host)) return FailHandle(EACCES);
   return OpenRegular(*host, O_RDWR | O_CREAT | O_TRUNC, 0666);
 }
 

@@ -155,12 +155,21 @@ TEST_F(FilesTest, ARunningProgramIsInUse) {
   EXPECT_EQ(dos::LastErrorText(), "File in use");
 }
 
-TEST_F(FilesTest, AFileTheUserMayNotWriteIsInUse) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes any file";
+TEST_F(FilesTest, AReadOnlyFileIsNotOpenedForWritingByAnyUser) {
   drive.Write("ro.exe", "x");
   ASSERT_EQ(chmod(Host("ro.exe").c_str(), 0444), 0);
   EXPECT_EQ(dos::FileOpen("C:\\RO.EXE", dos::TOpenMode::ReadWrite), dos::kNoHandle);
   EXPECT_EQ(dos::LastErrorText(), "Access denied");
+  EXPECT_EQ(dos::FileCreate("C:\\RO.EXE"), dos::kNoHandle);
+  EXPECT_EQ(drive.Read("ro.exe"), "x");
+  const dos::THandle reading = dos::FileOpen("C:\\RO.EXE", dos::TOpenMode::Read);
+  EXPECT_NE(reading, dos::kNoHandle);
+  dos::FileClose(reading);
+
+  ASSERT_TRUE(dos::FileSetAttr("C:\\RO.EXE", dos::faArchive));  // the attribute off, then it opens
+  const dos::THandle writing = dos::FileOpen("C:\\RO.EXE", dos::TOpenMode::ReadWrite);
+  EXPECT_NE(writing, dos::kNoHandle);
+  dos::FileClose(writing);
 }
 
 TEST_F(FilesTest, TheNthOperationOfAKindFailsWithTheChosenError) {
