@@ -242,5 +242,39 @@ TEST_F(SearchRunTest, AFixRunFixesInPlaceAndLogsTheBytesAfterTheFix) {
   ExpectIdle();
 }
 
+TEST_F(SearchRunTest, AFileFixedThroughACopyEndsWithTheDeferredCopyNotice) {
+  state.BackUpIf = false;
+  state.EditDir = "C:\\APP";
+  state.EditFile = "A.EXE";
+  File("TOLVANE/COPYFILE.BAT", "COPY C:\\OLD.~20 C:\\OLD.EXE\r\n");
+  host.fixAnswers = {TFixAnswer::YesAll};
+  host.modAnswers = {TModAnswer::Modify};
+  // The pattern file, the existing batch file, the scan's own open, then the open for writing:
+  // the file is in use.
+  dos::InjectFault(dos::TFaultOp::Open, 4, ETXTBSY);
+  Run(TSearchCommand::Fix);
+  const std::string notice = "Undirectly modify used,please run \"C:\\TOLVANE\\COPYFILE.BAT\"";
+  EXPECT_EQ(host.messages, (Lines{"Search & Fix Y2k In files \"C:\\APP\\A.EXE\"", "Count 1 file(s),0.00 MB are scanning",
+                                  "copy file \"C:\\APP\\A.EXE\" to \"C:\\APP\\A.~20\"", "  1 C:\\APP\\A.~20,   0 Modified",
+                                  "1 File(s) Searched 1 instance(s) found in 1 File(s)",
+                                  "               1 instance(s) modified in 1 File(s)", notice}));
+  EXPECT_EQ(host.questions.back(), "Confirm: " + notice);
+  EXPECT_EQ(Read("TOLVANE/COPYFILE.BAT"), "COPY C:\\OLD.~20 C:\\OLD.EXE\r\nCOPY C:\\APP\\A.~20 C:\\APP\\A.EXE\r\n");
+  EXPECT_EQ(Read("APP/A.EXE"), a);
+  EXPECT_EQ(Read("APP/A.~20"), Bytes(3000, {{10, "\x12\x3C\x5B\x01"}}));
+  EXPECT_EQ(host.results.size(), 1u);
+  ExpectIdle();
+}
+
+TEST_F(SearchRunTest, AFixRunWithoutCopiesGivesNoNoticeWhateverTheBatchFileHolds) {
+  File("TOLVANE/COPYFILE.BAT", "COPY C:\\OLD.~20 C:\\OLD.EXE\r\n");
+  host.fixAnswers = {TFixAnswer::NoAll};
+  Run(TSearchCommand::Fix);
+  EXPECT_EQ(host.messages.back(), "               0 instance(s) modified in 0 File(s)");
+  EXPECT_EQ(Read("TOLVANE/COPYFILE.BAT"), "COPY C:\\OLD.~20 C:\\OLD.EXE\r\n");
+  EXPECT_EQ(Read("APP/A.EXE"), a);
+  EXPECT_EQ(LogText(), ScanEntries());  // declined instances are logged without a replacement
+}
+
 }  // namespace
 }  // namespace tolvane
