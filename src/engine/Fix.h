@@ -52,7 +52,7 @@ std::string CopyFileLine(std::string_view copy, std::string_view original);
 // A path as it may stand in a COPYFILE.BAT line: unchanged when it holds only ordinary
 // characters; in double quotes, with "%" doubled, when it holds a blank or a character the
 // command interpreter treats specially; nothing when it cannot be made safe (a double quote,
-// a control character, a wildcard or a switch character).
+// a control character, a wildcard, a switch character or a redirection: < > |).
 std::optional<std::string> CopyFileArg(std::string_view path);
 
 }  // namespace tolvane

@@ -15,8 +15,15 @@ enum class TArgChar { Plain, NeedsQuotes, Unsafe };
 
 TArgChar Classify(unsigned char c) {
   // A double quote ends the quoting; control characters break or end the line (CR, LF, Ctrl-Z);
-  // wildcards would copy other files; "/" starts a switch of COPY even inside a name.
-  if (c < 0x20 || c == 0x7F || c == '"' || c == '*' || c == '?' || c == '/') return TArgChar::Unsafe;
+  // wildcards would copy other files; "/" starts a switch of COPY even inside a name; and the
+  // DOS prompt redirects at < > | even between quotes. None of these is valid in a DOS name.
+  if (c < 0x20 || c == 0x7F) return TArgChar::Unsafe;
+  switch (c) {
+    case '"': case '*': case '?': case '/': case '<': case '>': case '|':
+      return TArgChar::Unsafe;
+    default:
+      break;
+  }
   if (c >= 0x80) return TArgChar::Plain;  // code-page letters
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return TArgChar::Plain;
   switch (c) {
@@ -24,7 +31,7 @@ TArgChar Classify(unsigned char c) {
     case '#': case '$': case '\'': case '@': case '{': case '}': case '`':
       return TArgChar::Plain;
     default:
-      // Blank, separators (, ; =), COPY's "+", redirection and command characters (< > | & ^),
+      // Blank, separators (, ; =), COPY's "+", the command characters of newer prompts (& ^),
       // "%" (batch variables), brackets and parentheses.
       return TArgChar::NeedsQuotes;
   }

@@ -38,9 +38,6 @@ INSTANTIATE_TEST_SUITE_P(
         // A blank, separators and the characters the interpreter acts on go in quotes.
         TArgCase{R"(C:\MY APPS\A.EXE)", R"("C:\MY APPS\A.EXE")"},
         TArgCase{R"(C:\A&B.EXE)", R"("C:\A&B.EXE")"},
-        TArgCase{R"(C:\A|B.EXE)", R"("C:\A|B.EXE")"},
-        TArgCase{R"(C:\A<B.EXE)", R"("C:\A<B.EXE")"},
-        TArgCase{R"(C:\A>B.EXE)", R"("C:\A>B.EXE")"},
         TArgCase{R"(C:\A^B.EXE)", R"("C:\A^B.EXE")"},
         TArgCase{R"(C:\A,B.EXE)", R"("C:\A,B.EXE")"},
         TArgCase{R"(C:\A;B.EXE)", R"("C:\A;B.EXE")"},
@@ -59,6 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
         TArgCase{R"(C:\A*.EXE)", ""},
         TArgCase{R"(C:\A?.EXE)", ""},
         TArgCase{R"(C:\A/B.EXE)", ""},
+        // A DOS prompt may redirect at these even between quotes.
+        TArgCase{R"(C:\A|B.EXE)", ""},
+        TArgCase{R"(C:\A<B.EXE)", ""},
+        TArgCase{R"(C:\A>B.EXE)", ""},
         TArgCase{"", ""}));
 
 TEST(CopyFileLineTest, KeepsTheCopyCommandForOrdinaryNames) {
