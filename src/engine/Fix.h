@@ -3,6 +3,7 @@
 // first fix (read-only bit, the indirect route through a copy, the backup), and the write of the
 // replacement bytes. ScanFile calls AskFix, then PrepareForWrite, then sets Prepared, then
 // WriteFix, each only when the one before it said yes.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,8 +46,12 @@ bool CopyTo(dos::THandle source, std::string_view sourceName, const dos::TFileEn
 // character "0".."9", "A".."Z". Empty when all 36 names exist.
 std::string SideName(std::string_view path, std::string_view tag);
 
+// The longest COPYFILE.BAT line that a DOS prompt runs whole.
+inline constexpr std::size_t kBatchLineMax = 127;
+
 // The batch line that puts the copy in place later: "COPY %s %s" with both paths as
-// CopyFileArg gives them. Empty when a path cannot be made safe or the line would not fit.
+// CopyFileArg gives them. Empty when a path cannot be made safe or the line would be longer
+// than kBatchLineMax.
 std::string CopyFileLine(std::string_view copy, std::string_view original);
 
 // A path as it may stand in a COPYFILE.BAT line: unchanged when it holds only ordinary

@@ -63,8 +63,9 @@ std::string CopyFileLine(std::string_view copy, std::string_view original) {
   const std::optional<std::string> to = CopyFileArg(original);
   if (!from || !to) return {};
   std::string line = "COPY " + *from + " " + *to;
-  // The line and its CR LF must fit in 255 characters: a cut line would name another file.
-  if (line.size() + 2 > kShortMax) return {};
+  // A cut line would name another file: the DOS prompt reads at most 127 characters of a batch
+  // line (well within the 255 of the file's lines).
+  if (line.size() > kBatchLineMax) return {};
   return line;
 }
 

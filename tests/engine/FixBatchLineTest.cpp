@@ -76,16 +76,16 @@ TEST(CopyFileLineTest, RefusesWhenEitherNameIsUnsafe) {
   EXPECT_EQ(CopyFileLine(R"(C:\A"B.~20)", R"(C:\A.EXE)"), "");
 }
 
-TEST(CopyFileLineTest, RefusesALineThatWouldBeCut) {
-  // The line and its CR LF fit in 255 characters; one more would lose part of a name.
+TEST(CopyFileLineTest, RefusesALineThatADosPromptWouldCut) {
+  // A DOS prompt runs 127 characters of a batch line; one more would lose part of a name.
   const std::string head = "COPY C:\\";
   const std::string tail = " C:\\A.EXE";
-  const std::string fits(253 - head.size() - tail.size(), 'X');
-  EXPECT_EQ(CopyFileLine("C:\\" + fits, "C:\\A.EXE").size(), 253u);
+  const std::string fits(127 - head.size() - tail.size(), 'X');
+  EXPECT_EQ(CopyFileLine("C:\\" + fits, "C:\\A.EXE").size(), 127u);
   EXPECT_EQ(CopyFileLine("C:\\" + fits + "X", "C:\\A.EXE"), "");
-  // Doubled "%" counts in the length.
+  // Quotes and doubled "%" count in the length.
   const std::string percents(fits.size() / 2, '%');
-  EXPECT_EQ(CopyFileLine("C:\\" + percents + "X", "C:\\A.EXE"), "");
+  EXPECT_EQ(CopyFileLine("C:\\" + percents, "C:\\A.EXE"), "");
 }
 
 }  // namespace

@@ -209,7 +209,7 @@ TEST_F(PrepareTest, IndirectRouteQuotesANameWithABlank) {
 }
 
 TEST_F(PrepareTest, IndirectRouteRefusesALineThatWouldBeCut) {
-  const std::string dir(120, 'D');
+  const std::string dir(60, 'D');
   StartScan("C:\\" + dir + "\\PROG.EXE", dir + "/PROG.EXE", 0644);
   MakeInUse();
   host.modAnswers = {TModAnswer::Modify};
