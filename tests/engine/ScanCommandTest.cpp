@@ -130,6 +130,62 @@ TEST_F(ScanCommandTest, TheLogQuestionIsAnsweredByOptionAndIsCancelUnanswered) {
   EXPECT_EQ(drive.Run({"scan", "--log-answer", "maybe"}).code, 64);
 }
 
+// One tree with every selection rule and window case, scanned by the program as a person would.
+TEST_F(ScanCommandTest, ATreeOfFixturesGivesExactlyTheExpectedLines) {
+  const test::TTempDir& root = drive.Drive();
+  root.Write("TREE/BOUND.EXE", Bytes(1100, {{1022, kMatch}}));           // across the first block's end
+  root.Write("TREE/EIGHT.EXE", Bytes(8, {{0, kMatch}}));                 // the smallest file selected
+  root.Write("TREE/TINY.EXE", Bytes(7, {{0, kMatch}}));                  // too small
+  root.Write("TREE/EXCL.DLL", Bytes(600, {{100, kMatch}, {104, test::kExclusion}}));
+  root.Write("TREE/MAKEFILE", Bytes(10, {{0, kMatch}}));                 // no extension: selected
+  root.Write("TREE/README.TXT", Bytes(100, {{0, kMatch}}));
+  root.Write("TREE/PROG._20", Bytes(100, {{0, kMatch}}));                // a backup
+  root.Write("TREE/PROG.~21", Bytes(100, {{0, kMatch}}));                // a copy
+  root.Write("TREE/TWICE.COM", Bytes(300, {{40, kMatch}, {49, kMatch}}));  // second window after the first hit
+  root.Write("TREE/.HIDDEN/IN.EXE", Bytes(100, {{0, kMatch}}));
+  root.Write("TREE/SUB/TWICE.COM", Bytes(100, {{20, kMatch}}));
+
+  const auto run = drive.Run({"scan", "C:\\TREE"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Search Y2K without Fix in files \"C:\\TREE\\*.*\"\n"
+            "Count 6 file(s),0.00 MB are scanning\n"
+            "  1 C:\\TREE\\BOUND.EXE,1020\n"
+            "  2 C:\\TREE\\EIGHT.EXE,0\n"
+            "  3 C:\\TREE\\MAKEFILE,0\n"
+            "  4 C:\\TREE\\TWICE.COM,8\n"
+            "  5 C:\\TREE\\TWICE.COM,44\n"
+            "  6 C:\\TREE\\SUB\\TWICE.COM,0\n"
+            "6 File(s) Searched 6 instance(s) found in 5 File(s)\n"
+            "               0 instance(s) modified in 0 File(s)\n");
+
+  // A target that names one file finds that name again below.
+  const auto named = drive.Run({"scan", "c:\\tree\\twice.com"});
+  EXPECT_EQ(named.code, 0) << named.err;
+  EXPECT_EQ(named.out,
+            "Search Y2K without Fix in files \"C:\\tree\\twice.com\"\n"  // the target as given
+            "Count 2 file(s),0.00 MB are scanning\n"
+            "  1 C:\\TREE\\TWICE.COM,8\n"
+            "  2 C:\\TREE\\TWICE.COM,44\n"
+            "  3 C:\\TREE\\SUB\\TWICE.COM,0\n"
+            "2 File(s) Searched 3 instance(s) found in 2 File(s)\n"
+            "               0 instance(s) modified in 0 File(s)\n");
+}
+
+TEST_F(ScanCommandTest, DeepScanReportsTheFirstSchemesHitNotTheLowest) {
+  drive.Drive().Write("TOLVANE/Search.RVX",
+                      "@ S1\r\nAA BB\r\n@ S2\r\nCC DD\r\n# M1\r\nAA BB 01\r\nAA BB 01\r\n# M2\r\nCC DD 02\r\nCC DD 02\r\n");
+  drive.Drive().Write("TWO/A.EXE", Bytes(1000, {{100, "\xCC\xDD\x02"}, {900, "\xAA\xBB\x01"}}));
+  const auto run = drive.Run({"deep-scan", "C:\\TWO"});
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Wide Search Y2K in files \"C:\\TWO\\*.*\"\n"
+            "Count 1 file(s),0.00 MB are scanning\n"
+            "  1 C:\\TWO\\A.EXE,868\n"
+            "1 File(s) Searched 1 instance(s) found in 1 File(s)\n"
+            "               0 instance(s) modified in 0 File(s)\n");
+}
+
 TEST(ScanCommandGateTest, WithoutTheDriverLineNothingHappens) {
   test::TProgramDrive drive(false);
   drive.Drive().Write("TOLVANE/Pattern.RVX", test::kPatterns);
