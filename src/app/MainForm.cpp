@@ -85,7 +85,7 @@ void TMainForm::BuildToolbar() {
                            &TMainForm::EBSearchFixClick);
   EBSearchOnly = ToolButton("EBSearchOnly", "scan", "Scan", "only Search Year 2000 Problem in files", 73 + 3,
                             &TMainForm::EBSearchOnlyClick);
-  EBWideSearch = ToolButton("EBWideSearch", "deep", "Deep Scan", "Search possible Year 2000 Problem in Select files",
+  EBWideSearch = ToolButton("EBWideSearch", "deep", "Deep", "Search possible Year 2000 Problem in Select files",
                             137 + 3, &TMainForm::EBWideSearchClick);
   EBUndoFix = ToolButton("EBUndoFix", "undo", "Undo", "Undo Tolvane 2000 Modified Files", 201 + 3,
                          &TMainForm::EBUndoFixClick);

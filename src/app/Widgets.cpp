@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
 #include <QScreen>
 
 namespace tolvane::app {
@@ -27,9 +29,22 @@ TGauge::TGauge(QWidget* parent) : QProgressBar(parent) {
   setTextVisible(true);
   setFormat("%p%");
   setAlignment(Qt::AlignCenter);
-  setStyleSheet(
-      "QProgressBar { border: none; background: palette(button); color: black; text-align: center; }"
-      "QProgressBar::chunk { background: maroon; }");
+}
+
+void TGauge::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QRect all = rect();
+  const int filled = all.width() * (value() - minimum()) / std::max(1, maximum() - minimum());
+  const QRect bar(all.left(), all.top(), filled, all.height());
+  const QString text = QString("%1%").arg(value());
+  painter.fillRect(all, palette().color(QPalette::Button));
+  painter.setPen(Qt::black);
+  painter.drawText(all, Qt::AlignCenter, text);
+  // Over the bar the text is drawn light, so that it stays readable on maroon.
+  painter.setClipRect(bar);
+  painter.fillRect(bar, QColor(128, 0, 0));
+  painter.setPen(Qt::white);
+  painter.drawText(all, Qt::AlignCenter, text);
 }
 
 void TRepaintLimiter::Changed() {
@@ -40,17 +55,28 @@ void TRepaintLimiter::Changed() {
   }
 }
 
-QFont SansPoints(int points, bool bold) {
-  QFont font("Sans Serif");
+namespace {
+
+// A narrow face first: the window texts were laid out for a narrow sans-serif, and a wide one
+// would be cut at the given control sizes.
+QFont Sans() {
+  QFont font;
+  font.setFamilies({"DejaVu Sans Condensed", "Liberation Sans Narrow", "Arial Narrow", "Sans Serif"});
   font.setStyleHint(QFont::SansSerif);
+  return font;
+}
+
+}  // namespace
+
+QFont SansPoints(int points, bool bold) {
+  QFont font = Sans();
   font.setPointSize(points);
   font.setBold(bold);
   return font;
 }
 
 QFont SansPixels(int pixels, bool bold) {
-  QFont font("Sans Serif");
-  font.setStyleHint(QFont::SansSerif);
+  QFont font = Sans();
   font.setPixelSize(pixels);
   font.setBold(bold);
   return font;

@@ -39,6 +39,9 @@ class TDblClickEdit : public QLineEdit {
 class TGauge : public QProgressBar {
  public:
   explicit TGauge(QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // Limits the physical repaint of one widget to one per 15 ms. Every change schedules an update,

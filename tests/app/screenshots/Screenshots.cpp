@@ -1,0 +1,101 @@
+// Shows the desktop program's windows on a real display (Xvfb) and saves a picture of each:
+// the main window after a Fix run, the fix question, the result window and both settings
+// dialogs. scripts/screenshots.sh runs it: app_screenshots OUTPUT_FOLDER
+#include <QApplication>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+#include <cstdio>
+
+#include "AppFixture.h"
+#include "app/InfoForm.h"
+#include "app/MainForm.h"
+#include "app/OptionForm.h"
+#include "app/Widgets.h"
+#include "app/YearSetForm.h"
+
+using namespace tolvane::app;
+using tolvane::test::ClickButton;
+using tolvane::test::TAppDrive;
+using tolvane::test::TModalScript;
+
+namespace {
+
+QString gFolder;
+int gFailures = 0;
+
+void Settle(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// The window as the screen shows it.
+void Shoot(QWidget* window, const QString& name) {
+  window->raise();
+  window->activateWindow();
+  Settle(300);
+  const QRect frame = window->frameGeometry();
+  const QPixmap picture = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+  const QString file = gFolder + "/" + name + ".png";
+  if (!picture.save(file)) {
+    std::fprintf(stderr, "could not save %s\n", qPrintable(file));
+    ++gFailures;
+  } else {
+    std::printf("%s\n", qPrintable(file));
+  }
+}
+
+std::string Program(int size, std::initializer_list<int> offsets) {
+  std::string bytes(size, '\x90');
+  for (int offset : offsets) bytes.replace(offset, 4, "\xB4\x2A\xCD\x21");
+  return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  gFolder = argc > 1 ? argv[1] : "docs/screenshots";
+
+  TAppDrive drive;
+  drive.WriteDriverLine();
+  drive.WritePatterns();
+  drive.Write("DEMO/CLOCK.EXE", Program(6000, {310, 4400}));
+  drive.Write("DEMO/GAMES/SCORES.COM", Program(2500, {96}));
+  drive.Write("DEMO/TOOLS/BACKUP.EXE", Program(9000, {}));
+
+  TMainForm form;
+  if (!form.FormCreate(false)) return 1;
+  form.show();
+  form.EditDir->setText("C:\\DEMO");
+  Settle(300);
+
+  bool questionShot = false;
+  TModalScript script([&](QWidget* modal) {
+    if (modal->objectName() == "TInfoBoxForm") {
+      if (!questionShot) Shoot(modal, "fix-question");
+      questionShot = true;
+      ClickButton(modal, "&Yes");
+    } else if (auto* result = qobject_cast<TInfoForm*>(modal)) {
+      Shoot(result, "result-window");
+      result->BtnOk->click();
+    } else if (auto* options = qobject_cast<TOptionForm*>(modal)) {
+      Shoot(options, "configuration");
+      options->CancelBtn->click();
+    } else if (auto* range = qobject_cast<TYearSetForm*>(modal)) {
+      Shoot(range, "set-range");
+      range->CancelBtn->click();
+    } else {
+      modal->close();
+    }
+  });
+  form.EBSearchFix->click();
+  Shoot(&form, "main-window");
+  form.Option1Click();
+  form.SetYear1Click();
+  return gFailures == 0 && questionShot ? 0 : 1;
+}
