@@ -25,10 +25,16 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 TTerminalStreams DefaultStreams() {
   TTerminalStreams streams;
   if (isatty(STDIN_FILENO) || isatty(STDERR_FILENO)) {
-    if (std::FILE* tty = std::fopen("/dev/tty", "r+")) {
-      streams.ttyIn = tty;
-      streams.ttyOut = tty;
-    } else if (isatty(STDIN_FILENO)) {
+    // One stream per direction: a stream that both reads and writes needs a seek in between.
+    std::FILE* in = std::fopen("/dev/tty", "r");
+    std::FILE* out = in ? std::fopen("/dev/tty", "w") : nullptr;
+    if (in && out) {
+      streams.ttyIn = in;
+      streams.ttyOut = out;
+    } else if (in) {
+      std::fclose(in);
+    }
+    if (!streams.ttyIn && isatty(STDIN_FILENO)) {
       streams.ttyIn = stdin;
       streams.ttyOut = stderr;
     }
@@ -77,11 +83,36 @@ TMsgButton Offered(TMsgButtons buttons, TMsgButton wanted) {
 
 TTerminalHost::TTerminalHost() : streams_(DefaultStreams()) { ownsTty_ = streams_.ttyIn && streams_.ttyIn != stdin; }
 
+namespace {
+
+void SetInterruptHandler(int flags) {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  sigaction(SIGINT, &action, nullptr);
+}
+
+// While a question waits for its answer, Ctrl-C interrupts the wait (no SA_RESTART): the
+// question is then answered as a box closed otherwise.
+class TInterruptibleWait {
+ public:
+  TInterruptibleWait() { SetInterruptHandler(0); }
+  ~TInterruptibleWait() { SetInterruptHandler(SA_RESTART); }
+  TInterruptibleWait(const TInterruptibleWait&) = delete;
+  TInterruptibleWait& operator=(const TInterruptibleWait&) = delete;
+};
+
+}  // namespace
+
 TTerminalHost::TTerminalHost(const TTerminalStreams& streams) : streams_(streams) {}
 
 TTerminalHost::~TTerminalHost() {
   FinishStatus();
-  if (ownsTty_) std::fclose(streams_.ttyIn);
+  if (ownsTty_) {
+    std::fclose(streams_.ttyIn);
+    std::fclose(streams_.ttyOut);
+  }
 }
 
 // ---- feedback --------------------------------------------------------------------------------
@@ -154,7 +185,17 @@ int TTerminalHost::Ask(std::string_view question, const std::vector<std::string>
     std::fprintf(streams_.ttyOut, "%.*s\n%s? ", static_cast<int>(question.size()), question.data(), prompt.c_str());
     std::fflush(streams_.ttyOut);
     char answer[256];
-    if (!std::fgets(answer, sizeof answer, streams_.ttyIn)) return -1;
+    const bool interrupted = Interrupted();
+    bool got = false;
+    {
+      TInterruptibleWait wait;
+      got = !interrupted && std::fgets(answer, sizeof answer, streams_.ttyIn) != nullptr;
+    }
+    if (!got) {
+      std::clearerr(streams_.ttyIn);
+      std::fputc('\n', streams_.ttyOut);
+      return -1;
+    }
     std::string_view text(answer);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.remove_suffix(1);
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -227,13 +268,7 @@ TMsgButton TTerminalHost::MessageBox(TMsgKind kind, std::string_view text, TMsgB
 
 // ---- Ctrl-C ----------------------------------------------------------------------------------
 
-void TTerminalHost::InstallInterruptHandler() {
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-}
+void TTerminalHost::InstallInterruptHandler() { SetInterruptHandler(SA_RESTART); }
 
 bool TTerminalHost::Interrupted() { return interrupts.load() > 0; }
 void TTerminalHost::ClearInterrupt() { interrupts.store(0); }

@@ -165,5 +165,14 @@ TEST_F(TerminalHostTest, CtrlCStopsTheRunAtTheNextProcessMessages) {
   EXPECT_TRUE(StopFlag) << "the request holds for the rest of the run";
 }
 
+TEST_F(TerminalHostTest, AfterCtrlCAQuestionIsAnsweredAsClosedWithoutWaiting) {
+  TTerminalHost host(Streams("y\n"));
+  TTerminalHost::RequestInterrupt();
+  EXPECT_EQ(host.AskFix("Fix it?"), TFixAnswer::Closed);
+  EXPECT_EQ(host.MessageBox(TMsgKind::Warning, "Go on?", TMsgButton::Yes | TMsgButton::No), TMsgButton::Cancel);
+  TTerminalHost::ClearInterrupt();
+  EXPECT_EQ(host.AskFix("Fix it?"), TFixAnswer::Yes) << "the answer was left unread";
+}
+
 }  // namespace
 }  // namespace tolvane::test
