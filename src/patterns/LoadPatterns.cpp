@@ -84,6 +84,7 @@ int LoadPatterns(TRVXSeek& seek, std::string_view path) {
 }
 
 void SortByMatchLen(TMatchList& list, int first, int last) {
+  if (first >= last) return;  // nothing to order (also keeps an empty list from being read)
   int l = first;
   int i = 0;
   do {
