@@ -7,6 +7,11 @@ program=build/drive_c/TOLVANE
 if [ -x "$program/tolvane2000" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
   exec "$program/tolvane2000"
 fi
+if [ -x "$program/tolvane2000" ]; then
+  echo "No display (DISPLAY and WAYLAND_DISPLAY are empty): running the same Scan through tolvane instead." >&2
+else
+  echo "The desktop program was not built (Qt 6 missing?): running the same Scan through tolvane instead." >&2
+fi
 "$program/tolvane" --help
 if [ -d build/drive_c/DEMO ]; then
   exec "$program/tolvane" scan 'C:\DEMO'
