@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "engine/ScanFixture.h"
+#include "engine/FindHit.h"
 #include "engine/ScanFile.h"
+#include "patterns/TMMatch.h"
 
 namespace tolvane {
 namespace {
@@ -183,6 +185,22 @@ TEST_F(FindHitTest, GoesSchemeBySchemeNotByPosition) {
   EXPECT_EQ(ScanFile("C:\\A.EXE", *entry, seek), 1);
   EXPECT_EQ(host.messages, std::vector<std::string>{"  1 C:\\A.EXE,868"});
   EXPECT_EQ(Log(), Entry("C:\\A.EXE", 868, "M1", Dump(bytes, 868, 80)));
+}
+
+
+// Only the first sixteen schemes own a bit of a match record's mask: the seventeenth is looked
+// for, but the match records it would select are never tried for it.
+TEST_F(FindHitTest, SchemesPastTheSixteenthProduceNoHit) {
+  std::string patterns = "@ S0\r\n3F 01\r\n";  // a "??" of the match record compares as 3F
+  for (int j = 1; j < 16; ++j) patterns += "@ F" + std::to_string(j) + "\r\nE" + test::HexDigitText(j) + " EE\r\n";
+  patterns += "@ S16\r\n01 02\r\n# M\r\n?? 01 02\r\n?? 01 03\r\n";
+  Load(patterns);
+  std::uint8_t buffer[] = {0x90, 0x77, 0x01, 0x02, 0x90};
+  TMMatch* record = nullptr;
+  EXPECT_EQ(FindHit(buffer, 5, record, seek), -1);
+  buffer[1] = 0x3F;  // now the first scheme occurs too, and selects the match record
+  EXPECT_EQ(FindHit(buffer, 5, record, seek), 1);
+  EXPECT_EQ(record->Name, "M");
 }
 
 }  // namespace

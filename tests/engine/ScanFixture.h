@@ -28,6 +28,8 @@ inline std::string Bytes(std::size_t size, const std::vector<std::pair<std::size
   return bytes;
 }
 
+inline std::string HexDigitText(int value) { return std::string(1, "0123456789ABCDEF"[value & 15]); }
+
 // The dump of bytes[from, from + count) as the log shows it, written out independently.
 inline std::string Dump(const std::string& bytes, std::size_t from, std::size_t count) {
   std::string text;
