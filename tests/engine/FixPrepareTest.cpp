@@ -268,7 +268,6 @@ TEST_F(PrepareTest, NoFreeBackupNameAsksAndRetriesAfterRoomIsMade) {
             R"(Warning: Can not backup file C:\APP\PROG.EXE to C:\APP\PROG._2?. Would you like to continue searching?)");
 
   // The next instance prepares again; Retry after a name was freed makes the backup there.
-  host.boxAnswers = {TMsgButton::Retry};
   struct TFreeOnAsk : TRecordingHost {
     fs::path toFree;
     TMsgButton MessageBox(TMsgKind kind, std::string_view text, TMsgButtons buttons) override {
