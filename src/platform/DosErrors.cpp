@@ -72,6 +72,11 @@ void ClearFaults() {
   faults.clear();
 }
 
+bool FaultPending() {
+  std::lock_guard<std::mutex> guard(faultLock);
+  return !faults.empty();
+}
+
 int LastErrorCode() { return lastError; }
 
 std::string LastErrorText() {

@@ -136,6 +136,9 @@ std::int64_t FileSeek(THandle h, std::int64_t offset, TSeekOrigin origin);
 std::int64_t FileRead(THandle h, void* buffer, std::int64_t count);
 // Bytes written (all of them), or -1 when the write failed.
 std::int64_t FileWrite(THandle h, const void* buffer, std::int64_t count);
+// Cuts the file to size bytes and moves the position there (an output file takes back the part
+// of a line or entry that a failed write left).
+bool FileTruncate(THandle h, std::int64_t size);
 // Sets the last-write time through the handle: the exact host time of an entry, or a packed DOS
 // date and time.
 bool FileSetTime(THandle h, const TFileEntry& entry);
@@ -160,5 +163,8 @@ enum class TFaultOp { Open, Create, Read, Write };
 // failing call does nothing else. Every call of the kind counts, also one that would fail anyway.
 void InjectFault(TFaultOp op, int nth, int error);
 void ClearFaults();
+// True while an injected fault has not yet been hit (a sweep over every operation of a run
+// knows by this that it has passed the run's last one).
+bool FaultPending();
 
 }  // namespace tolvane::dos

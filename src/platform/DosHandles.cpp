@@ -110,6 +110,14 @@ std::int64_t FileWrite(THandle h, const void* buffer, std::int64_t count) {
   return done;
 }
 
+bool FileTruncate(THandle h, std::int64_t size) {
+  if (size < 0) return detail::Fail(EINVAL);
+  if (ftruncate(h, static_cast<off_t>(size)) != 0 || lseek(h, static_cast<off_t>(size), SEEK_SET) < 0)
+    return detail::Fail(errno);
+  detail::Succeed();
+  return true;
+}
+
 bool FileSetTime(THandle h, const TFileEntry& entry) {
   const timespec times[2] = {{0, UTIME_OMIT}, entry.HostTime};
   if (futimens(h, times) != 0) return detail::Fail(errno);
