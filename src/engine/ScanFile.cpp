@@ -39,6 +39,23 @@ bool RefillIfLow(TFileScan& scan, bool& readEnded) {
   return scan.Filled > 0;
 }
 
+// A fix whose log entry could not be written would be in no log, and Undo could never find it:
+// its bytes go back before the run ends.
+void TakeBackFix(TFileScan& scan, int hit, const std::string& original, bool wasModified) {
+  const std::int64_t offset = scan.Base + hit;
+  const auto length = static_cast<std::int64_t>(original.size());
+  if (dos::FileSeek(scan.Handle, offset, dos::TSeekOrigin::Begin) != offset ||
+      dos::FileWrite(scan.Handle, original.data(), length) != length)
+    return;  // the fix stays; its backup (when made) still holds the file as it was
+  --scan.Seek->ModifiedInstances;
+  if (!wasModified) {
+    // ScanFile puts time and mode back only for a file that holds a fix.
+    scan.Modified = false;
+    dos::FileSetTime(scan.Handle, scan.Entry);
+    dos::FileRestoreAttr(scan.FileName, scan.Entry);
+  }
+}
+
 // Counts the hit, shows and logs it, and in a Fix run lets the fix step change it.
 void TreatHit(TFileScan& scan, int hit) {
   TRVXSeek& seek = *scan.Seek;
@@ -50,12 +67,20 @@ void TreatHit(TFileScan& scan, int hit) {
   const std::int64_t position = scan.Base + start;
   const std::string found = HexText(scan.Buffer + start, kScanWindowBytes, scan.Filled - start);
   std::string after;
+  const bool wasModified = scan.Modified;
+  const int length = std::max(0, std::min<int>(scan.Record->MatchLen, scan.Filled - hit));
+  const std::string original(reinterpret_cast<const char*>(scan.Buffer + hit), static_cast<std::size_t>(length));
   if (AskFix(scan.FileName, position, found, seek) && PrepareForWrite(scan)) {
     scan.Prepared = true;
     after = WriteFix(scan, hit, start);
   }
   // Read after PrepareForWrite: on the indirect route the log names the copy.
-  LogHit(scan.FileName, position, found, after, *scan.Record, seek);
+  try {
+    LogHit(scan.FileName, position, found, after, *scan.Record, seek);
+  } catch (...) {
+    if (!after.empty()) TakeBackFix(scan, hit, original, wasModified);
+    throw;
+  }
 }
 
 // How many bytes to drop after a search of the buffer. A miss keeps the last MaxMatchLen - 1
