@@ -11,13 +11,21 @@ void LogHit(std::string_view fileName, std::int64_t position, std::string_view b
             const TMMatch& record, const TRVXSeek& seek) {
   const bool changed = !after.empty();
   AddMessage(changed ? "%3d %s,%4d Modified" : "%3d %s,%d", {seek.FoundInstances, fileName, position});
-  WriteLineFmt(LogSlot, "Find In %s at %d, (%s)", {fileName, position, record.Name});
-  WriteLine(LogSlot, before);
-  if (changed) {
-    WriteLine(LogSlot, "Repl With ");
-    WriteLine(LogSlot, after);
+  // An entry is whole or not there: lines of an entry cut short by a failed write are taken back,
+  // or the reader would take the next entry's lines (of a later run) as the rest of this one.
+  const std::int64_t entryStart = dos::FileSeek(LogSlot.Handle, 0, dos::TSeekOrigin::Current);
+  try {
+    WriteLineFmt(LogSlot, "Find In %s at %d, (%s)", {fileName, position, record.Name});
+    WriteLine(LogSlot, before);
+    if (changed) {
+      WriteLine(LogSlot, "Repl With ");
+      WriteLine(LogSlot, after);
+    }
+    WriteLine(LogSlot, "");
+  } catch (...) {
+    if (entryStart >= 0) dos::FileTruncate(LogSlot.Handle, entryStart);
+    throw;
   }
-  WriteLine(LogSlot, "");
 }
 
 }  // namespace tolvane

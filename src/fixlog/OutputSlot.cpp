@@ -13,11 +13,16 @@ TOutputSlot BatchSlot;
 
 namespace {
 
-// True when the whole line went out.
+// True when the whole line went out. A write that fails may have put part of the line in the
+// file; that part is taken back, so that the next line (maybe of a later run) starts a line.
 bool WriteWhole(TOutputSlot& slot, std::string_view text) {
   const std::string line = OutputLine(text);
   const auto length = static_cast<std::int64_t>(line.size());
-  if (dos::FileWrite(slot.Handle, line.data(), length) != length) return false;
+  const std::int64_t start = dos::FileSeek(slot.Handle, 0, dos::TSeekOrigin::Current);
+  if (dos::FileWrite(slot.Handle, line.data(), length) != length) {
+    if (start >= 0) dos::FileTruncate(slot.Handle, start);
+    return false;
+  }
   slot.Written = true;
   return true;
 }
