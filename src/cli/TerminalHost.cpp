@@ -144,10 +144,13 @@ void TTerminalHost::DrawStatus(bool force) {
   const auto now = std::chrono::steady_clock::now();
   if (!force && now - lastDraw_ < kRedrawInterval) return;
   lastDraw_ = now;
-  std::string line = "[" + std::string(gauge_ < 10 ? "  " : gauge_ < 100 ? " " : "") + IntToStr(gauge_) + "%] " + status_;
+  char percent[16];
+  std::snprintf(percent, sizeof percent, "[%3d%%] ", gauge_);
+  std::string line = percent;
+  line += status_;
   const std::size_t room = streams_.width > 1 ? static_cast<std::size_t>(streams_.width - 1) : 79;
   if (line.size() > room) line.resize(room);
-  std::fputs(("\r" + line + "\033[K").c_str(), streams_.err);
+  std::fprintf(streams_.err, "\r%s\033[K", line.c_str());
   std::fflush(streams_.err);
   statusShown_ = true;
 }

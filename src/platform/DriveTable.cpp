@@ -67,13 +67,20 @@ std::string_view Trim(std::string_view text) {
   return text;
 }
 
+std::string Quoted(std::string_view text) {
+  std::string out(1, '\'');
+  out += text;
+  out += '\'';
+  return out;
+}
+
 // "C=DIR" with DIR taken against base; false (error recorded) when malformed or not a folder.
 bool MapSpec(std::string_view spec, const fs::path& base) {
   const auto equals = spec.find('=');
   const std::string_view letter = Trim(spec.substr(0, std::min(equals, spec.size())));
   const std::string_view folderText = equals == std::string_view::npos ? "" : Trim(spec.substr(equals + 1));
   if (letter.size() != 1 || DriveIndex(letter[0]) < 0 || folderText.empty())
-    return detail::Fail(EINVAL, "'" + std::string(spec) + "' is not a drive mapping (X=FOLDER)");
+    return detail::Fail(EINVAL, Quoted(spec) + " is not a drive mapping (X=FOLDER)");
   const std::string folder = NormalHostPath(std::string(folderText), base);
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return detail::Fail(ENOENT, "Drive folder not found: " + folder);
@@ -204,7 +211,10 @@ std::optional<std::string> DosPathOf(std::string_view hostPath) {
   if (host != "/") {
     const fs::path path(host);
     const std::string parent = CanonicalHostPath(path.parent_path().string());
-    host = parent == "/" ? "/" + path.filename().string() : parent + "/" + path.filename().string();
+    std::string joined = parent == "/" ? std::string() : parent;
+    joined += '/';
+    joined += path.filename().string();
+    host = std::move(joined);
   }
   int best = -1;
   std::size_t bestLength = 0;
