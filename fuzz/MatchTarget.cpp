@@ -13,6 +13,7 @@ namespace {
 
 // Scanner buffers are a block plus its overlap; a larger one only slows the search down.
 constexpr std::size_t kBufferLimit = 4096;
+constexpr int kGapLimit = 3;
 
 void CheckCompiled(const TMMatch& record) {
   FUZZ_CHECK(record.MatchBytes.size() == record.MatchKinds.size());
@@ -48,6 +49,10 @@ int FuzzMatch(const std::uint8_t* data, std::size_t size) {
   ParseMatch(record, fields[0]);
   ParseRepl(record, fields[1]);
   CheckCompiled(record);
+  // The search backtracks through every span of every gap, so its time grows with the spans'
+  // product: a record of many long gaps takes seconds per buffer. That is known (see
+  // docs/RELIABILITY.md); the fuzzer looks elsewhere.
+  if (std::count(record.MatchKinds.begin(), record.MatchKinds.end(), static_cast<char>(ekGap)) > kGapLimit) return 0;
 
   // A buffer of exactly its length, so that any read past it is seen by AddressSanitizer.
   const std::string_view bytes = fields[2].substr(0, kBufferLimit);

@@ -1,0 +1,227 @@
+// The kill harness: runs `tolvane fix --yes-all` on a tree with many instances, kills it with
+// SIGKILL at a random moment, runs `tolvane undo`, and checks that every file equals its
+// original, or was brought back by the undo, or has a backup (._2?) that equals its original.
+//
+//   tolvane_kill_harness --cli PATH [--points N] [--files N] [--seed N] [--work DIR] [--no-backup]
+//
+// The program is copied into DIR/c/TOLVANE, so its home (log, COPYFILE.BAT) is private to the
+// harness; C: is DIR/c. Exit 0 when no file was lost, 1 when one was, 2 on a bad set-up.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kPatterns =
+    "@ YEAR\r\n6C 07\r\n"
+    "# SUB1900\r\n2D 6C 07\r\n2D D0 07\r\n"
+    "# ADD1900\r\n05 6C 07\r\n05 D0 07\r\n";
+constexpr std::string_view kInstances[] = {"\x2D\x6C\x07", "\x05\x6C\x07"};
+
+struct TOptions {
+  std::string cli;
+  int points = 200;
+  int files = 60;
+  unsigned seed = 2000;
+  fs::path work = fs::temp_directory_path() / "tolvane-kill";
+  bool noBackup = false;
+};
+
+struct TOriginal {
+  std::string bytes;
+  fs::perms mode;
+};
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& file, std::string_view bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Files of 4 to 64 KB, each with 3 to 20 instances at random places, in three folders; every
+// seventh file read-only, some names with blanks, "&" and "%".
+std::map<fs::path, TOriginal> MakeTree(const TOptions& options) {
+  std::mt19937 random(options.seed);
+  std::map<fs::path, TOriginal> tree;
+  const char* folders[] = {"", "SUB/", "SUB/DEEP DIR/"};
+  for (int i = 0; i < options.files; ++i) {
+    const std::size_t size = 4096 + random() % (60 * 1024);
+    std::string bytes(size, '\0');
+    for (char& b : bytes) b = static_cast<char>(0x90 + random() % 8);  // no 6C 07 by chance
+    const int instances = 3 + static_cast<int>(random() % 18);
+    for (int k = 0; k < instances; ++k) {
+      const std::size_t at = random() % (size - 3);
+      bytes.replace(at, 3, kInstances[random() % 2]);
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, i % 9 == 4 ? "F%03d A&B 100%%.EXE" : "F%03d.EXE", i);
+    const fs::path relative = std::string(folders[i % 3]) + name;
+    const fs::perms mode = i % 7 == 3 ? fs::perms(0444) : fs::perms(0644);
+    tree[relative] = {bytes, mode};
+  }
+  return tree;
+}
+
+// The target afresh: the original files, no side files, no log, no COPYFILE.BAT.
+void ResetTarget(const fs::path& drive, const std::map<fs::path, TOriginal>& tree) {
+  std::error_code ec;
+  fs::remove_all(drive / "T", ec);
+  fs::remove(drive / "TOLVANE" / "RVXFind.Log", ec);
+  fs::remove(drive / "TOLVANE" / "COPYFILE.BAT", ec);
+  for (const auto& [relative, original] : tree) {
+    WriteFile(drive / "T" / relative, original.bytes);
+    fs::permissions(drive / "T" / relative, original.mode);
+  }
+}
+
+pid_t Start(const std::string& program, const std::vector<std::string>& args) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::vector<std::string> FixArgs(const TOptions& options) {
+  std::vector<std::string> args{"fix", "--yes-all", "C:\\T\\*.*"};
+  if (options.noBackup) args.push_back("--no-backup");
+  return args;
+}
+
+// True when a backup beside the file holds the original.
+bool HasGoodBackup(const fs::path& file, const std::string& original) {
+  const std::string stem = (file.parent_path() / file.stem()).string() + "._2";
+  for (const auto& item : fs::directory_iterator(file.parent_path())) {
+    const std::string name = item.path().string();
+    if (name.size() == stem.size() + 1 && name.compare(0, stem.size(), stem) == 0 && ReadFile(item.path()) == original)
+      return true;
+  }
+  return false;
+}
+
+bool ParseOptions(int argc, char** argv, TOptions& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--cli" && hasValue) options.cli = argv[++i];
+    else if (arg == "--points" && hasValue) options.points = std::atoi(argv[++i]);
+    else if (arg == "--files" && hasValue) options.files = std::atoi(argv[++i]);
+    else if (arg == "--seed" && hasValue) options.seed = static_cast<unsigned>(std::atoi(argv[++i]));
+    else if (arg == "--work" && hasValue) options.work = argv[++i];
+    else if (arg == "--no-backup") options.noBackup = true;
+    else return false;
+  }
+  return !options.cli.empty() && options.points > 0 && options.files > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TOptions options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::fprintf(stderr, "usage: %s --cli PATH [--points N] [--files N] [--seed N] [--work DIR] [--no-backup]\n", argv[0]);
+    return 2;
+  }
+  const fs::path drive = fs::absolute(options.work) / "c";
+  std::error_code ec;
+  fs::remove_all(options.work, ec);
+  fs::create_directories(drive / "TOLVANE");
+  const std::string program = (drive / "TOLVANE" / "tolvane").string();
+  fs::copy_file(options.cli, program, fs::copy_options::overwrite_existing);
+  fs::permissions(program, fs::perms(0755));
+  WriteFile(drive / "TOLVANE" / "Pattern.RVX", kPatterns);
+  WriteFile(drive / "Config.sys", "DEVICE=C:\\TOLVANE\\TOLVN.SYS 1950\r\n");
+  const std::map<fs::path, TOriginal> tree = MakeTree(options);
+
+  // A whole run first: how long one takes, and that its fixes undo.
+  ResetTarget(drive, tree);
+  const auto started = std::chrono::steady_clock::now();
+  const int fixExit = Wait(Start(program, FixArgs(options)));
+  const auto runTime = std::chrono::steady_clock::now() - started;
+  int changed = 0;
+  for (const auto& [relative, original] : tree) changed += ReadFile(drive / "T" / relative) != original.bytes;
+  if (fixExit != 0 || changed != static_cast<int>(tree.size())) {
+    std::fprintf(stderr, "set-up: the whole fix run exited %d and changed %d of %zu files\n", fixExit, changed,
+                 tree.size());
+    return 2;
+  }
+  const long long runMicros = std::chrono::duration_cast<std::chrono::microseconds>(runTime).count();
+
+  std::mt19937 random(options.seed + 1);
+  std::uniform_int_distribution<long long> moment(0, runMicros + runMicros / 10);
+  int finishedBeforeKill = 0, unchanged = 0, undone = 0, backupOnly = 0, lost = 0, undoFailed = 0, modeLost = 0;
+  for (int point = 0; point < options.points; ++point) {
+    ResetTarget(drive, tree);
+    const long long delay = moment(random);
+    const pid_t pid = Start(program, FixArgs(options));
+    std::this_thread::sleep_for(std::chrono::microseconds(delay));
+    kill(pid, SIGKILL);
+    if (Wait(pid) != 128 + SIGKILL) ++finishedBeforeKill;
+
+    std::map<fs::path, bool> changedAtKill;
+    for (const auto& [relative, original] : tree)
+      changedAtKill[relative] = ReadFile(drive / "T" / relative) != original.bytes;
+    const bool logged = fs::exists(drive / "TOLVANE" / "RVXFind.Log");
+    const int undoExit = Wait(Start(program, {"undo", "--on-error", "ignore", "C:\\T\\*.*"}));
+    if (undoExit != 0 && logged) ++undoFailed;  // without a log Undo has nothing to read
+
+    for (const auto& [relative, original] : tree) {
+      const fs::path file = drive / "T" / relative;
+      if (fs::status(file).permissions() != original.mode) ++modeLost;
+      if (!changedAtKill[relative]) {
+        ++unchanged;
+      } else if (ReadFile(file) == original.bytes) {
+        ++undone;
+      } else if (HasGoodBackup(file, original.bytes)) {
+        ++backupOnly;
+      } else {
+        ++lost;
+        std::printf("kill point %d (%lld us): %s cannot be brought back\n", point, delay, relative.c_str());
+      }
+    }
+  }
+
+  std::printf("kill points %d (whole run %lld us, %d ended before the kill), files %zu, backups %s\n", options.points,
+              runMicros, finishedBeforeKill, tree.size(), options.noBackup ? "off" : "on");
+  std::printf("file checks %zu: unchanged %d, restored by undo %d, by backup only %d, not restorable %d\n",
+              tree.size() * options.points, unchanged, undone, backupOnly, lost);
+  std::printf("undo runs that failed %d, files whose mode differs after undo %d\n", undoFailed, modeLost);
+  fs::remove_all(options.work, ec);
+  return lost == 0 ? 0 : 1;
+}
