@@ -24,19 +24,18 @@ namespace tolvane::test {
 inline constexpr std::string_view kInstance = "\x2D\x6C\x07";
 inline constexpr std::string_view kFixed = "\x2D\xD0\x07";
 
-// A recording host that can act at chosen moments: at the nth round of pending events, and when
-// a status text begins with a given text.
+// A recording host that can act at chosen moments: when a status text or a pane line is shown.
 class THookHost : public TRecordingHost {
  public:
-  std::function<void(int round)> onProcess;
-  std::function<void(std::string_view status)> onStatus;
-  void ProcessMessages() override {
-    TRecordingHost::ProcessMessages();
-    if (onProcess) onProcess(processed);
-  }
+  std::function<void(std::string_view text)> onStatus;
+  std::function<void(std::string_view line)> onMessage;
   void SetStatus(std::string_view text) override {
     TRecordingHost::SetStatus(text);
     if (onStatus) onStatus(text);
+  }
+  void AppendMessage(std::string_view line) override {
+    TRecordingHost::AppendMessage(line);
+    if (onMessage) onMessage(line);
   }
 };
 
