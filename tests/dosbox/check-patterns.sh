@@ -4,6 +4,8 @@
 #                   assembled with FIXED defined (the replacement, written as instructions);
 #                   Deep Scan reports it too.
 #   lookalike-*.asm Scan reports nothing and Fix leaves the file as it is.
+#   deep-*.asm      only Deep Scan reports it; Fix leaves it as it is.
+#   quiet-*.asm     neither Scan nor Deep Scan reports it (the deep-scan exclusions).
 #
 # usage: check-patterns.sh TOLVANE PROGRAM_DIR CASES_DIR WORK_DIR
 # exit 0 = all as expected, 1 = a difference, 77 = nasm missing.
@@ -55,10 +57,20 @@ for name in "${cases[@]}"; do
       [ "$found" = 0 ] || fail "$name: Scan reported $found instance(s), expected none"
       cmp -s "$work/drive_c/CASES/$name.com" "$work/plain/$name.com" || fail "$name: Fix changed it"
       ;;
-    *) fail "$name: a case is named fix-* or lookalike-*" ;;
+    deep-* | quiet-*)
+      [ "$found" = 0 ] || fail "$name: Scan reported $found instance(s), expected none"
+      cmp -s "$work/drive_c/CASES/$name.com" "$work/plain/$name.com" || fail "$name: Fix changed it"
+      if [[ $name == deep-* ]]; then
+        [ "$deep" -ge 1 ] || fail "$name: Deep Scan did not report it"
+      else
+        [ "$deep" = 0 ] || fail "$name: Deep Scan reported $deep instance(s), expected none"
+      fi
+      ;;
+    *) fail "$name: a case is named fix-*, lookalike-*, deep-* or quiet-*" ;;
   esac
 done
 
 [ $failures -eq 0 ] || { echo "$failures failure(s); files in $work"; exit 1; }
-fixes=$(printf '%s\n' "${cases[@]}" | grep -c '^fix-')
-echo "${#cases[@]} cases: $fixes fixed exactly as written, $((${#cases[@]} - fixes)) look-alikes left alone"
+count() { printf '%s\n' "${cases[@]}" | grep -c "^$1-"; }
+echo "${#cases[@]} cases: $(count fix) fixed exactly as written, $(count lookalike) look-alikes left alone," \
+  "$(count deep) found by Deep Scan only, $(count quiet) reported by neither"

@@ -1,0 +1,7 @@
+; The full year divided by 100: century and two-digit year.
+        mov ah,2Ah
+        int 21h
+        mov ax,cx
+        mov bl,100
+        div bl
+        ret

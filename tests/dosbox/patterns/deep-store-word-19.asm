@@ -1,0 +1,3 @@
+; "19" stored in front of the year's digits in a text buffer.
+        mov word [0200h],'19'
+        ret
