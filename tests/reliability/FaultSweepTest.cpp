@@ -92,6 +92,27 @@ TEST_P(FaultSweepTest, FixRunEndsWithItsMessageAndEveryFixCanBeUndone) {
   Report("fix", points);
 }
 
+TEST_P(FaultSweepTest, RetryOrIgnoreAtAFailedBackupLeavesEveryFileRestorable) {
+  for (const TMsgButton answer : {TMsgButton::Retry, TMsgButton::Ignore}) {
+    SCOPED_TRACE(answer == TMsgButton::Retry ? "Retry" : "Ignore");
+    const int points = Sweep(GetParam(), [&](TFaultPoint& point) {
+      BuildTree();
+      host.boxAnswers = {answer, answer, answer};
+      point.Arm();
+      const TOutcome fix = RunFix();
+      point.Disarm();
+      if (fix.failed) {
+        EXPECT_TRUE(IsSystemMessage(fix.message)) << fix.message;
+      }
+      EXPECT_EQ(Unrestorable(true), "");
+      RunUndo();
+      EXPECT_EQ(Unrestorable(false), "") << "after the fix run ended with: " << fix.message;
+    });
+    EXPECT_GT(points, 0);
+    Report(answer == TMsgButton::Retry ? "fix answering Retry" : "fix answering Ignore", points);
+  }
+}
+
 TEST_P(FaultSweepTest, ALaterRunAppendsToWhatAFailedOneLeftAndUndoReadsBoth) {
   const int points = Sweep(GetParam(), [this](TFaultPoint& point) {
     BuildTree();
