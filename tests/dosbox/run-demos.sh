@@ -80,7 +80,7 @@ drive=$work/drive_c
 mkdir -p "$drive/TOLVANE" "$drive/DEMO" "$work/before"
 for f in $programs; do cp "$demo_dir/$f" "$work/before/" && cp "$demo_dir/$f" "$drive/DEMO/"; done
 cp "$tolvane" "$drive/TOLVANE/tolvane"
-cp "$program_dir/Pattern.RVX" "$drive/TOLVANE/" || { echo "FAIL: no Pattern.RVX in $program_dir"; exit 1; }
+cp "$program_dir/Pattern.RVX" "$program_dir/Search.RVX" "$drive/TOLVANE/" || { echo "FAIL: no pattern files in $program_dir"; exit 1; }
 cli=$drive/TOLVANE/tolvane
 
 if ! "$cli" set-range >"$work/set-range.out" 2>&1; then
@@ -163,6 +163,12 @@ for f in $programs; do
   cmp -s "$work/before/$f" "$drive/DEMO/$f" || fail "$f differs from the original after tolvane undo"
 done
 grep -E 'instance\(s\)' "$work/undo.out" | sed 's/^ */undo: /'
+
+# The program without a fix pattern is still found, by Deep Scan.
+"$cli" deep-scan 'C:\DEMO' >"$work/deep-scan.out" 2>&1 || fail "tolvane deep-scan C:\\DEMO: $(cat "$work/deep-scan.out")"
+for p in $unfixed_programs; do
+  grep -qE "^ *[0-9]+ C:\\\\DEMO\\\\$p\.[A-Z]+," "$work/deep-scan.out" || fail "Deep Scan did not report $p"
+done
 
 if [ $failures -ne 0 ]; then
   echo "$failures failure(s); files in $work"
