@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "FaultSweep.h"
 #include "ReliabilityDrive.h"
 #include "settings/DriverInstall.h"
 #include "text/Errors.h"
@@ -14,54 +15,6 @@ namespace tolvane::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TFaultKind {
-  dos::TFaultOp op;
-  int error;
-  const char* name;
-};
-
-constexpr TFaultKind kFaultKinds[] = {
-    {dos::TFaultOp::Open, EACCES, "open"},
-    {dos::TFaultOp::Create, ENOSPC, "create"},
-    {dos::TFaultOp::Read, EIO, "read"},
-    {dos::TFaultOp::Write, ENOSPC, "write"},
-};
-
-// More operations than any command here makes: a sweep that reaches it has not ended.
-constexpr int kSweepLimit = 400;
-
-// One fault point: Arm() before the command under test, Disarm() right after it.
-class TFaultPoint {
- public:
-  TFaultPoint(const TFaultKind& kind, int n) : kind_(kind), n_(n) {}
-  void Arm() const { dos::InjectFault(kind_.op, n_, kind_.error); }
-  void Disarm() {
-    reached_ = !dos::FaultPending();
-    dos::ClearFaults();
-  }
-  bool Reached() const { return reached_; }
-
- private:
-  TFaultKind kind_;
-  int n_;
-  bool reached_ = false;
-};
-
-// Runs attempt for n = 1, 2, ..., each time with the nth operation of the kind failing, until the
-// command no longer reaches the nth operation. Returns the fault points that fired.
-int Sweep(const TFaultKind& kind, const std::function<void(TFaultPoint& point)>& attempt) {
-  for (int n = 1; n <= kSweepLimit; ++n) {
-    SCOPED_TRACE(std::string(kind.name) + " fault at operation " + std::to_string(n));
-    TFaultPoint point(kind, n);
-    attempt(point);
-    dos::ClearFaults();
-    if (!point.Reached()) return n - 1;
-    if (::testing::Test::HasFailure()) return n;
-  }
-  ADD_FAILURE() << "the sweep did not end";
-  return kSweepLimit;
-}
 
 class FaultSweepTest : public ReliabilityDrive, public ::testing::WithParamInterface<TFaultKind> {
  protected:

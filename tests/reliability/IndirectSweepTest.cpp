@@ -1,0 +1,124 @@
+// Faults on the indirect route: a running program cannot be written, so Fix patches a copy
+// (.~2?) beside it and adds a COPY line to COPYFILE.BAT. Whatever fails, the program stays as it
+// was, every backup is whole, every COPY line names a copy that exists, and after Undo every copy
+// equals the program: running COPYFILE.BAT then would put back only logged changes.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+
+#include "FaultSweep.h"
+#include "ReliabilityDrive.h"
+#include "text/TextFile.h"
+
+namespace tolvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class IndirectSweepTest : public ReliabilityDrive, public ::testing::WithParamInterface<TFaultKind> {
+ protected:
+  void SetUp() override {
+    ReliabilityDrive::SetUp();
+    program_ = drive.path() / "BUSY" / "RUN.EXE";
+    fs::create_directories(program_.parent_path());
+    original_ = ReadHostFile("/bin/sleep") + WithInstances(2000, {100, 1200});
+    WriteHostFile(program_, original_);
+    fs::permissions(program_, fs::perms(0755));
+    running_ = fork();
+    if (running_ == 0) {
+      execl(program_.c_str(), program_.c_str(), "120", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // From the moment it runs, the program refuses to be opened for writing, also by root.
+    for (int i = 0; i < 500; ++i) {
+      const int fd = open(program_.c_str(), O_WRONLY);
+      if (fd < 0 && errno == ETXTBSY) break;
+      if (fd >= 0) close(fd);
+      usleep(2000);
+    }
+    state.EditDir = "C:\\BUSY";
+  }
+  void TearDown() override {
+    if (running_ > 0) {
+      kill(running_, SIGKILL);
+      waitpid(running_, nullptr, 0);
+    }
+    ReliabilityDrive::TearDown();
+  }
+
+  void Reset() const {
+    for (const auto& item : fs::directory_iterator(program_.parent_path()))
+      if (item.path() != program_) fs::remove(item.path());
+    std::error_code ec;
+    fs::remove(drive.path() / "TOLVANE" / "RVXFind.Log", ec);
+    fs::remove(drive.path() / "TOLVANE" / "COPYFILE.BAT", ec);
+  }
+  // The copies the batch file's COPY lines name, as host paths.
+  std::vector<fs::path> BatchCopies() const {
+    std::vector<fs::path> copies;
+    const std::regex line(R"(COPY C:\\BUSY\\(RUN\.~2.) C:\\BUSY\\RUN\.EXE)");
+    const fs::path batch = drive.path() / "TOLVANE" / "COPYFILE.BAT";
+    if (!fs::exists(batch)) return copies;
+    for (const std::string& text : SplitTextLines(ReadHostFile(batch))) {
+      std::smatch match;
+      EXPECT_TRUE(std::regex_match(text, match, line)) << text;
+      if (!match.empty()) copies.push_back(program_.parent_path() / match[1].str());
+    }
+    return copies;
+  }
+  std::vector<fs::path> Beside(std::string_view tag) const {
+    std::vector<fs::path> found;
+    for (const auto& item : fs::directory_iterator(program_.parent_path()))
+      if (item.path().filename().string().rfind("RUN" + std::string(tag), 0) == 0) found.push_back(item.path());
+    return found;
+  }
+
+  fs::path program_;
+  std::string original_;
+  pid_t running_ = -1;
+};
+
+TEST_P(IndirectSweepTest, TheProgramItsCopiesAndTheBatchLinesStayConsistent) {
+  ASSERT_GT(running_, 0);
+  // Without a fault the route is taken: one COPY line, a patched copy, the program untouched.
+  Reset();
+  host.modAnswers = {TModAnswer::Modify};
+  ASSERT_FALSE(RunFix().failed);
+  ASSERT_EQ(BatchCopies().size(), 1u);
+  ASSERT_NE(ReadHostFile(BatchCopies()[0]), original_);
+  ASSERT_EQ(ReadHostFile(program_), original_);
+  const int points = Sweep(GetParam(), [this](TFaultPoint& point) {
+    Reset();
+    host.modAnswers = {TModAnswer::Modify, TModAnswer::Modify, TModAnswer::Modify};
+    point.Arm();
+    const TOutcome fix = RunFix();
+    point.Disarm();
+    if (fix.failed) {
+      EXPECT_TRUE(IsSystemMessage(fix.message)) << fix.message;
+    }
+    EXPECT_EQ(ReadHostFile(program_), original_);
+    for (const fs::path& backup : Beside("._2")) EXPECT_EQ(ReadHostFile(backup), original_) << backup;
+    const std::vector<fs::path> named = BatchCopies();
+    for (const fs::path& copy : named) EXPECT_TRUE(fs::exists(copy)) << copy;
+
+    const TOutcome undo = RunUndo();
+    if (fs::exists(drive.path() / "TOLVANE" / "RVXFind.Log")) {
+      EXPECT_FALSE(undo.failed) << undo.message;
+    }
+    for (const fs::path& copy : Beside(".~2"))
+      EXPECT_EQ(ReadHostFile(copy), original_) << copy << " after the fix run ended with: " << fix.message;
+  });
+  EXPECT_GT(points, 0);
+  std::printf("[ figures  ] fix through a copy, %s faults: %d points passed\n", GetParam().name, points);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ops, IndirectSweepTest, ::testing::ValuesIn(kFaultKinds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tolvane::test
