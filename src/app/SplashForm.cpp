@@ -19,7 +19,7 @@ void LoadHomePicture(QPixmap& picture, const char* fileName) {
 
 TSplashForm::TSplashForm(QWidget* parent) : QDialog(parent) {
   setObjectName("TSplashForm");
-  setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   auto* panel = new QFrame(this);
   panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   panel->setLineWidth(2);

@@ -1,0 +1,193 @@
+// The smaller pieces of the window: splash, pickers over the drive table, help and web site,
+// the About box, and the windows' captions and client sizes.
+#include <QFileDialog>
+#include <QAction>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QTest>
+#include <QTextBrowser>
+
+#include "AppFixture.h"
+#include "app/AboutBox.h"
+#include "app/HelpViewer.h"
+#include "app/InfoBoxForm.h"
+#include "app/InfoForm.h"
+#include "app/MainForm.h"
+#include "app/ModAskBox.h"
+#include "app/OptionForm.h"
+#include "app/Pickers.h"
+#include "app/SplashForm.h"
+#include "app/Widgets.h"
+#include "app/YearSetForm.h"
+
+using namespace tolvane;
+using namespace tolvane::app;
+using tolvane::test::TAppDrive;
+using tolvane::test::TModalScript;
+
+class TPiecesTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void SplashWithoutPictureIsFiveByFive() {
+    TAppDrive drive;
+    TSplashForm splash(nullptr);
+    QCOMPARE(splash.size(), QSize(5, 5));
+    QCOMPARE(splash.Timer1.interval(), 2500);
+    QVERIFY(!splash.Timer1.isActive());  // started by the caller
+  }
+
+  void SplashTakesThePictureOfTheHomeDirectory() {
+    TAppDrive drive;
+    QImage picture(120, 40, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    QVERIFY(picture.save(QString::fromStdString((drive.C() / "TOLVANE" / "splash.bmp").string()), "BMP"));
+    TSplashForm splash(nullptr);
+    QCOMPARE(splash.size(), QSize(125, 45));
+  }
+
+  void SplashClosesOnKeyClickAndTimer_data() {
+    QTest::addColumn<int>("how");
+    QTest::newRow("key") << 0;
+    QTest::newRow("click") << 1;
+    QTest::newRow("timer") << 2;
+  }
+  void SplashClosesOnKeyClickAndTimer() {
+    QFETCH(int, how);
+    TAppDrive drive;
+    TSplashForm splash(nullptr);
+    if (how == 2) splash.Timer1.setInterval(10);  // the same timer, not 2.5 s in a test
+    QTimer::singleShot(0, &splash, [how, &splash] {
+      if (how == 0) QTest::keyClick(&splash, Qt::Key_Space);
+      if (how == 1) QTest::mouseClick(splash.Image, Qt::LeftButton);
+    });
+    splash.Timer1.start();
+    if (how != 2) splash.Timer1.stop();
+    QCOMPARE(splash.exec(), int(QDialog::Accepted));
+  }
+
+  void PickerPaths() {
+    QCOMPARE(PickerDirOf("C:\\"), std::string("C:\\"));
+    QCOMPARE(PickerDirOf("C:\\DEMO\\"), std::string("C:\\DEMO"));
+    QCOMPARE(PickerDirOf("C:\\DEMO"), std::string("C:\\DEMO"));
+    QCOMPARE(SplitPicked("C:\\DEMO\\CLOCK.EXE").dir, std::string("C:\\DEMO\\"));
+    QCOMPARE(SplitPicked("C:\\DEMO\\CLOCK.EXE").name, std::string("CLOCK.EXE"));
+    QCOMPARE(SplitPicked("C:\\X.EXE").dir, std::string("C:\\"));
+    QCOMPARE(QtFilter({{"All Files", {"*.*"}}, {"Executable Files", {"*.EXE", "*.COM"}}}),
+             QString("All Files (*);;Executable Files (*.EXE *.exe *.COM *.com)"));
+  }
+
+  void ChosenHostPathsComeBackAsDosPaths() {
+    TAppDrive drive;
+    drive.Write("DEMO/SUB/DATE.COM", "12345678");
+    QCOMPARE(DosPathOfChosen(QString::fromStdString((drive.C() / "DEMO" / "SUB" / "DATE.COM").string())),
+             std::string("C:\\DEMO\\SUB\\DATE.COM"));
+    QCOMPARE(DosPathOfChosen("/usr"), std::string("Z:\\usr"));  // outside C: through Z:
+  }
+
+  void FilePickerSetsBothBoxes() {
+    TAppDrive drive;
+    drive.WriteDriverLine();
+    drive.Write("DEMO/SUB/DATE.COM", "12345678");
+    TMainForm form;
+    QVERIFY(form.FormCreate(false));
+    form.EditDir->setText("C:\\DEMO\\");
+    QString title, startDir;
+    TModalScript script([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      title = dialog->windowTitle();
+      startDir = dialog->directory().absolutePath();
+      dialog->setDirectory(QString::fromStdString((drive.C() / "DEMO" / "SUB").string()));
+      dialog->selectFile("DATE.COM");
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    form.SpeedButton1->click();
+    QCOMPARE(title, QString("Define Files And Directories to Scan"));
+    QCOMPARE(startDir, QString::fromStdString((drive.C() / "DEMO").string()));
+    QCOMPARE(form.EditDir->text(), QString("C:\\DEMO\\SUB\\"));
+    QCOMPARE(form.EditFile->text(), QString("DATE.COM"));
+  }
+
+  void DirectoryPickerSetsTheDirectoryOnly_data() {
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("confirmed") << true;
+    QTest::newRow("cancelled") << false;
+  }
+  void DirectoryPickerSetsTheDirectoryOnly() {
+    QFETCH(bool, confirm);
+    TAppDrive drive;
+    drive.WriteDriverLine();
+    drive.Write("DEMO/SUB/DATE.COM", "12345678");
+    TMainForm form;
+    QVERIFY(form.FormCreate(false));
+    form.EditFile->setText("*.EXE");
+    TModalScript script([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      dialog->setDirectory(QString::fromStdString((drive.C() / "DEMO").string()));
+      dialog->selectFile("SUB");
+      if (confirm)
+        static_cast<QDialog*>(dialog)->accept();
+      else
+        dialog->reject();
+    });
+    form.Button2->click();
+    QCOMPARE(form.EditDir->text(), confirm ? QString("C:\\DEMO\\SUB") : QString("C:\\"));
+    QCOMPARE(form.EditFile->text(), QString("*.EXE"));
+  }
+
+  void HelpShowsTheHelpFileOrSaysItIsMissing() {
+    TAppDrive drive;
+    drive.WriteDriverLine();
+    TMainForm form;
+    QVERIFY(form.FormCreate(false));
+    form.Content1->trigger();
+    auto* help = form.findChild<THelpViewer*>();
+    QVERIFY(help && help->isVisible());
+    QCOMPARE(help->Browser->toPlainText(), QString("Cannot find the TOLV2000.HLP file."));
+    drive.Write("TOLVANE/TOLV2000.HLP", "<html><body><h1>Contents</h1><p>Scan reports.</p></body></html>");
+    form.EBHelp->click();
+    QVERIFY(help->Browser->toPlainText().startsWith("Contents"));
+    QCOMPARE(form.WebSiteUrl(),
+             QUrl::fromLocalFile(QString::fromStdString((drive.C() / "TOLVANE" / "TOLV2000.HLP").string())));
+  }
+
+  void WindowsHaveTheirCaptionsAndClientSizes() {
+    TAppDrive drive;
+    TMainForm form;
+    QCOMPARE(form.windowTitle(), QString("Tolvane 2000"));
+    QCOMPARE(form.centralWidget()->size(), QSize(506, 342));
+    struct TWindow {
+      std::unique_ptr<QWidget> window;
+      QString caption;
+      QSize size;
+    };
+    TWindow windows[] = {
+        {std::make_unique<TInfoForm>(nullptr, std::vector<std::string>{}, nullptr), "Information", {458, 322}},
+        {std::make_unique<TOptionForm>(nullptr), "Configuration", {355, 200}},
+        {std::make_unique<TYearSetForm>(nullptr), "Set Range", {283, 157}},
+        {std::make_unique<TInfoBoxForm>(nullptr, "q"), "Infomation", {366, 148}},
+        {std::make_unique<TModAskBox>(nullptr, "file \"A\" "), "Indirectly Modify File", {374, 242}},
+        {std::make_unique<TAboutBox>(nullptr), "About", {304, 211}},
+    };
+    for (const TWindow& w : windows) {
+      QCOMPARE(w.window->windowTitle(), w.caption);
+      QCOMPARE(w.window->size(), w.size);
+    }
+  }
+
+  void MainWindowTabOrder() {
+    TAppDrive drive;
+    TMainForm form;
+    // The next widget that Tab stops at.
+    auto nextTabStop = [](QWidget* widget) {
+      do widget = widget->nextInFocusChain();
+      while (!(widget->focusPolicy() & Qt::TabFocus));
+      return widget;
+    };
+    QCOMPARE(nextTabStop(form.EditDir), static_cast<QWidget*>(form.EditFile));
+    QCOMPARE(nextTabStop(form.EditFile), static_cast<QWidget*>(form.MemoMsg));
+  }
+};
+
+TOLVANE_APP_TEST(TPiecesTest)
+#include "PiecesTest.moc"
