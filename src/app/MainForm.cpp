@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QToolButton>
 #include <QUrl>
 
@@ -26,6 +27,7 @@
 #include "engine/Commands.h"
 #include "fixlog/undo/UndoCommand.h"
 #include "host/Feedback.h"
+#include "patterns/Rewrite.h"
 #include "settings/DriverInstall.h"
 
 namespace tolvane::app {
@@ -153,6 +155,14 @@ void TMainForm::BuildPane() {
   Panel2->setObjectName("Panel2");
   Gauge = Place(new TGauge(Panel2), 0, 0, 110, 26);
   Gauge->setObjectName("Gauge");
+
+  for (QPushButton** button : {&BtnWritePattern, &Button3}) {
+    *button = new QPushButton(client);
+    (*button)->hide();
+    connect(*button, &QPushButton::clicked, this, [this] { Handle(&TMainForm::ReWritePatternClick); });
+  }
+  BtnWritePattern->setObjectName("BtnWritePattern");
+  Button3->setObjectName("Button3");
 }
 
 void TMainForm::BuildMenu() {
@@ -282,6 +292,11 @@ void TMainForm::Button1Click() {
 
 void TMainForm::Button2Click() {
   if (auto chosen = PickDirectory(this, state_.EditDir)) EditDir->setText(FromBytes(*chosen));
+}
+
+void TMainForm::ReWritePatternClick() {
+  if (state_.Busy) return;  // Seek belongs to the run
+  ReWritePattern(Homepath(), state_.Seek);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -16,6 +16,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QPlainTextEdit;
+class QPushButton;
 class QToolButton;
 
 namespace tolvane::app {
@@ -61,6 +62,9 @@ class TMainForm : public QMainWindow {
   void About1Click();
   void Button1Click();
   void Button2Click();
+  // Pattern.Sav -> Pattern.RVX and Search.Sav -> Search.RVX; reached only through the two
+  // buttons that are never shown.
+  void ReWritePatternClick();
 
   // The file:// (or web) address that "&Web Site" opens.
   static QUrl WebSiteUrl();
@@ -84,6 +88,8 @@ class TMainForm : public QMainWindow {
   QLabel* StatusLine;
   QFrame* Panel2;
   TGauge* Gauge;
+  QPushButton* BtnWritePattern;  // never visible
+  QPushButton* Button3;          // never visible
   // Menu items.
   QAction* Printer1;
   QAction* Exit1;

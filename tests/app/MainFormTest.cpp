@@ -330,6 +330,25 @@ class TMainFormTest : public QObject {
     QVERIFY(config.find(ok ? "TOLVN.SYS 1980" : "TOLVN.SYS 1950") != std::string::npos);
   }
 
+  void HiddenButtonsRewriteThePatternFiles() {
+    TAppDrive drive;
+    drive.WriteDriverLine();
+    const std::string source = "@ S1\r\nCD 21\r\n# GETDATE 1\r\nB4 2A CD 21\r\nB4 2A CD 22\r\n";
+    drive.Write("TOLVANE/Pattern.Sav", source);
+    drive.Write("TOLVANE/Search.Sav", source);
+    TMainForm form;
+    QVERIFY(form.FormCreate(false));
+    QVERIFY(form.BtnWritePattern->isHidden() && form.Button3->isHidden());
+    form.BtnWritePattern->click();
+    for (const char* written : {"TOLVANE/Pattern.RVX", "TOLVANE/Search.RVX"}) {
+      QVERIFY(drive.Exists(written));
+      const std::string text = drive.Read(written);
+      QVERIFY(text.rfind("@ 0\r\n", 0) == 0);
+      QVERIFY(text.find("# F_0\r\n") != std::string::npos);
+    }
+    QVERIFY(form.State().Seek == nullptr);
+  }
+
   void UndoWritesTheOldBytesBack() {
     TAppDrive drive;
     drive.WriteDriverLine();
