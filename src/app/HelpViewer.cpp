@@ -28,14 +28,16 @@ THelpViewer::THelpViewer(QWidget* parent) : QDialog(parent) {
   layout->addWidget(Browser);
 }
 
-void THelpViewer::ShowContents() {
-  const QString path = HomeFileHostPath(kHelpFile);
+void THelpViewer::ShowContents() { ShowHomeFile(kHelpFile); }
+
+void THelpViewer::ShowHomeFile(const char* fileName) {
+  const QString path = HomeFileHostPath(fileName);
   QFile file(path);
   if (!path.isEmpty() && file.open(QIODevice::ReadOnly)) {
     Browser->setSearchPaths({QFileInfo(path).absolutePath()});
     Browser->setHtml(QString::fromUtf8(file.readAll()));
   } else {
-    Browser->setPlainText(QString("Cannot find the %1 file.").arg(kHelpFile));
+    Browser->setPlainText(QString("Cannot find the %1 file.").arg(fileName));
   }
   Browser->moveCursor(QTextCursor::Start);
   show();

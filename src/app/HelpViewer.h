@@ -16,6 +16,8 @@ class THelpViewer : public QDialog {
   // Loads the help file from the home directory and shows its contents; a missing file shows a
   // line that says so, as a help engine does.
   void ShowContents();
+  // Shows an HTML file of the home directory from its top.
+  void ShowHomeFile(const char* fileName);
   QTextBrowser* Browser;
 };
 

@@ -259,18 +259,20 @@ void TMainForm::SetYear1Click() {
 
 void TMainForm::Option1Click() { app::Option1Click(this, state_); }
 
-QUrl TMainForm::WebSiteUrl() {
+void TMainForm::WebSite1Click() {
   const QString address = QString::fromLatin1(kWebSite);
-  if (address.contains("://")) return QUrl(address);
-  return QUrl::fromLocalFile(HomeFileHostPath(kWebSite));
+  if (address.contains("://"))
+    QDesktopServices::openUrl(QUrl(address));  // the result is the shell's business
+  else
+    Help().ShowHomeFile(kWebSite);
 }
 
-void TMainForm::WebSite1Click() { QDesktopServices::openUrl(WebSiteUrl()); }
-
-void TMainForm::HelpContents1Click() {
+THelpViewer& TMainForm::Help() {
   if (!help_) help_ = new THelpViewer(this);
-  help_->ShowContents();
+  return *help_;
 }
+
+void TMainForm::HelpContents1Click() { Help().ShowContents(); }
 
 void TMainForm::About1Click() {
   TAboutBox about(this);

@@ -27,7 +27,9 @@ class TGauge;
 class THelpViewer;
 class TMainHost;
 
-// The maker's web address: by default the manual that ships in the program folder.
+// The maker's web address: by default the manual that ships in the program folder, which the
+// program's own viewer shows (a name without "://" is a file of the home directory); a web
+// address goes to the desktop's browser.
 inline constexpr const char* kWebSite = "TOLV2000.HLP";
 
 class TMainForm : public QMainWindow {
@@ -66,8 +68,6 @@ class TMainForm : public QMainWindow {
   // buttons that are never shown.
   void ReWritePatternClick();
 
-  // The file:// (or web) address that "&Web Site" opens.
-  static QUrl WebSiteUrl();
 
   // Controls.
   QFrame* Panel1;
@@ -117,6 +117,7 @@ class TMainForm : public QMainWindow {
                           void (TMainForm::*handler)());
   // Runs a handler inside Guarded; a close asked for during a run ends the program afterwards.
   void Handle(void (TMainForm::*handler)());
+  THelpViewer& Help();
 
   TMainState state_;
   std::vector<std::string> paneLines_;

@@ -147,8 +147,9 @@ class TPiecesTest : public QObject {
     drive.Write("TOLVANE/TOLV2000.HLP", "<html><body><h1>Contents</h1><p>Scan reports.</p></body></html>");
     form.EBHelp->click();
     QVERIFY(help->Browser->toPlainText().startsWith("Contents"));
-    QCOMPARE(form.WebSiteUrl(),
-             QUrl::fromLocalFile(QString::fromStdString((drive.C() / "TOLVANE" / "TOLV2000.HLP").string())));
+    help->Browser->clear();
+    form.WebSite1->trigger();  // the bundled manual
+    QVERIFY(help->Browser->toPlainText().startsWith("Contents"));
   }
 
   void WindowsHaveTheirCaptionsAndClientSizes() {
