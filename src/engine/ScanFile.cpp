@@ -7,6 +7,8 @@
 #include "engine/Fix.h"
 #include "engine/HexText.h"
 #include "engine/RVXSeek.h"
+#include "engine/ScanSteps.h"
+#include "engine/FastScan.h"
 #include "fixlog/LogHit.h"
 #include "host/Feedback.h"
 #include "patterns/TMMatch.h"
@@ -56,6 +58,8 @@ void TakeBackFix(TFileScan& scan, int hit, const std::string& original, bool was
   }
 }
 
+}  // namespace
+
 // Counts the hit, shows and logs it, and in a Fix run lets the fix step change it.
 void TreatHit(TFileScan& scan, int hit) {
   TRVXSeek& seek = *scan.Seek;
@@ -94,6 +98,8 @@ int Advance(const TFileScan& scan, int hit) {
   }
   return std::clamp(hit + static_cast<int>(scan.Record->MatchLen), 1, scan.Filled);
 }
+
+namespace {
 
 void DropBytes(TFileScan& scan, int advance) {
   std::copy(scan.Buffer + advance, scan.Buffer + scan.Filled, scan.Buffer);
@@ -136,7 +142,10 @@ int ScanFile(const std::string& path, const dos::TFileEntry& entry, TRVXSeek& se
   // A failed open shows up as a failed first read.
   scan.Handle = dos::FileOpen(path, dos::TOpenMode::Read);
   try {
-    ScanBlocks(scan);
+    if (ScanMethod == TScanMethod::Regions)
+      ScanRegions(scan);
+    else
+      ScanBlocks(scan);
   } catch (...) {
     FinishFile(scan);
     throw;

@@ -14,6 +14,7 @@
 #include "engine/ScanFixture.h"
 #include "engine/FindHit.h"
 #include "engine/ScanFile.h"
+#include "engine/FastScan.h"
 #include "patterns/TMMatch.h"
 
 namespace tolvane {
@@ -33,6 +34,9 @@ int OpenDescriptors() {
 
 class ScanFileTest : public test::ScanDrive {
  protected:
+  // These cases pin the block loop itself, read for read; the region scan is held to it by
+  // FastScanDiffTest.
+  TScanMethodGuard blockLoop{TScanMethod::Blocks};
   void SetUp() override {
     ScanDrive::SetUp();
     Load();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FastScan.h"
 #include "engine/Commands.h"
 #include "engine/ScanFixture.h"
 #include "text/Errors.h"
@@ -186,6 +187,8 @@ TEST_F(SearchRunTest, StopDuringTheWalkFinishesTheRunWithWhatWasScanned) {
   File("APP/SUB/B.DLL", Bytes(3000, {{100, kMatch}, {2000, kMatch}}));
   File("APP/SUB/C.EXE", a);
   host.stopAfterStatus = "File C:\\APP\\SUB\\B.DLL 0 / 3000, 0% finished";
+  // Stop lands between two blocks of B.DLL: the block loop shows a status line for every block.
+  TScanMethodGuard blockLoop(TScanMethod::Blocks);
   Run(TSearchCommand::Scan);
   const Lines pane{kScanLine,
                    "Count 3 file(s),0.01 MB are scanning",

@@ -1,0 +1,238 @@
+#include "engine/FastScan.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "engine/FindHit.h"
+#include "engine/HexText.h"
+#include "engine/RVXSeek.h"
+#include "engine/ScanSteps.h"
+#include "engine/SchemeIndex.h"
+#include "host/Feedback.h"
+#include "patterns/TMMatch.h"
+
+namespace tolvane {
+
+TScanMethod ScanMethod = TScanMethod::Regions;
+
+namespace {
+
+// The stretch of the file held in memory: always from the window's first byte on, read ahead in
+// large pieces, with the scheme occurrences that start in it.
+class TRegion {
+ public:
+  TRegion(dos::THandle& handle, const TSchemeIndex& index) : handle_(handle), index_(index) {
+    thread_local std::vector<std::uint8_t> buffer;  // reused from file to file
+    buffer.resize(kRegionBytes + kScanBufferSize);
+    data_ = buffer.data();
+    capacity_ = static_cast<std::int64_t>(buffer.size());
+  }
+
+  std::int64_t End() const { return base_ + length_; }
+  const std::uint8_t* At(std::int64_t offset) const { return data_ + (offset - base_); }
+  std::uint8_t* At(std::int64_t offset) { return data_ + (offset - base_); }
+
+  // Makes the region hold [keepFrom, wantEnd) as far as the file has it. Bytes before keepFrom
+  // are given up. A read that fails or returns nothing ends the file, as in the block loop.
+  void Cover(std::int64_t keepFrom, std::int64_t wantEnd) {
+    while (End() < wantEnd && !ended_) {
+      Keep(keepFrom);
+      const std::int64_t offset = End();
+      std::int64_t read = -1;
+      if (dos::FileSeek(handle_, offset, dos::TSeekOrigin::Begin) == offset)
+        read = dos::FileRead(handle_, data_ + length_, capacity_ - length_);
+      if (read <= 0) {
+        ended_ = true;
+        break;
+      }
+      length_ += read;
+      // Occurrences lying across the old end are complete now: search from the kept start.
+      occurrences_.clear();
+      next_ = 0;
+      index_.Find(data_, length_, base_, End(), occurrences_);
+    }
+  }
+
+  // True when [from, to) holds a complete scheme occurrence. from only grows between calls.
+  bool HoldsOccurrence(std::int64_t from, std::int64_t to) {
+    while (next_ < occurrences_.size() && occurrences_[next_].Start < from) ++next_;
+    for (std::size_t k = next_; k < occurrences_.size() && occurrences_[k].Start < to; ++k)
+      if (occurrences_[k].End <= to) return true;
+    return false;
+  }
+
+  // After bytes in [from, to) changed (a fix): the occurrences that may reach into them again.
+  void Reindex(std::int64_t from, std::int64_t to) {
+    const std::int64_t low = std::max(base_, from - index_.LongestLiteral() + 1);
+    const std::int64_t high = std::min(End(), to + index_.LongestLiteral() - 1);
+    std::vector<TSchemeOccurrence> fresh;
+    index_.Find(At(low), high - low, low, to, fresh);
+    const auto first = std::lower_bound(occurrences_.begin(), occurrences_.end(), low,
+                                        [](const TSchemeOccurrence& o, std::int64_t at) { return o.Start < at; });
+    const auto last = std::lower_bound(first, occurrences_.end(), to,
+                                       [](const TSchemeOccurrence& o, std::int64_t at) { return o.Start < at; });
+    const auto place = occurrences_.erase(first, last);
+    occurrences_.insert(place, fresh.begin(), fresh.end());
+    next_ = 0;
+  }
+
+ private:
+  void Keep(std::int64_t from) {
+    if (from <= base_) return;
+    const std::int64_t drop = std::min(from - base_, length_);
+    std::memmove(data_, data_ + drop, static_cast<std::size_t>(length_ - drop));
+    base_ += drop;
+    length_ -= drop;
+  }
+
+  dos::THandle& handle_;  // the scan's handle: the fix step may reopen it
+  const TSchemeIndex& index_;
+  std::uint8_t* data_ = nullptr;
+  std::int64_t capacity_ = 0;
+  std::int64_t base_ = 0;
+  std::int64_t length_ = 0;
+  bool ended_ = false;
+  std::vector<TSchemeOccurrence> occurrences_;
+  std::size_t next_ = 0;
+};
+
+// The block loop's walk through the file, with FindHit only where the region says it can hit.
+// The visitor is told before each block read (false: stop), after it (last: the file is done)
+// and at each hit.
+template <class TVisitor>
+void WalkWindows(TFileScan& scan, const TSchemeIndex& index, TVisitor& visitor) {
+  TRegion region(scan.Handle, index);
+  scan.Base = 0;
+  scan.Filled = 0;
+  bool readEnded = false;
+  for (;;) {
+    if (scan.Filled < kScanRefillThreshold) {
+      if (!visitor.BeforeRead(scan)) return;
+      if (!readEnded) {
+        const std::int64_t from = scan.Base + scan.Filled;
+        region.Cover(scan.Base, from + kScanBlockSize);
+        const auto read = std::min<std::int64_t>(kScanBlockSize, region.End() - from);
+        if (read > 0)
+          scan.Filled += static_cast<int>(read);
+        else
+          readEnded = true;
+      }
+      visitor.AfterRead(scan, scan.Filled == 0);
+      if (scan.Filled == 0) return;
+    }
+    int hit = -1;
+    if (region.HoldsOccurrence(scan.Base, scan.Base + scan.Filled)) {
+      std::uint8_t* window = region.At(scan.Base);
+      std::memcpy(scan.Buffer, window, static_cast<std::size_t>(scan.Filled));
+      hit = FindHit(scan.Buffer, scan.Filled, scan.Record, *scan.Seek);
+      if (hit >= 0) {
+        visitor.OnHit(scan, hit);
+        // A fix changed the buffer (and the file): the region takes the same bytes.
+        const auto* changed = std::mismatch(window, window + scan.Filled, scan.Buffer).first;
+        if (changed != window + scan.Filled) {
+          int last = scan.Filled;
+          while (window[last - 1] == scan.Buffer[last - 1]) --last;
+          const auto first = static_cast<int>(changed - window);
+          std::memcpy(window + first, scan.Buffer + first, static_cast<std::size_t>(last - first));
+          region.Reindex(scan.Base + first, scan.Base + last);
+        }
+      }
+    }
+    const int advance = Advance(scan, hit);
+    scan.Base += advance;
+    scan.Filled -= advance;
+  }
+}
+
+// Status and events at most once per interval; the clock is read every few blocks only.
+class TFeedbackPace {
+ public:
+  bool Due() {
+    if (--countdown_ > 0) return false;
+    countdown_ = kBlocksPerClockRead;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_) return false;
+    next_ = now + kInterval;
+    return true;
+  }
+
+ private:
+  static constexpr int kBlocksPerClockRead = 64;
+  static constexpr std::chrono::milliseconds kInterval{10};
+  int countdown_ = 0;
+  std::chrono::steady_clock::time_point next_{};
+};
+
+TFeedbackPace feedbackPace;  // the run's thread only
+
+void ShowFileStatus(const TFileScan& scan) {
+  const std::int64_t size = scan.Entry.Size;
+  const std::int64_t percent = size > 0 ? scan.Base * 100 / size : 0;
+  ShowStatus("File %s %d / %d, %d%% finished", {scan.FileName, scan.Base, size, percent});
+}
+
+// The live scan of a run: feedback, Stop, and every hit treated as the block loop treats it.
+struct TRunVisitor {
+  bool due = false;
+  bool BeforeRead(const TFileScan&) {
+    due = feedbackPace.Due();
+    if (due) ProcessMessages();
+    return !StopFlag.load();
+  }
+  void AfterRead(const TFileScan& scan, bool last) {
+    if (due || last) ShowFileStatus(scan);
+    GaugeShow(scan.Base / 1024);  // the bar itself repaints only on a new percentage
+  }
+  void OnHit(TFileScan& scan, int hit) { TreatHit(scan, hit); }
+};
+
+// A quiet scan that only writes the hits down.
+struct TFindVisitor {
+  const std::atomic<bool>& cancel;
+  TFileFindings& findings;
+  bool BeforeRead(const TFileScan&) const { return !cancel.load(std::memory_order_relaxed); }
+  void AfterRead(const TFileScan& scan, bool last) const {
+    if (last) {
+      findings.EndBase = scan.Base;
+      findings.Complete = true;
+    }
+  }
+  void OnHit(const TFileScan& scan, int hit) const {
+    const int start = std::max(hit - kScanLeadIn, 0);
+    TFoundHit found;
+    found.Position = scan.Base + start;
+    found.Found = HexText(scan.Buffer + start, kScanWindowBytes, scan.Filled - start);
+    const auto& list = scan.Seek->MatchList;
+    found.MatchIndex = static_cast<int>(
+        std::find_if(list.begin(), list.end(), [&](const auto& m) { return m.get() == scan.Record; }) - list.begin());
+    findings.Hits.push_back(std::move(found));
+  }
+};
+
+}  // namespace
+
+void ScanRegions(TFileScan& scan) {
+  const TSchemeIndex index(*scan.Seek);
+  TRunVisitor visitor;
+  WalkWindows(scan, index, visitor);
+}
+
+TFileFindings FindInFile(const std::string& path, TRVXSeek& patterns, const TSchemeIndex& index,
+                         const std::atomic<bool>& cancel) {
+  TFileFindings findings;
+  TFileScan scan;
+  scan.FileName = path;
+  scan.Seek = &patterns;
+  scan.Handle = dos::FileOpen(path, dos::TOpenMode::Read);
+  TFindVisitor visitor{cancel, findings};
+  try {
+    WalkWindows(scan, index, visitor);
+  } catch (...) {
+    findings.Complete = false;
+  }
+  if (scan.Handle != dos::kNoHandle) dos::FileClose(scan.Handle);
+  return findings;
+}
+
+}  // namespace tolvane

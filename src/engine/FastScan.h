@@ -1,0 +1,64 @@
+#pragma once
+// The region scan: the same windows, hits, messages, log entries and fixes as the block loop of
+// ScanFile, with far less work. The file is read in large pieces, the schemes' occurrences of a
+// whole region are found in one pass, FindHit runs only on windows that hold a complete
+// occurrence, and the block windows in between are passed over as the block loop would pass
+// them after a miss. Status, event processing and Stop are looked at every few milliseconds
+// instead of every block; the file's last status line and the gauge are never skipped.
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/FileScan.h"
+
+namespace tolvane {
+
+class TMMatch;
+class TSchemeIndex;
+class TRVXSeek;
+
+// How ScanFile reads a file: the plain block loop (the reference) or the region scan (default).
+enum class TScanMethod { Blocks, Regions };
+extern TScanMethod ScanMethod;
+
+// Puts a scan method in place for a scope (tests, benchmarks).
+class TScanMethodGuard {
+ public:
+  explicit TScanMethodGuard(TScanMethod method) : saved_(ScanMethod) { ScanMethod = method; }
+  ~TScanMethodGuard() { ScanMethod = saved_; }
+  TScanMethodGuard(const TScanMethodGuard&) = delete;
+  TScanMethodGuard& operator=(const TScanMethodGuard&) = delete;
+
+ private:
+  TScanMethod saved_;
+};
+
+// The bytes read from a file at once.
+inline constexpr int kRegionBytes = 256 * 1024;
+
+// The body of ScanFile for the region scan: scan.Handle is open (or failed to open), the
+// counters of the file's start are done.
+void ScanRegions(TFileScan& scan);
+
+// One hit as the run reports it: the window's file offset, the found bytes as text, the record.
+struct TFoundHit {
+  std::int64_t Position = 0;
+  std::string Found;
+  int MatchIndex = 0;  // in the pattern set's MatchList
+};
+
+// What a scan that fixes nothing finds in one file, without telling anyone.
+struct TFileFindings {
+  std::vector<TFoundHit> Hits;
+  std::int64_t EndBase = 0;  // Base when the file ended: the offset its last status line shows
+  bool Complete = false;     // false when cancelled
+};
+
+// Finds the hits of the file at path, exactly as ScanFile would report them in a run that fixes
+// nothing, without feedback or logging. patterns must belong to the caller's thread alone (the
+// records keep their variables); index is built from it. Reading stops when cancel is set.
+TFileFindings FindInFile(const std::string& path, TRVXSeek& patterns, const TSchemeIndex& index,
+                         const std::atomic<bool>& cancel);
+
+}  // namespace tolvane

@@ -1,0 +1,115 @@
+#include "engine/SchemeIndex.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/RVXSeek.h"
+#include "patterns/TMMatch.h"
+
+namespace tolvane {
+
+namespace {
+
+// More filter entries than this make the byte-parallel pass slower than the table lookup.
+constexpr std::size_t kMaxVectorFilters = 12;
+
+bool SelectsAnyMatch(const TRVXSeek& seek, std::size_t scheme) {
+  if (scheme >= 16) return false;  // only the first sixteen schemes own a mask bit
+  for (const auto& match : seek.MatchList)
+    if ((match->SchemeMask >> scheme) & 1) return true;
+  return false;
+}
+
+}  // namespace
+
+TSchemeIndex::TSchemeIndex(const TRVXSeek& seek) : pairBits_(65536 / 64, 0) {
+  for (std::size_t i = 0; i < seek.SchemeList.size(); ++i) {
+    const TMMatch& scheme = *seek.SchemeList[i];
+    // The bytes FindBytes compares; it finds nothing when they are missing.
+    if (scheme.MatchLen <= 0 || scheme.MatchLen > static_cast<int>(scheme.MatchBytes.size())) continue;
+    if (!SelectsAnyMatch(seek, i)) continue;
+    const std::string literal = scheme.MatchBytes.substr(0, static_cast<std::size_t>(scheme.MatchLen));
+    if (std::find(literals_.begin(), literals_.end(), literal) == literals_.end()) literals_.push_back(literal);
+  }
+  std::stable_sort(literals_.begin(), literals_.end(),
+                   [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+  for (const std::string& literal : literals_) {
+    longest_ = std::max(longest_, static_cast<int>(literal.size()));
+    const auto first = static_cast<std::uint8_t>(literal[0]);
+    if (literal.size() == 1) {
+      if (!singleFirst_[first]) singles_.push_back(first);
+      singleFirst_[first] = true;
+      for (int second = 0; second < 256; ++second) pairBits_[(first << 8 | second) / 64] |= 1ULL << (second % 64);
+      continue;
+    }
+    const auto second = static_cast<std::uint8_t>(literal[1]);
+    const auto pair = std::make_pair(first, second);
+    if (std::find(pairs_.begin(), pairs_.end(), pair) == pairs_.end()) pairs_.push_back(pair);
+    const int key = first << 8 | second;
+    pairBits_[key / 64] |= 1ULL << (key % 64);
+  }
+}
+
+int TSchemeIndex::MatchingLength(const std::uint8_t* data, std::int64_t length, std::int64_t at) const {
+  for (const std::string& literal : literals_) {
+    const auto n = static_cast<std::int64_t>(literal.size());
+    if (at + n <= length && std::memcmp(data + at, literal.data(), literal.size()) == 0) return static_cast<int>(n);
+  }
+  return 0;
+}
+
+void TSchemeIndex::FindScalar(const std::uint8_t* data, std::int64_t from, std::int64_t to, std::int64_t length,
+                              std::int64_t base, std::vector<TSchemeOccurrence>& out) const {
+  for (std::int64_t at = from; at < to; ++at) {
+    const bool candidate = at + 1 < length ? ((pairBits_[(data[at] << 8 | data[at + 1]) / 64] >> (data[at + 1] % 64)) & 1) != 0
+                                           : singleFirst_[data[at]];
+    if (!candidate) continue;
+    if (const int n = MatchingLength(data, length, at)) out.push_back({base + at, base + at + n});
+  }
+}
+
+// Sixteen positions at a time: a position passes when its byte and the next one equal a filter
+// pair (or its byte a one-byte scheme). Stops where the next byte would lie past length.
+void TSchemeIndex::FindVector(const std::uint8_t* data, std::int64_t& from, std::int64_t to, std::int64_t length,
+                              std::int64_t base, std::vector<TSchemeOccurrence>& out) const {
+  __m128i firsts[kMaxVectorFilters];
+  __m128i seconds[kMaxVectorFilters];
+  __m128i singles[kMaxVectorFilters];
+  for (std::size_t k = 0; k < pairs_.size(); ++k) {
+    firsts[k] = _mm_set1_epi8(static_cast<char>(pairs_[k].first));
+    seconds[k] = _mm_set1_epi8(static_cast<char>(pairs_[k].second));
+  }
+  for (std::size_t k = 0; k < singles_.size(); ++k) singles[k] = _mm_set1_epi8(static_cast<char>(singles_[k]));
+  const std::int64_t stop = std::min(to, length - 16);  // the load at + 1 reads 16 bytes
+  std::int64_t at = from;
+  for (; at < stop; at += 16) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 1));
+    __m128i hit = _mm_setzero_si128();
+    for (std::size_t k = 0; k < pairs_.size(); ++k)
+      hit = _mm_or_si128(hit, _mm_and_si128(_mm_cmpeq_epi8(here, firsts[k]), _mm_cmpeq_epi8(next, seconds[k])));
+    for (std::size_t k = 0; k < singles_.size(); ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(here, singles[k]));
+    auto bits = static_cast<unsigned>(_mm_movemask_epi8(hit));
+    while (bits != 0) {
+      const std::int64_t candidate = at + __builtin_ctz(bits);
+      bits &= bits - 1;
+      if (candidate >= to) break;
+      if (const int n = MatchingLength(data, length, candidate)) out.push_back({base + candidate, base + candidate + n});
+    }
+  }
+  from = std::max(from, std::min(at, to));
+}
+
+void TSchemeIndex::Find(const std::uint8_t* data, std::int64_t length, std::int64_t base, std::int64_t startLimit,
+                        std::vector<TSchemeOccurrence>& out) const {
+  if (literals_.empty() || length <= 0) return;
+  std::int64_t from = 0;
+  const std::int64_t to = std::min(length, startLimit - base);
+  if (to <= 0) return;
+  if (pairs_.size() + singles_.size() <= kMaxVectorFilters) FindVector(data, from, to, length, base, out);
+  FindScalar(data, from, to, length, base, out);
+}
+
+}  // namespace tolvane

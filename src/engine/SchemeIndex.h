@@ -1,0 +1,54 @@
+#pragma once
+// Where in a stretch of a file the scheme records that can lead to a hit occur, found in one pass
+// over it. FindHit returns -1 for every window without a complete occurrence of such a scheme, so
+// the region scan needs FindHit only where this index reports one.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tolvane {
+
+class TRVXSeek;
+
+// One occurrence of a scheme's bytes, as file offsets [Start, End).
+struct TSchemeOccurrence {
+  std::int64_t Start;
+  std::int64_t End;
+};
+
+class TSchemeIndex {
+ public:
+  // The schemes that can select a match record: one of the first sixteen, with its bit set in some
+  // match record's mask, and bytes that FindBytes can find at all.
+  explicit TSchemeIndex(const TRVXSeek& seek);
+
+  // No window of any file can produce a hit.
+  bool Empty() const { return literals_.empty(); }
+  // Longest scheme: an occurrence this long or shorter can reach into a changed byte.
+  int LongestLiteral() const { return longest_; }
+
+  // Appends every occurrence that lies wholly in data[0, length) and starts below startLimit, in
+  // order of start, with offsets counted from base; at one start only the shortest scheme.
+  void Find(const std::uint8_t* data, std::int64_t length, std::int64_t base, std::int64_t startLimit,
+            std::vector<TSchemeOccurrence>& out) const;
+
+ private:
+  // The shortest scheme that starts at data[at] and fits before length; 0 for none.
+  int MatchingLength(const std::uint8_t* data, std::int64_t length, std::int64_t at) const;
+  void FindScalar(const std::uint8_t* data, std::int64_t from, std::int64_t to, std::int64_t length,
+                  std::int64_t base, std::vector<TSchemeOccurrence>& out) const;
+  void FindVector(const std::uint8_t* data, std::int64_t& from, std::int64_t to, std::int64_t length,
+                  std::int64_t base, std::vector<TSchemeOccurrence>& out) const;
+
+  std::vector<std::string> literals_;  // shortest first
+  int longest_ = 0;
+  // First two bytes of every scheme of two or more bytes, and first bytes of one-byte schemes:
+  // the filter that the byte-parallel pass tests at every position.
+  std::vector<std::pair<std::uint8_t, std::uint8_t>> pairs_;
+  std::vector<std::uint8_t> singles_;
+  // Bit (b0 << 8 | b1) set when some filter entry accepts those two bytes; for the scalar pass.
+  std::vector<std::uint64_t> pairBits_;
+  bool singleFirst_[256] = {};
+};
+
+}  // namespace tolvane

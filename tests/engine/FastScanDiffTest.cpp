@@ -1,0 +1,253 @@
+// The region scan against the block loop it replaces: random files and random pattern sets
+// (gaps, variables, alternatives, exclusions, several schemes), scanned and fixed by both, must
+// give the same pane lines, log bytes, changed files and side files, counts and last status lines.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/EngineDrive.h"
+#include "engine/FastScan.h"
+#include "engine/RVXSeek.h"
+#include "engine/ScanFile.h"
+#include "fixlog/OutputSlot.h"
+#include "patterns/PatternFile.h"
+
+namespace tolvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TTestFile {
+  std::string name;  // below C:\APP
+  std::string bytes;
+};
+
+struct TRunOutcome {
+  std::vector<std::string> messages;
+  std::vector<std::string> lastStatus;  // per file
+  std::vector<int> hits;                // per file
+  std::string log;
+  std::map<std::string, std::string> files;  // C:\APP afterwards, side files included
+  std::vector<std::int32_t> counters;
+
+  bool operator==(const TRunOutcome&) const = default;
+};
+
+class FastScanDiffTest : public EngineDrive {
+ protected:
+  TRunOutcome Run(TScanMethod method, const std::string& patterns, const std::vector<TTestFile>& files, bool fix,
+                  bool backUp) {
+    fs::remove_all(HostPath("APP"));
+    fs::remove(HostPath("TOLVANE/RVXFIND.LOG"));
+    for (const TTestFile& file : files) File("APP/" + file.name, file.bytes);
+    File("TOLVANE/TEST.RVX", patterns);
+    TRVXSeek seek;
+    LoadPatterns(seek, "C:\\TOLVANE\\TEST.RVX");
+    seek.FixIf = fix;
+    seek.AskIf = false;
+    seek.BackUpIf = backUp;
+    CurrentSeek = &seek;
+    OpenOutput(LogSlot, "C:\\TOLVANE\\RVXFIND.LOG");
+    if (fix) OpenOutput(BatchSlot, "C:\\TOLVANE\\COPYFILE.BAT");
+    host.messages.clear();
+    TScanMethodGuard useMethod(method);
+
+    TRunOutcome outcome;
+    for (const TTestFile& file : files) {
+      const std::string path = "C:\\APP\\" + file.name;
+      const auto entry = dos::FileEntry(path);
+      EXPECT_TRUE(entry.has_value()) << path;
+      host.status.clear();
+      outcome.hits.push_back(ScanFile(path, entry.value_or(dos::TFileEntry{}), seek));
+      outcome.lastStatus.push_back(host.status.empty() ? "" : host.status.back());
+    }
+    CloseOutput(LogSlot);
+    CloseOutput(BatchSlot);
+    outcome.messages = host.messages;
+    outcome.log = Read("TOLVANE/RVXFIND.LOG");
+    for (const auto& item : fs::directory_iterator(HostPath("APP")))
+      outcome.files[item.path().filename().string()] = ReadHostFile(item.path());
+    outcome.counters = {seek.SearchedFiles, seek.FoundFiles, seek.FoundInstances, seek.ModifiedInstances,
+                        seek.ModifiedFiles};
+    return outcome;
+  }
+
+  // Both methods on the same input; returns the instances found.
+  int ExpectSameOutcome(const std::string& patterns, const std::vector<TTestFile>& files, bool fix, bool backUp) {
+    const TRunOutcome reference = Run(TScanMethod::Blocks, patterns, files, fix, backUp);
+    const TRunOutcome fast = Run(TScanMethod::Regions, patterns, files, fix, backUp);
+    EXPECT_EQ(fast.messages, reference.messages);
+    EXPECT_EQ(fast.lastStatus, reference.lastStatus);
+    EXPECT_EQ(fast.hits, reference.hits);
+    EXPECT_EQ(fast.log, reference.log);
+    EXPECT_EQ(fast.counters, reference.counters);
+    EXPECT_EQ(fast.files.size(), reference.files.size());
+    for (const auto& [name, bytes] : reference.files) {
+      const auto other = fast.files.find(name);
+      EXPECT_TRUE(other != fast.files.end() && other->second == bytes) << "file " << name << " differs";
+    }
+    return reference.counters[2];
+  }
+};
+
+// Random pattern sets and files over a small byte alphabet, so that schemes, matches and
+// exclusions meet often, inside blocks and across their boundaries.
+class TRandomCase {
+ public:
+  explicit TRandomCase(unsigned seed) : random_(seed) {
+    const int alphabetSize = Pick({3, 4, 6});
+    for (int i = 0; i < alphabetSize; ++i) alphabet_.push_back(static_cast<std::uint8_t>(0x11 * (i + 1)));
+  }
+
+  std::string Patterns() {
+    std::string text = "; random patterns\r\n";
+    const int schemes = Between(1, 4);
+    std::vector<std::string> literals;
+    for (int s = 0; s < schemes; ++s) {
+      std::string literal;
+      const int length = Between(1, 3);
+      for (int k = 0; k < length; ++k) literal += Hex(Letter()) + " ";
+      literals.push_back(literal);
+      text += "@ S" + std::to_string(s) + "\r\n" + literal + "\r\n";
+    }
+    const int matches = Between(1, 5);
+    for (int m = 0; m < matches; ++m) {
+      int positions = 0;
+      const std::string& literal = literals[static_cast<std::size_t>(Between(0, schemes - 1))];
+      std::string match = Elements(Between(0, 3), positions) + literal;
+      positions += static_cast<int>(literal.size() / 3);  // "XX " per byte
+      match += Elements(Between(0, 4), positions);
+      text += "# F" + std::to_string(m) + "\r\n" + match + "\r\n" + Replacement(positions) + "\r\n";
+    }
+    const int exclusions = Between(0, 2);
+    for (int x = 0; x < exclusions; ++x) {
+      int positions = 0;
+      text += "^ X" + std::to_string(x) + "\r\n" + Elements(Between(2, 5), positions) + "\r\n";
+    }
+    return text;
+  }
+
+  // maxSize bounds the large files (a Fix run writes at every hit).
+  std::vector<TTestFile> Files(int maxSize) {
+    std::vector<TTestFile> files;
+    const int count = Between(1, 4);
+    for (int f = 0; f < count; ++f) {
+      static constexpr int kSizes[] = {0, 1, 8, 255, 1023, 1024, 1025, 1279, 2048, 5000};
+      std::size_t size = 0;
+      switch (Between(0, 9)) {
+        case 0: size = static_cast<std::size_t>(Between(0, maxSize)); break;
+        case 1:
+        case 2:
+        case 3: size = static_cast<std::size_t>(Between(0, maxSize / 5)); break;
+        default: size = static_cast<std::size_t>(kSizes[Between(0, 9)] + Between(0, 3)); break;
+      }
+      // Mostly filler between stretches of the alphabet: long stretches without a scheme.
+      const int density = Pick({1, 8, 200});
+      std::string bytes(size, '\0');
+      for (std::size_t k = 0; k < size; ++k)
+        bytes[k] = static_cast<char>(Between(0, density - 1) == 0 ? Letter() : 0x90);
+      files.push_back({"F" + std::to_string(f) + ".EXE", bytes});
+    }
+    return files;
+  }
+
+ private:
+  int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  int Pick(std::initializer_list<int> choices) { return choices.begin()[Between(0, int(choices.size()) - 1)]; }
+  std::uint8_t Letter() { return alphabet_[static_cast<std::size_t>(Between(0, int(alphabet_.size()) - 1))]; }
+  static std::string Hex(int value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    return {kDigits[(value >> 4) & 15], kDigits[value & 15]};
+  }
+  std::string Elements(int count, int& positions) {
+    std::string text;
+    for (int k = 0; k < count; ++k) {
+      ++positions;
+      switch (Between(0, 9)) {
+        case 0: text += "?? "; break;
+        case 1: text += "[" + Hex(Letter()) + " " + Hex(Letter()) + "] "; break;
+        case 2: text += "%" + std::to_string(Between(0, 3)) + " "; break;
+        case 3:  // a line that starts with "*" is a comment line
+          text += (text.empty() ? Hex(Letter()) + " *0" : "*0") + std::to_string(Between(0, 6)) + " ";
+          break;
+        default: text += Hex(Letter()) + " "; break;
+      }
+    }
+    return text;
+  }
+
+  std::string Replacement(int positions) {
+    std::string text;
+    // Sometimes shorter: the rest keeps its bytes.
+    const int written = Between(0, 3) == 0 ? Between(1, positions) : positions + 8;
+    for (int k = 0; k < written; ++k) {
+      switch (Between(0, 3)) {
+        case 0: text += "?? "; break;
+        case 1: text += "%" + std::to_string(Between(0, 3)) + " "; break;
+        default: text += Hex(Between(0, 255)) + " "; break;
+      }
+    }
+    return text;
+  }
+
+  std::mt19937 random_;
+  std::vector<std::uint8_t> alphabet_;
+};
+
+TEST_F(FastScanDiffTest, RandomScansGiveTheSameLinesLogAndStatus) {
+  int found = 0;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    TRandomCase random(seed);
+    const std::string patterns = random.Patterns();
+    found += ExpectSameOutcome(patterns, random.Files(3 * 1024 * 1024), false, false);
+    if (HasFailure()) {
+      ADD_FAILURE() << patterns;
+      return;
+    }
+  }
+  EXPECT_GT(found, 1000);  // the cases do meet their patterns
+}
+
+TEST_F(FastScanDiffTest, RandomFixesChangeTheSameBytesAndMakeTheSameBackups) {
+  int found = 0;
+  for (unsigned seed = 101; seed <= 120; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    TRandomCase random(seed);
+    const std::string patterns = random.Patterns();
+    found += ExpectSameOutcome(patterns, random.Files(400 * 1024), true, seed % 2 == 0);
+    if (HasFailure()) {
+      ADD_FAILURE() << patterns;
+      return;
+    }
+  }
+  EXPECT_GT(found, 100);
+}
+
+// The shipped pattern sets over real machine code: this program's own executable, cut into files
+// of a few sizes, with the planted byte sequences of a few fixable idioms.
+TEST_F(FastScanDiffTest, ShippedPatternSetsOverMachineCodeGiveTheSameOutcome) {
+  const std::string program = ReadHostFile(TOLVANE_CLI);
+  ASSERT_GT(program.size(), 300000u);
+  std::string planted = program.substr(0, 200000);
+  const std::string idioms[] = {"\xB4\x04\xCD\x1A\xB5\x19", "\xB4\x2A\xCD\x21\x81\xE9\x6C\x07",
+                                "\xB5\x19\xB4\x05\xCD\x1A"};
+  for (std::size_t at = 1000; at + 16 < planted.size(); at += 4099) planted.replace(at, 6, idioms[at % 3]);
+  const std::vector<TTestFile> files = {{"CODE.EXE", program.substr(0, 3 * 1024 * 1024)},
+                                        {"PLANTED.EXE", planted},
+                                        {"TAIL.EXE", program.substr(program.size() - 70000)}};
+  for (const char* set : {"Pattern.RVX", "Search.RVX"}) {
+    SCOPED_TRACE(set);
+    const std::string patterns = ReadHostFile(std::string(TOLVANE_PROGRAM_DIR) + "/" + set);
+    EXPECT_GT(ExpectSameOutcome(patterns, files, false, false), 0);
+  }
+  EXPECT_GT(ExpectSameOutcome(ReadHostFile(std::string(TOLVANE_PROGRAM_DIR) + "/Pattern.RVX"), files, true, true), 0);
+}
+
+}  // namespace
+}  // namespace tolvane::test
