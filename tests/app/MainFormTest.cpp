@@ -170,6 +170,29 @@ class TMainFormTest : public QObject {
     QCOMPARE(cliLines, pane);
   }
 
+  void DeepScanLoadsTheSearchFile() {
+    TAppDrive drive;
+    drive.WriteDriverLine();
+    drive.WritePatterns();  // Pattern.RVX only
+    drive.Write("DEMO/CLOCK.EXE", ProgramBytes(3000, {100}));
+    TSeen seen;
+    TAnswers answers(seen, {});
+    TMainForm form;
+    QVERIFY(form.FormCreate(false));
+    form.EditDir->setText("C:\\DEMO");
+    form.EBWideSearch->click();
+    QCOMPARE(seen.boxes, QStringList{"Tolvane 2000 |Error! Pattern File \"C:\\TOLVANE\\Search.RVX\" was not found."});
+    QVERIFY(seen.results.empty());
+    drive.Write("TOLVANE/Search.RVX", drive.Read("TOLVANE/Pattern.RVX"));
+    seen.boxes.clear();
+    form.WideSearch1->trigger();
+    QVERIFY(seen.boxes.isEmpty());
+    QCOMPARE(seen.results.size(), size_t(1));
+    const QStringList pane = Lines(form.PaneLines());
+    QCOMPARE(pane.value(0), QString("Wide Search Y2K in files \"C:\\DEMO\\*.*\""));
+    QVERIFY(pane.contains("1 File(s) Searched 1 instance(s) found in 1 File(s)"));
+  }
+
   void FixAsksAndTakesTheAnswers_data() {
     QTest::addColumn<QStringList>("fixAnswers");
     QTest::addColumn<int>("questions");
