@@ -7,8 +7,9 @@
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  application.setApplicationName("tolvane2000");
-  application.setApplicationDisplayName(tolvane::app::FromBytes(tolvane::app::kAppTitle).trimmed());
+  // The title names the program in the task list; it is not set as the display name, which the
+  // window system would append to every caption.
+  application.setApplicationName(tolvane::app::FromBytes(tolvane::app::kAppTitle));
   tolvane::app::TMainForm form;
   if (!form.FormCreate()) return 0;
   form.show();
