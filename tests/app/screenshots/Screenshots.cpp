@@ -1,5 +1,5 @@
 // Shows the desktop program's windows on a real display (Xvfb) and saves a picture of each:
-// the main window after a Fix run, the fix question, the result window and both settings
+// the driver question of a first start, the main window after a Fix run, the fix question, the result window and both settings
 // dialogs. scripts/screenshots.sh runs it: app_screenshots OUTPUT_FOLDER
 #include <QApplication>
 #include <QEventLoop>
@@ -60,6 +60,16 @@ std::string Program(int size, std::initializer_list<int> offsets) {
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   gFolder = argc > 1 ? argv[1] : "docs/screenshots";
+
+  {  // a first start without the driver line: the question, then the program ends
+    TAppDrive bare;
+    TMainForm gate;
+    TModalScript answer([](QWidget* modal) {
+      Shoot(modal, "driver-question");
+      ClickButton(modal, "&No");
+    });
+    if (gate.FormCreate(false)) return 1;
+  }
 
   TAppDrive drive;
   drive.WriteDriverLine();
