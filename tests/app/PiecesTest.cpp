@@ -135,6 +135,32 @@ class TPiecesTest : public QObject {
     QCOMPARE(form.EditFile->text(), QString("*.EXE"));
   }
 
+  void LogFilePickAcceptsANewNameAsItsDosPath_data() {
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("confirmed") << true;
+    QTest::newRow("cancelled") << false;
+  }
+  void LogFilePickAcceptsANewNameAsItsDosPath() {
+    QFETCH(bool, confirm);
+    TAppDrive drive;
+    drive.Write("LOGS/OLD.LOG", "x");
+    TOptionForm form(nullptr);
+    form.EditRecFile->setText("C:\\LOGS\\OLD.LOG");
+    QString title;
+    TModalScript script([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      title = dialog->windowTitle();
+      dialog->selectFile(QString::fromStdString((drive.C() / "LOGS" / "NEW.LOG").string()));
+      if (confirm)
+        static_cast<QDialog*>(dialog)->accept();
+      else
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    form.SpeedButton3->click();
+    QCOMPARE(title, QString("Please Create a file to save TOLVN  Procedure Record "));
+    QCOMPARE(form.EditRecFile->text(), confirm ? QString("C:\\LOGS\\NEW.LOG") : QString("C:\\LOGS\\OLD.LOG"));
+  }
+
   void HelpShowsTheHelpFileOrSaysItIsMissing() {
     TAppDrive drive;
     drive.WriteDriverLine();
