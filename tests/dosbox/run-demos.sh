@@ -21,9 +21,9 @@ done
 # What each program prints, by state and date. "before" is the demo folder as built, "after"
 # the same folder after `tolvane fix --yes-all C:\DEMO`.
 #   BIOSDAT, DATE32, DOSDATE: fixes that are right for every year, 1999 included.
-#   YEAR19, SETYEAR.EXE: fixed-century fixes (19 -> 20), right only from 2000 on: 1999 is wrong
-#   after them (SETYEAR sets 2099). SETYEAR puts the date it found back before it ends.
-#   CLOCKYR: no fix pattern (only Deep Scan reports it), so it stays wrong after the fix.
+#   YEAR19: a fixed-century fix (19 -> 20), right only from 2000 on: 1999 is wrong after it.
+#   CLOCKYR, SETYEAR.EXE: no fix pattern (the same bytes are right in other programs: only
+#   Deep Scan reports them), so they stay wrong after the fix. SETYEAR puts the date back.
 expected=$(cat <<'TABLE'
 before 1999-12-31 BIOSDAT BIOSDAT 1999-12-31
 before 1999-12-31 CLOCKYR CLOCKYR 1999
@@ -47,25 +47,25 @@ after  1999-12-31 BIOSDAT BIOSDAT 1999-12-31
 after  1999-12-31 CLOCKYR CLOCKYR 1999
 after  1999-12-31 DATE32  DATE32 31/12/99
 after  1999-12-31 DOSDATE DOSDATE 31.12.99
-after  1999-12-31 SETYEAR SETYEAR set 2099, date now 2099
+after  1999-12-31 SETYEAR SETYEAR set 1999, date now 1999
 after  1999-12-31 YEAR19  YEAR19 20I5
 after  2001-03-04 BIOSDAT BIOSDAT 2001-03-04
 after  2001-03-04 CLOCKYR CLOCKYR 1901
 after  2001-03-04 DATE32  DATE32 04/03/01
 after  2001-03-04 DOSDATE DOSDATE 04.03.01
-after  2001-03-04 SETYEAR SETYEAR set 2001, date now 2001
+after  2001-03-04 SETYEAR SETYEAR set 1901, date now unchanged (refused)
 after  2001-03-04 YEAR19  YEAR19 2001
 after  2026-12-22 BIOSDAT BIOSDAT 2026-12-22
 after  2026-12-22 CLOCKYR CLOCKYR 1926
 after  2026-12-22 DATE32  DATE32 22/12/26
 after  2026-12-22 DOSDATE DOSDATE 22.12.26
-after  2026-12-22 SETYEAR SETYEAR set 2026, date now 2026
+after  2026-12-22 SETYEAR SETYEAR set 1926, date now unchanged (refused)
 after  2026-12-22 YEAR19  YEAR19 2026
 TABLE
 )
 # Programs whose bytes the fix must change, and those it must leave alone.
-fixed_programs="BIOSDAT DATE32 DOSDATE SETYEAR YEAR19"
-unfixed_programs="CLOCKYR"
+fixed_programs="BIOSDAT DATE32 DOSDATE YEAR19"
+unfixed_programs="CLOCKYR SETYEAR"
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -164,7 +164,7 @@ for f in $programs; do
 done
 grep -E 'instance\(s\)' "$work/undo.out" | sed 's/^ */undo: /'
 
-# The program without a fix pattern is still found, by Deep Scan.
+# The programs without a fix pattern are still found, by Deep Scan.
 "$cli" deep-scan 'C:\DEMO' >"$work/deep-scan.out" 2>&1 || fail "tolvane deep-scan C:\\DEMO: $(cat "$work/deep-scan.out")"
 for p in $unfixed_programs; do
   grep -qE "^ *[0-9]+ C:\\\\DEMO\\\\$p\.[A-Z]+," "$work/deep-scan.out" || fail "Deep Scan did not report $p"
