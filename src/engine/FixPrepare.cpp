@@ -104,7 +104,15 @@ bool PrepareForWrite(TFileScan& scan) {
 
   if (!scan.Seek->BackUpIf) return true;
   std::string backup;
-  if (MakeSideFile(scan.Handle, scan.FileName, scan.Entry, kBackupTag, backup)) {
+  bool backedUp = false;
+  try {
+    backedUp = MakeSideFile(scan.Handle, scan.FileName, scan.Entry, kBackupTag, backup);
+  } catch (...) {
+    // Cancel at the backup warning: the file ends without a fix, so with the mode it had.
+    if (!indirect) PutModeBack(scan, readOnlyTaken);
+    throw;
+  }
+  if (backedUp) {
     AddMessage("Backup file \"%s\" to \"%s\"", {scan.FileName, backup});
     return true;
   }
