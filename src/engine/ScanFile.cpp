@@ -10,6 +10,7 @@
 #include "engine/ScanSteps.h"
 #include "engine/FastScan.h"
 #include "fixlog/LogHit.h"
+#include "fixlog/OutputSlot.h"
 #include "host/Feedback.h"
 #include "patterns/TMMatch.h"
 
@@ -41,21 +42,36 @@ bool RefillIfLow(TFileScan& scan, bool& readEnded) {
   return scan.Filled > 0;
 }
 
-// A fix whose log entry could not be written would be in no log, and Undo could never find it:
-// its bytes go back before the run ends.
-void TakeBackFix(TFileScan& scan, int hit, const std::string& original, bool wasModified) {
-  const std::int64_t offset = scan.Base + hit;
-  const auto length = static_cast<std::int64_t>(original.size());
-  if (dos::FileSeek(scan.Handle, offset, dos::TSeekOrigin::Begin) != offset ||
-      dos::FileWrite(scan.Handle, original.data(), length) != length)
-    return;  // the fix stays; its backup (when made) still holds the file as it was
-  --scan.Seek->ModifiedInstances;
-  if (!wasModified) {
-    // ScanFile puts time and mode back only for a file that holds a fix.
-    scan.Modified = false;
-    dos::FileSetTime(scan.Handle, scan.Entry);
-    dos::FileRestoreAttr(scan.FileName, scan.Entry);
+// The fixed window as the log shows it, worked out on a copy: the file is not touched yet.
+std::string ReplacementText(const TFileScan& scan, int hit, int start) {
+  std::uint8_t window[kScanBufferSize];
+  const int available = scan.Filled - start;
+  std::copy(scan.Buffer + start, scan.Buffer + scan.Filled, window);
+  ApplyRepl(window, available, hit - start, *scan.Record);
+  return HexText(window, hit - start + scan.Record->MatchLen, available);
+}
+
+// The entry goes to the log before the fix goes to the file: a run that is killed between the two
+// leaves an entry for which Undo finds the old bytes and writes nothing, never a change that no
+// log holds. A fix that then cannot be written takes its entry back.
+void FixAndLog(TFileScan& scan, int hit, int start, std::int64_t position, const std::string& found) {
+  const std::string after = ReplacementText(scan, hit, start);
+  const std::int64_t entryStart = dos::FileSeek(LogSlot.Handle, 0, dos::TSeekOrigin::Current);
+  try {
+    WriteHitEntry(scan.FileName, position, found, after, *scan.Record);
+  } catch (...) {
+    ShowHit(scan.FileName, position, false, *scan.Seek);
+    // ScanFile puts the mode back only for a file that holds a fix; read-only may be off.
+    if (!scan.Modified) dos::FileRestoreAttr(scan.FileName, scan.Entry);
+    throw;
   }
+  try {
+    WriteFix(scan, hit, start);
+  } catch (...) {
+    if (entryStart >= 0) dos::FileTruncate(LogSlot.Handle, entryStart);
+    throw;
+  }
+  ShowHit(scan.FileName, position, true, *scan.Seek);
 }
 
 }  // namespace
@@ -70,20 +86,12 @@ void TreatHit(TFileScan& scan, int hit) {
   const int start = std::max(hit - kScanLeadIn, 0);
   const std::int64_t position = scan.Base + start;
   const std::string found = HexText(scan.Buffer + start, kScanWindowBytes, scan.Filled - start);
-  std::string after;
-  const bool wasModified = scan.Modified;
-  const int length = std::max(0, std::min<int>(scan.Record->MatchLen, scan.Filled - hit));
-  const std::string original(reinterpret_cast<const char*>(scan.Buffer + hit), static_cast<std::size_t>(length));
   if (AskFix(scan.FileName, position, found, seek) && PrepareForWrite(scan)) {
     scan.Prepared = true;
-    after = WriteFix(scan, hit, start);
-  }
-  // Read after PrepareForWrite: on the indirect route the log names the copy.
-  try {
-    LogHit(scan.FileName, position, found, after, *scan.Record, seek);
-  } catch (...) {
-    if (!after.empty()) TakeBackFix(scan, hit, original, wasModified);
-    throw;
+    // Read after PrepareForWrite: on the indirect route the log names the copy.
+    FixAndLog(scan, hit, start, position, found);
+  } else {
+    LogHit(scan.FileName, position, found, "", *scan.Record, seek);
   }
 }
 

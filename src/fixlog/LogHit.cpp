@@ -7,17 +7,19 @@
 
 namespace tolvane {
 
-void LogHit(std::string_view fileName, std::int64_t position, std::string_view before, std::string_view after,
-            const TMMatch& record, const TRVXSeek& seek) {
-  const bool changed = !after.empty();
+void ShowHit(std::string_view fileName, std::int64_t position, bool changed, const TRVXSeek& seek) {
   AddMessage(changed ? "%3d %s,%4d Modified" : "%3d %s,%d", {seek.FoundInstances, fileName, position});
+}
+
+void WriteHitEntry(std::string_view fileName, std::int64_t position, std::string_view before, std::string_view after,
+                   const TMMatch& record) {
   // An entry is whole or not there: lines of an entry cut short by a failed write are taken back,
   // or the reader would take the next entry's lines (of a later run) as the rest of this one.
   const std::int64_t entryStart = dos::FileSeek(LogSlot.Handle, 0, dos::TSeekOrigin::Current);
   try {
     WriteLineFmt(LogSlot, "Find In %s at %d, (%s)", {fileName, position, record.Name});
     WriteLine(LogSlot, before);
-    if (changed) {
+    if (!after.empty()) {
       WriteLine(LogSlot, "Repl With ");
       WriteLine(LogSlot, after);
     }
@@ -26,6 +28,12 @@ void LogHit(std::string_view fileName, std::int64_t position, std::string_view b
     if (entryStart >= 0) dos::FileTruncate(LogSlot.Handle, entryStart);
     throw;
   }
+}
+
+void LogHit(std::string_view fileName, std::int64_t position, std::string_view before, std::string_view after,
+            const TMMatch& record, const TRVXSeek& seek) {
+  ShowHit(fileName, position, !after.empty(), seek);
+  WriteHitEntry(fileName, position, before, after, record);
 }
 
 }  // namespace tolvane

@@ -15,4 +15,10 @@ class TRVXSeek;
 void LogHit(std::string_view fileName, std::int64_t position, std::string_view before, std::string_view after,
             const TMMatch& record, const TRVXSeek& seek);
 
+// LogHit's two steps, for a fix that writes its entry before its bytes: the pane line, and the
+// entry (whole, or, after a failed write, not at all).
+void ShowHit(std::string_view fileName, std::int64_t position, bool changed, const TRVXSeek& seek);
+void WriteHitEntry(std::string_view fileName, std::int64_t position, std::string_view before, std::string_view after,
+                   const TMMatch& record);
+
 }  // namespace tolvane
