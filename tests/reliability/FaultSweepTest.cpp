@@ -33,8 +33,10 @@ TEST_P(FaultSweepTest, FixRunEndsWithItsMessageAndEveryFixCanBeUndone) {
       EXPECT_TRUE(IsSystemMessage(fix.message)) << fix.message;
     }
     EXPECT_FALSE(fix.aborted);
-    // No backup that is not a whole copy of its file, and no change the log does not hold.
+    // No backup that is not a whole copy of its file, no file left with another mode, and no
+    // change the log does not hold.
     EXPECT_EQ(Unrestorable(true), "");
+    EXPECT_EQ(ModesChanged(), "");
     const TOutcome undo = RunUndo();
     if (fs::exists(drive.path() / "TOLVANE" / "RVXFind.Log")) {
       EXPECT_FALSE(undo.failed) << undo.message;

@@ -94,7 +94,8 @@ void ReliabilityDrive::BuildTree() {
   AddFile("B.COM", WithInstances(1500, {300, 700}));
   AddFile("SUB/C.DLL", WithInstances(5000, {4097}));
   AddFile("D.EXE", WithInstances(800, {}));
-  fs::permissions(HostPath("B.COM"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(HostPath("B.COM"), fs::perms(0444));
+  for (const char* name : {"A.EXE", "SUB/C.DLL", "D.EXE"}) fs::permissions(HostPath(name), fs::perms(0644));
 }
 
 TOutcome ReliabilityDrive::RunFix() {
@@ -108,6 +109,16 @@ TOutcome ReliabilityDrive::RunScan() {
 
 TOutcome ReliabilityDrive::RunUndo() {
   return Outcome([this] { RunUndoCommand(state); });
+}
+
+std::string ReliabilityDrive::ModesChanged() const {
+  std::string changed;
+  for (const auto& [relative, original] : originals) {
+    const fs::perms expected = relative == "B.COM" ? fs::perms(0444) : fs::perms(0644);
+    if (fs::exists(HostPath(relative)) && fs::status(HostPath(relative)).permissions() != expected)
+      changed += relative + " ";
+  }
+  return changed;
 }
 
 std::vector<fs::path> ReliabilityDrive::SideFiles(const std::string& relative, std::string_view tag) const {

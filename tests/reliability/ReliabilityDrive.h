@@ -65,6 +65,8 @@ class ReliabilityDrive : public ::testing::Test {
   // Empty when every file equals its original, or (allowBackups) has a backup that equals it, and
   // (checkBackups) every backup equals its file's original; otherwise what is wrong.
   std::string Unrestorable(bool allowBackups, bool checkBackups = true) const;
+  // Empty when every file has the mode it had before the run; otherwise which have not.
+  std::string ModesChanged() const;
   std::string Read(const std::string& relative) const { return drive.Read("T/" + relative); }
   std::filesystem::path HostPath(const std::string& relative) const { return drive.path() / "T" / relative; }
 
