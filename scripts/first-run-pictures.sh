@@ -78,8 +78,15 @@ PY
 # 1. First start: the splash, then the driver question. Yes adds the line; the program ends.
 "$program" >/dev/null 2>&1 &
 app=$!
-sleep 1.2   # the splash stays 2.5 s
-splash=$(xdotool search --onlyvisible --class tolvane2000 2>/dev/null | head -n 1) && shoot "$splash" splash 0.3
+splash=
+for _ in $(seq 20); do   # the splash (titled with the application title) stays 2.5 s: take it once it is painted
+  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    [ "$(xdotool getwindowname "$id")" = "Tolvane 2000 " ] && splash=$id
+  done
+  [ -n "$splash" ] && break
+  sleep 0.1
+done
+[ -n "$splash" ] && shoot "$splash" splash 0.6
 question=$(wait_for "^Confirm")
 shoot "$question" driver-question
 press "$question" key Return
