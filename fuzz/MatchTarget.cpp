@@ -13,7 +13,7 @@ namespace {
 
 // Scanner buffers are a block plus its overlap; a larger one only slows the search down.
 constexpr std::size_t kBufferLimit = 4096;
-constexpr int kGapLimit = 3;
+constexpr int kGapLimit = 2;
 
 void CheckCompiled(const TMMatch& record) {
   FUZZ_CHECK(record.MatchBytes.size() == record.MatchKinds.size());

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -169,19 +170,24 @@ int main(int argc, char** argv) {
   WriteFile(drive / "Config.sys", "DEVICE=C:\\TOLVANE\\TOLVN.SYS 1950\r\n");
   const std::map<fs::path, TOriginal> tree = MakeTree(options);
 
-  // A whole run first: how long one takes, and that its fixes undo.
-  ResetTarget(drive, tree);
-  const auto started = std::chrono::steady_clock::now();
-  const int fixExit = Wait(Start(program, FixArgs(options)));
-  const auto runTime = std::chrono::steady_clock::now() - started;
-  int changed = 0;
-  for (const auto& [relative, original] : tree) changed += ReadFile(drive / "T" / relative) != original.bytes;
-  if (fixExit != 0 || changed != static_cast<int>(tree.size())) {
-    std::fprintf(stderr, "set-up: the whole fix run exited %d and changed %d of %zu files\n", fixExit, changed,
-                 tree.size());
-    return 2;
+  // Whole runs first: how long one takes (the middle of three), and that it fixes every file.
+  std::vector<long long> runTimes;
+  for (int run = 0; run < 3; ++run) {
+    ResetTarget(drive, tree);
+    const auto started = std::chrono::steady_clock::now();
+    const int fixExit = Wait(Start(program, FixArgs(options)));
+    const auto runTime = std::chrono::steady_clock::now() - started;
+    int changed = 0;
+    for (const auto& [relative, original] : tree) changed += ReadFile(drive / "T" / relative) != original.bytes;
+    if (fixExit != 0 || changed != static_cast<int>(tree.size())) {
+      std::fprintf(stderr, "set-up: the whole fix run exited %d and changed %d of %zu files\n", fixExit, changed,
+                   tree.size());
+      return 2;
+    }
+    runTimes.push_back(std::chrono::duration_cast<std::chrono::microseconds>(runTime).count());
   }
-  const long long runMicros = std::chrono::duration_cast<std::chrono::microseconds>(runTime).count();
+  std::sort(runTimes.begin(), runTimes.end());
+  const long long runMicros = runTimes[1];
 
   std::mt19937 random(options.seed + 1);
   std::uniform_int_distribution<long long> moment(0, runMicros + runMicros / 10);
