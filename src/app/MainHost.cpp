@@ -17,7 +17,7 @@ namespace tolvane::app {
 TMainHost::TMainHost(TMainForm& form)
     : form_(form),
       statusRepaint_(form.StatusLine),
-      paneRepaint_(form.MemoMsg->viewport()),
+      paneRepaint_(form.MemoMsg),
       gaugeRepaint_(form.Gauge) {}
 
 void TMainHost::SetStatus(std::string_view text) {
@@ -44,20 +44,48 @@ void TMainHost::SetGauge(int percent) {
 
 void TMainHost::ProcessMessages() { QCoreApplication::processEvents(); }
 
-TFixAnswer TMainHost::AskFix(std::string_view question) { return AskFixQuestion(&form_, FromBytes(question)); }
+TFixAnswer TMainHost::AskFix(std::string_view question) {
+  TReleased released(*this);
+  return AskFixQuestion(&form_, FromBytes(question));
+}
 
-TModAnswer TMainHost::AskIndirect(std::string_view label) { return AskIndirectQuestion(&form_, FromBytes(label)); }
+TModAnswer TMainHost::AskIndirect(std::string_view label) {
+  TReleased released(*this);
+  return AskIndirectQuestion(&form_, FromBytes(label));
+}
 
 TMsgButton TMainHost::MessageBox(TMsgKind kind, std::string_view text, TMsgButtons buttons) {
+  TReleased released(*this);
   return ShowMessageBox(&form_, kind, text, buttons);
 }
 
-void TMainHost::UpdateCommands(bool busy) { form_.UpdateCommands(busy); }
+void TMainHost::UpdateCommands(bool busy) {
+  HoldRepaints(busy);
+  form_.UpdateCommands(busy);
+}
+
+void TMainHost::HoldRepaints(bool hold) {
+  for (TRepaintLimiter* limiter : {&statusRepaint_, &paneRepaint_, &gaugeRepaint_}) {
+    if (hold)
+      limiter->Hold();
+    else
+      limiter->Release();
+  }
+}
+
+TMainHost::TReleased::TReleased(TMainHost& host) : host_(host), held_(host.statusRepaint_.Held()) {
+  if (held_) host_.HoldRepaints(false);
+}
+
+TMainHost::TReleased::~TReleased() {
+  if (held_) host_.HoldRepaints(true);
+}
 
 void TMainHost::ShowResult(const std::vector<std::string>& lines) {
   // A window being closed during the run ends the program once the run is over: its result
   // window closes again at once.
   if (form_.CloseRequested()) return;
+  TReleased released(*this);
   TInfoForm result(&form_, lines, [this] { Guarded(&form_, [this] { form_.Printer1Click(); }); });
   result.exec();
 }

@@ -25,6 +25,18 @@ class TMainHost : public IHost {
   void ShowResult(const std::vector<std::string>& lines) override;
 
  private:
+  // Paints the last state and lets the widgets update freely while a window of the run is open.
+  class TReleased {
+   public:
+    explicit TReleased(TMainHost& host);
+    ~TReleased();
+
+   private:
+    TMainHost& host_;
+    bool held_;
+  };
+  void HoldRepaints(bool hold);
+
   TMainForm& form_;
   TRepaintLimiter statusRepaint_;
   TRepaintLimiter paneRepaint_;

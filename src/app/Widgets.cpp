@@ -47,12 +47,30 @@ void TGauge::paintEvent(QPaintEvent*) {
   painter.drawText(all, Qt::AlignCenter, text);
 }
 
+void TRepaintLimiter::Hold() {
+  if (held_) return;
+  held_ = true;
+  widget_->setUpdatesEnabled(false);
+}
+
+void TRepaintLimiter::Release() {
+  if (!held_) return;
+  held_ = false;
+  widget_->setUpdatesEnabled(true);
+  widget_->repaint();
+  sinceRepaint_.restart();
+}
+
 void TRepaintLimiter::Changed() {
-  widget_->update();
-  if (!sinceRepaint_.isValid() || sinceRepaint_.elapsed() >= 15) {
-    widget_->repaint();
-    sinceRepaint_.restart();
-  }
+  if (sinceRepaint_.isValid() && sinceRepaint_.elapsed() < 15) return;
+  PaintNow();
+}
+
+void TRepaintLimiter::PaintNow() {
+  if (held_) widget_->setUpdatesEnabled(true);
+  widget_->repaint();
+  if (held_) widget_->setUpdatesEnabled(false);
+  sinceRepaint_.restart();
 }
 
 namespace {

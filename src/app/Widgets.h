@@ -44,16 +44,24 @@ class TGauge : public QProgressBar {
   void paintEvent(QPaintEvent* event) override;
 };
 
-// Limits the physical repaint of one widget to one per 15 ms. Every change schedules an update,
-// so the last state is painted as soon as events run again.
+// Limits the physical repaint of one widget to one per 15 ms while a run holds it. The widget's
+// state is set on every call; its own update requests are held back (a run lets events through
+// before every block it reads, which would otherwise paint on every change), and Changed paints
+// it at once when its turn has come. Release paints the last state and lets updates through.
 class TRepaintLimiter {
  public:
   explicit TRepaintLimiter(QWidget* widget) : widget_(widget) {}
+  void Hold();
+  void Release();
+  // Call after the widget's state was set.
   void Changed();
+  bool Held() const { return held_; }
 
  private:
+  void PaintNow();
   QWidget* widget_;
   QElapsedTimer sinceRepaint_;
+  bool held_ = false;
 };
 
 // The nearest sans-serif to the window fonts: points for the main window, pixels for dialogs.

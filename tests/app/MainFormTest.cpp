@@ -246,11 +246,16 @@ class TMainFormTest : public QObject {
     form.BtnStopClick();  // no run: nothing
     QVERIFY(form.PaneLines().empty());
     form.EditDir->setText("C:\\DEMO");
-    QTimer::singleShot(0, &form, [&form] {
+    bool paintHeld = false;
+    QTimer::singleShot(0, &form, [&form, &paintHeld] {
+      // Between two of the run's event points the pane, status line and bar paint only on their turn.
+      paintHeld = !form.MemoMsg->updatesEnabled() && !form.StatusLine->updatesEnabled() && !form.Gauge->updatesEnabled();
       form.EBStop->click();
       form.Stop1->trigger();
     });
     form.EBSearchOnly->click();
+    QVERIFY(paintHeld);
+    QVERIFY(form.MemoMsg->updatesEnabled() && form.StatusLine->updatesEnabled() && form.Gauge->updatesEnabled());
     const QStringList pane = Lines(form.PaneLines());
     QCOMPARE(pane.count("*** User stopped ***"), 1);
     QVERIFY(seen.results.empty());  // stopped while counting: no result window
@@ -280,12 +285,13 @@ class TMainFormTest : public QObject {
     };
     const QList<bool> allOn(11, true), allOff(11, false), sixOn(6, true);
     QList<bool> during, duringAlways;
-    bool stopDuring = false;
+    bool stopDuring = false, paintsFreelyUnderQuestion = false;
     size_t paneBefore = 0, paneAfterSecondRun = 0;
     answers.onQuestion = [&] {
       during = enabledRun();
       duringAlways = alwaysOn();
       stopDuring = form.Stop1->isEnabled();
+      paintsFreelyUnderQuestion = form.MemoMsg->updatesEnabled() && form.StatusLine->updatesEnabled();
       paneBefore = form.PaneLines().size();
       form.EBSearchOnlyClick();  // a second run is refused while Busy
       form.EBUndoFixClick();
@@ -295,6 +301,7 @@ class TMainFormTest : public QObject {
     QCOMPARE(during, allOff);
     QCOMPARE(duringAlways, sixOn);
     QVERIFY(stopDuring);
+    QVERIFY(paintsFreelyUnderQuestion);
     QCOMPARE(paneAfterSecondRun, paneBefore);
     QCOMPARE(enabledRun(), allOn);
     QVERIFY(!form.Stop1->isEnabled());
