@@ -1,6 +1,6 @@
 #include "engine/SchemeIndex.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cstring>
@@ -91,15 +91,71 @@ void TSchemeIndex::FindVector(const std::uint8_t* data, std::int64_t& from, std:
     for (std::size_t k = 0; k < pairs_.size(); ++k)
       hit = _mm_or_si128(hit, _mm_and_si128(_mm_cmpeq_epi8(here, firsts[k]), _mm_cmpeq_epi8(next, seconds[k])));
     for (std::size_t k = 0; k < singles_.size(); ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(here, singles[k]));
-    auto bits = static_cast<unsigned>(_mm_movemask_epi8(hit));
-    while (bits != 0) {
-      const std::int64_t candidate = at + __builtin_ctz(bits);
-      bits &= bits - 1;
-      if (candidate >= to) break;
-      if (const int n = MatchingLength(data, length, candidate)) out.push_back({base + candidate, base + candidate + n});
-    }
+    VerifyCandidates(data, at, static_cast<std::uint32_t>(_mm_movemask_epi8(hit)), to, length, base, out);
   }
   from = std::max(from, std::min(at, to));
+}
+
+namespace {
+
+struct TWideFilter {
+  __m256i firsts[kMaxVectorFilters];
+  __m256i seconds[kMaxVectorFilters];
+  __m256i singles[kMaxVectorFilters];
+  std::size_t pairs = 0;
+  std::size_t ones = 0;
+};
+
+// Bytes set where a position passes the filter, for the 32 positions from at.
+__attribute__((target("avx2"))) inline __m256i WideCandidates(const TWideFilter& filter, const std::uint8_t* at) {
+  const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+  __m256i hit = _mm256_setzero_si256();
+  for (std::size_t k = 0; k < filter.pairs; ++k)
+    hit = _mm256_or_si256(hit, _mm256_and_si256(_mm256_cmpeq_epi8(here, filter.firsts[k]),
+                                                _mm256_cmpeq_epi8(next, filter.seconds[k])));
+  for (std::size_t k = 0; k < filter.ones; ++k) hit = _mm256_or_si256(hit, _mm256_cmpeq_epi8(here, filter.singles[k]));
+  return hit;
+}
+
+}  // namespace
+
+// The same with 64 positions a round, where the processor has AVX2: most rounds hold no
+// candidate and cost one test.
+__attribute__((target("avx2"))) void TSchemeIndex::FindWide(const std::uint8_t* data, std::int64_t& from,
+                                                             std::int64_t to, std::int64_t length, std::int64_t base,
+                                                             std::vector<TSchemeOccurrence>& out) const {
+  TWideFilter filter;
+  filter.pairs = pairs_.size();
+  filter.ones = singles_.size();
+  for (std::size_t k = 0; k < pairs_.size(); ++k) {
+    filter.firsts[k] = _mm256_set1_epi8(static_cast<char>(pairs_[k].first));
+    filter.seconds[k] = _mm256_set1_epi8(static_cast<char>(pairs_[k].second));
+  }
+  for (std::size_t k = 0; k < singles_.size(); ++k) filter.singles[k] = _mm256_set1_epi8(static_cast<char>(singles_[k]));
+  const std::int64_t stop = std::min(to, length - 64);  // the last load, at + 33, reads 32 bytes
+  std::int64_t at = from;
+  for (; at < stop; at += 64) {
+    const __m256i low = WideCandidates(filter, data + at);
+    const __m256i high = WideCandidates(filter, data + at + 32);
+    const __m256i any = _mm256_or_si256(low, high);
+    if (_mm256_testz_si256(any, any)) continue;
+    const std::uint64_t bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+                               static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
+    VerifyCandidates(data, at, bits, to, length, base, out);
+  }
+  from = std::max(from, std::min(at, to));
+}
+
+void TSchemeIndex::VerifyCandidates(const std::uint8_t* data, std::int64_t at, std::uint64_t bits, std::int64_t to,
+                                    std::int64_t length, std::int64_t base,
+                                    std::vector<TSchemeOccurrence>& out) const {
+  while (bits != 0) {
+    const std::int64_t candidate = at + __builtin_ctzll(bits);
+    bits &= bits - 1;
+    if (candidate >= to) return;
+    if (const int n = MatchingLength(data, length, candidate)) out.push_back({base + candidate, base + candidate + n});
+  }
 }
 
 void TSchemeIndex::Find(const std::uint8_t* data, std::int64_t length, std::int64_t base, std::int64_t startLimit,
@@ -108,7 +164,11 @@ void TSchemeIndex::Find(const std::uint8_t* data, std::int64_t length, std::int6
   std::int64_t from = 0;
   const std::int64_t to = std::min(length, startLimit - base);
   if (to <= 0) return;
-  if (pairs_.size() + singles_.size() <= kMaxVectorFilters) FindVector(data, from, to, length, base, out);
+  if (pairs_.size() + singles_.size() <= kMaxVectorFilters) {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) FindWide(data, from, to, length, base, out);
+    FindVector(data, from, to, length, base, out);
+  }
   FindScalar(data, from, to, length, base, out);
 }
 

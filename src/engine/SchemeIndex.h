@@ -37,6 +37,11 @@ class TSchemeIndex {
   int MatchingLength(const std::uint8_t* data, std::int64_t length, std::int64_t at) const;
   void FindScalar(const std::uint8_t* data, std::int64_t from, std::int64_t to, std::int64_t length,
                   std::int64_t base, std::vector<TSchemeOccurrence>& out) const;
+  // Occurrences at the positions at + k of the set bits k, below to.
+  void VerifyCandidates(const std::uint8_t* data, std::int64_t at, std::uint64_t bits, std::int64_t to,
+                        std::int64_t length, std::int64_t base, std::vector<TSchemeOccurrence>& out) const;
+  void FindWide(const std::uint8_t* data, std::int64_t& from, std::int64_t to, std::int64_t length,
+                std::int64_t base, std::vector<TSchemeOccurrence>& out) const;
   void FindVector(const std::uint8_t* data, std::int64_t& from, std::int64_t to, std::int64_t length,
                   std::int64_t base, std::vector<TSchemeOccurrence>& out) const;
 
