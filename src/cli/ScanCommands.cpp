@@ -3,12 +3,15 @@
 // --log-answer, and without either it is Cancel.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
 #include "engine/Commands.h"
+#include "engine/ParallelScan.h"
 
 namespace tolvane::cli {
 namespace {
@@ -21,6 +24,7 @@ struct TScanOptions {
   std::string searchPatterns;
   bool overwriteLog = false;
   TYesNoPolicy logAnswer = TYesNoPolicy::Ask;
+  int jobs = 0;  // 0: one per core
 };
 
 TScanOptions options;
@@ -46,6 +50,11 @@ void AddOptions(CLI::App& command) {
                   "Answer to the log question: yes (start a new log), no (append) or cancel")
       ->transform(CLI::CheckedTransformer(answers, CLI::ignore_case).description(""))
       ->type_name("yes|no|cancel");
+  command
+      .add_option("--jobs", options.jobs,
+                  "Files scanned at once (default: one per core); the output is the same for any number")
+      ->check(CLI::Range(1, 1024))
+      ->type_name("N");
 }
 
 void Setup(CLI::App& app) {
@@ -64,6 +73,7 @@ int Run(TCliContext& context, const CLI::App& command) {
   state.OnlyExecIf = !options.allFiles;
   state.OverWriteRecFileIf = options.overwriteLog;
   context.Terminal().YesNoPolicy = options.logAnswer;
+  ScanJobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   RunSearchCommand(state, &command == deepScan ? TSearchCommand::DeepScan : TSearchCommand::Scan);
   return kExitOk;
 }

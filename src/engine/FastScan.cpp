@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/FindHit.h"
-#include "engine/HexText.h"
 #include "engine/RVXSeek.h"
 #include "engine/ScanSteps.h"
 #include "engine/SchemeIndex.h"
@@ -166,12 +165,6 @@ class TFeedbackPace {
 
 TFeedbackPace feedbackPace;  // the run's thread only
 
-void ShowFileStatus(const TFileScan& scan) {
-  const std::int64_t size = scan.Entry.Size;
-  const std::int64_t percent = size > 0 ? scan.Base * 100 / size : 0;
-  ShowStatus("File %s %d / %d, %d%% finished", {scan.FileName, scan.Base, size, percent});
-}
-
 // The live scan of a run: feedback, Stop, and every hit treated as the block loop treats it.
 struct TRunVisitor {
   bool due = false;
@@ -200,9 +193,12 @@ struct TFindVisitor {
   }
   void OnHit(const TFileScan& scan, int hit) const {
     const int start = std::max(hit - kScanLeadIn, 0);
+    // All the buffer from the window on: whatever the treatment of a hit reads is there.
+    const int kept = scan.Filled - start;
     TFoundHit found;
-    found.Position = scan.Base + start;
-    found.Found = HexText(scan.Buffer + start, kScanWindowBytes, scan.Filled - start);
+    found.WindowBase = scan.Base + start;
+    found.Hit = hit - start;
+    found.Bytes.assign(reinterpret_cast<const char*>(scan.Buffer + start), static_cast<std::size_t>(kept));
     const auto& list = scan.Seek->MatchList;
     found.MatchIndex = static_cast<int>(
         std::find_if(list.begin(), list.end(), [&](const auto& m) { return m.get() == scan.Record; }) - list.begin());
@@ -211,6 +207,12 @@ struct TFindVisitor {
 };
 
 }  // namespace
+
+void ShowFileStatus(const TFileScan& scan) {
+  const std::int64_t size = scan.Entry.Size;
+  const std::int64_t percent = size > 0 ? scan.Base * 100 / size : 0;
+  ShowStatus("File %s %d / %d, %d%% finished", {scan.FileName, scan.Base, size, percent});
+}
 
 void ScanRegions(TFileScan& scan) {
   const TSchemeIndex index(*scan.Seek);

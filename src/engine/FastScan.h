@@ -41,10 +41,12 @@ inline constexpr int kRegionBytes = 256 * 1024;
 // counters of the file's start are done.
 void ScanRegions(TFileScan& scan);
 
-// One hit as the run reports it: the window's file offset, the found bytes as text, the record.
+// One hit with the bytes of its window, enough to treat it as the scan would have: Bytes holds
+// the buffer from the window's start (Base + start) on, Hit is the hit's place in it.
 struct TFoundHit {
-  std::int64_t Position = 0;
-  std::string Found;
+  std::int64_t WindowBase = 0;
+  int Hit = 0;
+  std::string Bytes;
   int MatchIndex = 0;  // in the pattern set's MatchList
 };
 
@@ -54,6 +56,9 @@ struct TFileFindings {
   std::int64_t EndBase = 0;  // Base when the file ended: the offset its last status line shows
   bool Complete = false;     // false when cancelled
 };
+
+// "File %s %d / %d, %d%% finished" for the scan's place in its file.
+void ShowFileStatus(const TFileScan& scan);
 
 // Finds the hits of the file at path, exactly as ScanFile would report them in a run that fixes
 // nothing, without feedback or logging. patterns must belong to the caller's thread alone (the

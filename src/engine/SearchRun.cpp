@@ -1,6 +1,7 @@
 #include "engine/SearchRun.h"
 
 #include "engine/PaneRecorder.h"
+#include "engine/ParallelScan.h"
 #include "engine/RVXSeek.h"
 #include "engine/ScanFile.h"
 #include "engine/Walk.h"
@@ -56,7 +57,8 @@ void SearchFiles(const std::string& target, TRVXSeek& seek) {
   CurrentSeek = &seek;
   seek.ZeroCounters();
   try {
-    WalkFiles(target, ScanEntry, SelectExecutable);
+    const TScanAhead ahead(target, seek);  // workers scan ahead when --jobs asks for them
+    WalkFiles(target, ahead.Action(), SelectExecutable);
   } catch (...) {
     AddSummaryLines(seek);
     throw;

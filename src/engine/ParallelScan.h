@@ -1,0 +1,40 @@
+#pragma once
+// Scan and Deep Scan on several threads. Before the search walk the selected files are listed
+// in the walk's order and handed to worker threads, which find each file's hits quietly (with
+// their own copies of the pattern records). The walk itself runs as always; for each file it
+// takes the worker's findings and treats them as the scan would have, one file after the other,
+// so that the pane, the log and the counters come out byte for byte as on one thread. A file the
+// walk offers that the list does not hold as it was listed is scanned in the walk, as is the
+// fix log itself when it lies below the target.
+#include <string>
+
+#include "engine/Walk.h"
+
+namespace tolvane {
+
+class TRVXSeek;
+
+// Threads that scan files for Scan and Deep Scan (the command line's --jobs); 1 scans each file
+// in the walk itself. Fix runs always scan in the walk: they ask questions.
+extern int ScanJobs;
+
+class TScanAhead {
+ public:
+  // Lists the files and starts the workers when ScanJobs is above 1 and the run fixes nothing.
+  TScanAhead(const std::string& target, TRVXSeek& seek);
+  // Stops the workers and waits for them.
+  ~TScanAhead();
+  TScanAhead(const TScanAhead&) = delete;
+  TScanAhead& operator=(const TScanAhead&) = delete;
+
+  // The search walk's action: ScanEntry, or the one that takes the workers' findings.
+  TWalkCallback Action() const;
+
+ private:
+  class TWork;
+  static std::int64_t TakeFromWorkers(const std::string& path, const dos::TFileEntry& entry);
+  static TWork* active_;
+  TWork* work_ = nullptr;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,117 @@
+// Scan and Deep Scan with worker threads: the pane, the log, the counters and the result window
+// are the same as on one thread, for a tree of files with hits, files that are not selected,
+// the log itself below the target, and Stop.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/Commands.h"
+#include "engine/ParallelScan.h"
+#include "engine/ScanFixture.h"
+
+namespace tolvane {
+namespace {
+
+using test::Bytes;
+using test::kExclusion;
+using test::kMatch;
+using Lines = std::vector<std::string>;
+
+struct TRunRecord {
+  Lines messages;
+  std::vector<Lines> results;
+  std::string log;
+  int lastGauge = -1;
+  bool operator==(const TRunRecord&) const = default;
+};
+
+class ParallelScanTest : public test::ScanDrive {
+ protected:
+  void SetUp() override {
+    ScanDrive::SetUp();
+    SetDefaults(state);
+    state.EditDir = "C:\\APP";
+    File("TOLVANE/Pattern.RVX", test::kPatterns);
+    File("TOLVANE/Search.RVX", test::kPatterns);
+    std::mt19937 random(8);
+    const char* folders[] = {"APP/", "APP/SUB/", "APP/SUB/DEEP/", "APP/OTHER/"};
+    const char* extensions[] = {".EXE", ".DLL", ".COM", ".TXT"};
+    for (int f = 0; f < 40; ++f) {
+      const std::size_t size = std::uniform_int_distribution<std::size_t>(0, 300000)(random);
+      std::vector<std::pair<std::size_t, std::string_view>> pieces;
+      for (std::size_t at = 5; at + 8 < size; at += std::uniform_int_distribution<std::size_t>(1, 40000)(random))
+        pieces.emplace_back(at, random() % 5 == 0 ? kExclusion : kMatch);
+      File(std::string(folders[f % 4]) + "F" + std::to_string(f) + extensions[f % 7 % 4], Bytes(size, pieces));
+    }
+  }
+  void TearDown() override {
+    ScanJobs = 1;
+    ScanDrive::TearDown();
+  }
+
+  TRunRecord Run(TSearchCommand command, int jobs) {
+    ScanJobs = jobs;
+    host.messages.clear();
+    host.results.clear();
+    host.gauge.clear();
+    dos::DeleteFile(state.LogFile);
+    RunSearchCommand(state, command);
+    TRunRecord record{host.messages, host.results, Read(logFile), host.gauge.empty() ? -1 : host.gauge.back()};
+    return record;
+  }
+
+  TMainState state;
+  std::string logFile = "TOLVANE/RVXFind.Log";
+};
+
+TEST_F(ParallelScanTest, ScanAndDeepScanGiveTheSameRunOnFourThreadsAsOnOne) {
+  for (const TSearchCommand command : {TSearchCommand::Scan, TSearchCommand::DeepScan}) {
+    const TRunRecord single = Run(command, 1);
+    ASSERT_GT(single.messages.size(), 100u);  // the tree holds many instances
+    EXPECT_EQ(Run(command, 4), single);
+    EXPECT_EQ(Run(command, 2), single);
+  }
+}
+
+TEST_F(ParallelScanTest, EveryFileAndTheGrowingLogBelowTheTargetAsOnOneThread) {
+  // Every file is searched, the log among them, while the run itself writes it.
+  state.OnlyExecIf = false;
+  state.LogFile = "C:\\APP\\SUB\\RVXFIND.LOG";
+  logFile = "APP/SUB/RVXFIND.LOG";
+  File(logFile, Bytes(5000, {{100, kMatch}, {4000, kMatch}}));
+  File("APP/SUB/RVXFIND.BAK", Read(logFile));
+  const auto runOnOldLog = [&](int jobs) {
+    File(logFile, Read("APP/SUB/RVXFIND.BAK"));
+    ScanJobs = jobs;
+    host.messages.clear();
+    host.results.clear();
+    host.gauge.clear();
+    RunSearchCommand(state, TSearchCommand::Scan);
+    return TRunRecord{host.messages, host.results, Read(logFile), host.gauge.empty() ? -1 : host.gauge.back()};
+  };
+  const TRunRecord single = runOnOldLog(1);
+  const TRunRecord parallel = runOnOldLog(4);
+  EXPECT_GT(single.messages.size(), 100u);
+  EXPECT_EQ(parallel, single);
+}
+
+TEST_F(ParallelScanTest, StopEndsTheRunWithItsSummaryAndLeavesNoWorkerBehind) {
+  // Chosen after the last status line of C:\APP\F0.EXE, which only the search walk shows.
+  const std::string size = std::to_string(Read("APP/F0.EXE").size());
+  host.stopAfterStatus = "File C:\\APP\\F0.EXE " + size + " / " + size + ", 100% finished";
+  ScanJobs = 4;
+  RunSearchCommand(state, TSearchCommand::Scan);
+  ASSERT_GE(host.messages.size(), 3u);
+  EXPECT_EQ(host.messages[host.messages.size() - 3], "*** User stopped ***");
+  EXPECT_EQ(host.messages.back(), "               0 instance(s) modified in 0 File(s)");
+  EXPECT_FALSE(state.Busy);
+  EXPECT_EQ(LogSlot.Handle, dos::kNoHandle);
+  // The next run starts afresh.
+  host.stopAfterStatus.clear();
+  EXPECT_EQ(Run(TSearchCommand::Scan, 4), Run(TSearchCommand::Scan, 1));
+}
+
+}  // namespace
+}  // namespace tolvane
