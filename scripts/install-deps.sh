@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   nasm clang libclang-rt-14-dev
-  dosbox faketime xvfb xauth poppler-utils
+  dosbox faketime xvfb xauth poppler-utils xdotool x11-apps
   yara hyperfine time
 )
 missing=()
