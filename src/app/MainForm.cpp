@@ -61,7 +61,8 @@ TMainForm::~TMainForm() = default;
 
 QToolButton* TMainForm::ToolButton(const char* name, const char* picture, const char* text, const char* hint,
                                    int left, void (TMainForm::*handler)()) {
-  auto* button = Place(new QToolButton(Panel1), left, 5, 60, 52);
+  // Positions are the client area's; the panel starts at -3,-1.
+  auto* button = Place(new QToolButton(Panel1), left + 3, 5 + 1, 60, 52);
   button->setObjectName(name);
   QIcon icon;
   const QString base = QString(":/pictures/%1").arg(picture);
@@ -83,16 +84,16 @@ void TMainForm::BuildToolbar() {
   Panel1 = Place(new QFrame(centralWidget()), -3, -1, 517, 61);
   Panel1->setObjectName("Panel1");
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  EBSearchFix = ToolButton("EBSearchFix", "fix", "Fix", "Search Fix Year 2000 Problem in files", 8 + 3,
+  EBSearchFix = ToolButton("EBSearchFix", "fix", "Fix", "Search Fix Year 2000 Problem in files", 8,
                            &TMainForm::EBSearchFixClick);
-  EBSearchOnly = ToolButton("EBSearchOnly", "scan", "Scan", "only Search Year 2000 Problem in files", 73 + 3,
+  EBSearchOnly = ToolButton("EBSearchOnly", "scan", "Scan", "only Search Year 2000 Problem in files", 73,
                             &TMainForm::EBSearchOnlyClick);
   EBWideSearch = ToolButton("EBWideSearch", "deep", "Deep", "Search possible Year 2000 Problem in Select files",
-                            137 + 3, &TMainForm::EBWideSearchClick);
-  EBUndoFix = ToolButton("EBUndoFix", "undo", "Undo", "Undo Tolvane 2000 Modified Files", 201 + 3,
+                            137, &TMainForm::EBWideSearchClick);
+  EBUndoFix = ToolButton("EBUndoFix", "undo", "Undo", "Undo Tolvane 2000 Modified Files", 201,
                          &TMainForm::EBUndoFixClick);
-  EBStop = ToolButton("EBStop", "stop", "Stop", "Stop Currenct Search Process", 265 + 3, &TMainForm::BtnStopClick);
-  EBHelp = ToolButton("EBHelp", "help", "Help", "Help Tolvane 2000", 329 + 3, &TMainForm::HelpContents1Click);
+  EBStop = ToolButton("EBStop", "stop", "Stop", "Stop Currenct Search Process", 265, &TMainForm::BtnStopClick);
+  EBHelp = ToolButton("EBHelp", "help", "Help", "Help Tolvane 2000", 329, &TMainForm::HelpContents1Click);
 }
 
 void TMainForm::BuildTargetBoxes() {

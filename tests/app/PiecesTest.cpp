@@ -202,6 +202,26 @@ class TPiecesTest : public QObject {
     }
   }
 
+  void MainWindowControlsStandWhereDesigned() {
+    TAppDrive drive;
+    TMainForm form;
+    const QWidget* client = form.centralWidget();
+    auto placed = [client](const QWidget* control) {
+      return QRect(control->mapTo(client, QPoint(0, 0)), control->size());
+    };
+    const std::pair<const QWidget*, QRect> controls[] = {
+        {form.EBSearchFix, {8, 5, 60, 52}},    {form.EBSearchOnly, {73, 5, 60, 52}},
+        {form.EBWideSearch, {137, 5, 60, 52}}, {form.EBUndoFix, {201, 5, 60, 52}},
+        {form.EBStop, {265, 5, 60, 52}},       {form.EBHelp, {329, 5, 60, 52}},
+        {form.Image1, {26, 65, 42, 35}},       {form.EditDir, {78, 74, 155, 21}},
+        {form.Button2, {240, 74, 20, 18}},     {form.Image2, {34, 100, 29, 35}},
+        {form.EditFile, {78, 107, 155, 21}},   {form.SpeedButton1, {240, 108, 20, 18}},
+        {form.ProgramIcon, {280, 69, 218, 77}}, {form.MemoMsg, {1, 152, 504, 163}},
+        {form.StatusLine, {1, 318, 393, 24}},  {form.Panel2, {395, 317, 110, 26}},
+    };
+    for (const auto& [control, where] : controls) QCOMPARE(placed(control), where);
+  }
+
   void MainWindowTabOrder() {
     TAppDrive drive;
     TMainForm form;
