@@ -36,6 +36,11 @@ std::string ProgramBytes(int size, std::initializer_list<int> offsets) {
   return bytes;
 }
 
+std::string ReadHostFileOrEmpty(const char* path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
 int Count(const std::string& haystack, const std::string& needle) {
   int n = 0;
   for (auto at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++n;
@@ -72,7 +77,8 @@ class TAnswers {
           } else if (modal->objectName() == "TInfoForm") {
             seen.results.push_back(qobject_cast<TInfoForm*>(modal)->MemoMsg->toPlainText().split('\n'));
             ClickButton(modal, "&OK");
-          } else if (modal->objectName() == "MessageBox" || modal->objectName() == "ErrorBox") {
+          } else if (modal->objectName() == "MessageBox" || modal->objectName() == "ErrorBox" ||
+                     modal->objectName() == "TModAskBox") {
             seen.boxes << modal->windowTitle() + "|" + BoxText(modal);
             ClickButton(modal, boxAnswers.isEmpty() ? "&OK" : boxAnswers.takeFirst());
           } else {
@@ -232,6 +238,37 @@ class TMainFormTest : public QObject {
     QCOMPARE(Count(bytes, kFixed), modified);
     QCOMPARE(Count(bytes, kHit), 3 - modified);
     QCOMPARE(drive.Exists("DEMO/CLOCK._20"), modified > 0);
+  }
+
+  void FileInUseIsFixedThroughACopy() {
+    TAppDrive drive;
+    drive.WriteDriverLine();
+    drive.WritePatterns();
+    // A running program cannot be opened for writing: a copy of sleep with a hit appended.
+    std::string program = ReadHostFileOrEmpty("/bin/sleep");
+    if (program.empty()) QSKIP("/bin/sleep is missing");
+    program += ProgramBytes(3000, {100});
+    drive.Write("DEMO/SLEEP.EXE", program);
+    const QString host = QString::fromStdString((drive.C() / "DEMO" / "SLEEP.EXE").string());
+    QFile::setPermissions(host, QFile::permissions(host) | QFileDevice::ExeOwner);
+    QProcess running;
+    running.start(host, {"30"});
+    QVERIFY(running.waitForStarted());
+    TSeen seen;
+    TAnswers answers(seen, {"&Yes"}, {"&Indirectly Modify", "&OK"});
+    TMainForm form;
+    QVERIFY(form.FormCreate(false));
+    form.EditDir->setText("C:\\DEMO");
+    form.EBSearchFix->click();
+    running.kill();
+    running.waitForFinished();
+    QCOMPARE(seen.boxes.size(), 2);
+    QCOMPARE(seen.boxes.value(0), QString("Indirectly Modify File|file \"C:\\DEMO\\SLEEP.EXE\" "));
+    QCOMPARE(seen.boxes.value(1), QString("Confirm|Undirectly modify used,please run \"C:\\TOLVANE\\COPYFILE.BAT\""));
+    QCOMPARE(seen.results.size(), size_t(1));
+    QCOMPARE(drive.Read("DEMO/SLEEP.EXE"), program);  // the program itself is left alone
+    QCOMPARE(Count(drive.Read("DEMO/SLEEP.~20"), kFixed), 1);
+    QVERIFY(drive.Read("TOLVANE/COPYFILE.BAT").find("SLEEP.~20") != std::string::npos);
   }
 
   void StopTwiceAddsOneLine() {
