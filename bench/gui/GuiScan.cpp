@@ -1,0 +1,62 @@
+// Times the desktop program's Scan offscreen: the main window as the program makes it, drive D:
+// mapped to a folder, every file searched, and the Scan button clicked. The time runs from the
+// click to the result window (the run's last step), which is then closed. Prints the seconds
+// and writes the message pane's lines to a file for comparison with tolvane scan.
+//
+// usage: QT_QPA_PLATFORM=offscreen bench_gui_scan PROGRAM_DIR FOLDER LOG_PATH PANE_OUT
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <QToolButton>
+
+#include "app/MainForm.h"
+#include "app/Widgets.h"
+#include "platform/DosFs.h"
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: %s PROGRAM_DIR FOLDER LOG_DOS_PATH PANE_OUT\n", argv[0]);
+    return 2;
+  }
+  QApplication application(argc, argv);
+  const std::string programDir = argv[1];
+  tolvane::dos::SetProgramHostPath(programDir + "/tolvane2000");
+  tolvane::dos::ResetDrives(programDir);
+  tolvane::dos::MapDrive('D', argv[2]);
+
+  tolvane::app::TMainForm form;
+  if (!form.FormCreate(false)) {
+    std::fprintf(stderr, "the program ended at start-up (no driver line in C:\\Config.sys?)\n");
+    return 1;
+  }
+  form.State().OnlyExecIf = false;
+  form.State().LogFile = argv[3];
+  tolvane::dos::DeleteFile(form.State().LogFile);
+  form.EditDir->setText("D:\\");
+  form.show();
+
+  using TClock = std::chrono::steady_clock;
+  TClock::time_point started;
+  TClock::time_point ended;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) return;
+    if (ended == TClock::time_point{}) ended = TClock::now();
+    modal->close();  // the result window, or any box: the run is over
+  });
+  closer.start(1);
+  started = TClock::now();
+  form.EBSearchOnly->click();
+  if (ended == TClock::time_point{}) ended = TClock::now();
+
+  std::ofstream pane(argv[4], std::ios::binary);
+  for (const std::string& line : form.PaneLines()) pane << line << '\n';
+  std::printf("%.3f\n", std::chrono::duration<double>(ended - started).count());
+  return 0;
+}
