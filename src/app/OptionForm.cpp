@@ -106,7 +106,6 @@ void TOptionForm::SpeedButton3Click() {
   pick.title = "Please Create a file to save TOLVN  Procedure Record ";
   pick.filters = {{"Log Files", {"*.RVX"}}, {"All Files", {"*.*"}}};
   pick.fileName = ToBytes(EditRecFile->text());
-  pick.mayCreate = true;
   if (auto chosen = PickFile(this, pick)) EditRecFile->setText(FromBytes(*chosen));
 }
 

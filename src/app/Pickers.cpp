@@ -73,7 +73,7 @@ std::optional<std::string> PickFile(QWidget* parent, const TFilePick& pick) {
   dialog.setObjectName("FilePicker");
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(pick.mayCreate ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setFileMode(QFileDialog::AnyFile);  // a name that does not exist yet is accepted too
   dialog.setNameFilter(QtFilter(pick.filters));
   const std::string fileName = pick.fileName.substr(0, 79);
   const QString hostFile = HostOf(fileName);

@@ -20,7 +20,6 @@ struct TFilePick {
   std::vector<TFileFilter> filters;
   std::string fileName;    // DOS path (or name) shown at first; cut to 79 characters
   std::string initialDir;  // DOS directory to start in; empty: the file name's folder
-  bool mayCreate = false;  // a name that does not exist yet may be chosen (and is asked before overwrite)
 };
 
 // The Qt filter text: DOS masks in both letter cases, "*.*" as every file.

@@ -147,18 +147,32 @@ class TPiecesTest : public QObject {
     TOptionForm form(nullptr);
     form.EditRecFile->setText("C:\\LOGS\\OLD.LOG");
     QString title;
-    TModalScript script([&](QWidget* modal) {
+    {  // the log-file pick
+      TModalScript script([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        title = dialog->windowTitle();
+        dialog->selectFile(QString::fromStdString((drive.C() / "LOGS" / "NEW.LOG").string()));
+        if (confirm)
+          static_cast<QDialog*>(dialog)->accept();
+        else
+          static_cast<QDialog*>(dialog)->reject();
+      });
+      form.SpeedButton3->click();
+    }
+    QCOMPARE(title, QString("Please Create a file to save TOLVN  Procedure Record "));
+    QCOMPARE(form.EditRecFile->text(), confirm ? QString("C:\\LOGS\\NEW.LOG") : QString("C:\\LOGS\\OLD.LOG"));
+    // The pattern-file picks take a file that does not exist yet too.
+    TModalScript pattern([&](QWidget* modal) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
-      title = dialog->windowTitle();
-      dialog->selectFile(QString::fromStdString((drive.C() / "LOGS" / "NEW.LOG").string()));
+      dialog->selectFile(QString::fromStdString((drive.C() / "LOGS" / "MINE.RVX").string()));
       if (confirm)
         static_cast<QDialog*>(dialog)->accept();
       else
         static_cast<QDialog*>(dialog)->reject();
     });
-    form.SpeedButton3->click();
-    QCOMPARE(title, QString("Please Create a file to save TOLVN  Procedure Record "));
-    QCOMPARE(form.EditRecFile->text(), confirm ? QString("C:\\LOGS\\NEW.LOG") : QString("C:\\LOGS\\OLD.LOG"));
+    form.EditSearch->setText("C:\\TOLVANE\\Search.RVX");
+    form.SpeedButton1->click();
+    QCOMPARE(form.EditSearch->text(), confirm ? QString("C:\\LOGS\\MINE.RVX") : QString("C:\\TOLVANE\\Search.RVX"));
   }
 
   void HelpShowsTheHelpFileOrSaysItIsMissing() {
