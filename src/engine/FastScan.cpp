@@ -39,13 +39,17 @@ class TRegion {
       Keep(keepFrom);
       const std::int64_t offset = End();
       std::int64_t read = -1;
-      if (dos::FileSeek(handle_, offset, dos::TSeekOrigin::Begin) == offset)
+      // The handle stands where the last read ended unless a fix wrote through it since.
+      if ((handle_ == readHandle_ && offset == readEnd_) ||
+          dos::FileSeek(handle_, offset, dos::TSeekOrigin::Begin) == offset)
         read = dos::FileRead(handle_, data_ + length_, capacity_ - length_);
       if (read <= 0) {
         ended_ = true;
         break;
       }
       length_ += read;
+      readHandle_ = handle_;
+      readEnd_ = End();
       // Occurrences lying across the old end are complete now: search from the kept start.
       occurrences_.clear();
       next_ = 0;
@@ -60,6 +64,9 @@ class TRegion {
       if (occurrences_[k].End <= to) return true;
     return false;
   }
+
+  // A hit was treated: a fix may have moved the handle or replaced it.
+  void HandleMayHaveMoved() { readHandle_ = dos::kNoHandle; }
 
   // After bytes in [from, to) changed (a fix): the occurrences that may reach into them again.
   void Reindex(std::int64_t from, std::int64_t to) {
@@ -92,6 +99,8 @@ class TRegion {
   std::int64_t base_ = 0;
   std::int64_t length_ = 0;
   bool ended_ = false;
+  dos::THandle readHandle_ = dos::kNoHandle;  // the handle and offset where the last read ended
+  std::int64_t readEnd_ = -1;
   std::vector<TSchemeOccurrence> occurrences_;
   std::size_t next_ = 0;
 };
@@ -127,6 +136,7 @@ void WalkWindows(TFileScan& scan, const TSchemeIndex& index, TVisitor& visitor) 
       hit = FindHit(scan.Buffer, scan.Filled, scan.Record, *scan.Seek);
       if (hit >= 0) {
         visitor.OnHit(scan, hit);
+        region.HandleMayHaveMoved();
         // A fix changed the buffer (and the file): the region takes the same bytes.
         const auto* changed = std::mismatch(window, window + scan.Filled, scan.Buffer).first;
         if (changed != window + scan.Filled) {
