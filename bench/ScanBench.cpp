@@ -1,0 +1,111 @@
+// One file's scan, the block loop against the region scan, and the scheme index alone: 16 MB of
+// this program's own machine code (repeated) in a temporary folder, the shipped fix pattern set,
+// a Scan run (nothing is fixed; the pane and the log go nowhere). Figures are bytes per second;
+// compare runs on the same machine only.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/FastScan.h"
+#include "engine/RVXSeek.h"
+#include "engine/ScanFile.h"
+#include "engine/SchemeIndex.h"
+#include "fixlog/OutputSlot.h"
+#include "host/Host.h"
+#include "patterns/PatternFile.h"
+#include "platform/DosFs.h"
+
+namespace {
+
+using namespace tolvane;
+namespace fs = std::filesystem;
+
+constexpr std::size_t kFileBytes = 16 << 20;
+
+// Takes every question and message and does nothing with them.
+class TQuietHost : public IHost {
+ public:
+  void SetStatus(std::string_view) override {}
+  void AppendMessage(std::string_view) override {}
+  void ClearMessages() override {}
+  void SetGauge(int) override {}
+  void ProcessMessages() override {}
+  TFixAnswer AskFix(std::string_view) override { return TFixAnswer::No; }
+  TModAnswer AskIndirect(std::string_view) override { return TModAnswer::Cancel; }
+  TMsgButton MessageBox(TMsgKind, std::string_view, TMsgButtons) override { return TMsgButton::Cancel; }
+  void ShowResult(const std::vector<std::string>&) override {}
+};
+
+std::vector<std::uint8_t> ProgramBytes() {
+  std::ifstream exe("/proc/self/exe", std::ios::binary);
+  const std::vector<char> own((std::istreambuf_iterator<char>(exe)), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes;
+  while (bytes.size() < kFileBytes) bytes.insert(bytes.end(), own.begin(), own.end());
+  bytes.resize(kFileBytes);
+  return bytes;
+}
+
+struct TScanSetup {
+  TScanSetup() {
+    folder = fs::temp_directory_path() / ("tolvane-scanbench-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const std::vector<std::uint8_t> bytes = ProgramBytes();
+    std::ofstream(folder / "CODE.EXE", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    dos::MapDrive('S', std::string(TOLVANE_SOURCE_DIR) + "/data");
+    dos::MapDrive('T', folder.string());
+    LoadPatterns(seek, "S:\\Pattern.Sav");
+    entry = *dos::FileEntry("T:\\CODE.EXE");
+    OpenOutput(LogSlot, "T:\\BENCH.LOG");  // hits are logged as in a run
+  }
+  ~TScanSetup() {
+    CloseOutput(LogSlot);
+    fs::remove_all(folder);
+  }
+  fs::path folder;
+  TRVXSeek seek;
+  dos::TFileEntry entry;
+};
+
+TScanSetup& Setup() {
+  static TScanSetup setup;
+  return setup;
+}
+
+void ScanWith(benchmark::State& state, TScanMethod method) {
+  TScanSetup& setup = Setup();
+  TQuietHost host;
+  THostGuard guard(host);
+  TScanMethodGuard useMethod(method);
+  for (auto _ : state) benchmark::DoNotOptimize(ScanFile("T:\\CODE.EXE", setup.entry, setup.seek));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileBytes));
+}
+
+void BM_ScanFileBlocks(benchmark::State& state) { ScanWith(state, TScanMethod::Blocks); }
+void BM_ScanFileRegions(benchmark::State& state) { ScanWith(state, TScanMethod::Regions); }
+
+// The one pass over a region for the schemes' occurrences.
+void BM_SchemeIndexFind(benchmark::State& state) {
+  const std::vector<std::uint8_t> bytes = ProgramBytes();
+  const TSchemeIndex index(Setup().seek);
+  std::vector<TSchemeOccurrence> found;
+  for (auto _ : state) {
+    found.clear();
+    for (std::size_t at = 0; at < bytes.size(); at += kRegionBytes)
+      index.Find(bytes.data() + at, kRegionBytes, static_cast<std::int64_t>(at), INT64_MAX, found);
+    benchmark::DoNotOptimize(found.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+  state.counters["occurrences"] = static_cast<double>(found.size());
+}
+
+BENCHMARK(BM_ScanFileBlocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanFileRegions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SchemeIndexFind)->Unit(benchmark::kMillisecond);
+
+}  // namespace
