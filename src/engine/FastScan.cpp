@@ -137,7 +137,9 @@ void WalkWindows(TFileScan& scan, const TSchemeIndex& index, TVisitor& visitor) 
       if (hit >= 0) {
         visitor.OnHit(scan, hit);
         region.HandleMayHaveMoved();
-        // A fix changed the buffer (and the file): the region takes the same bytes.
+        // A fix changed the buffer (and the file): the region takes the same bytes. The advance
+        // drops every byte a fix writes, so no later window sees them; this keeps the region
+        // equal to the file all the same.
         const auto* changed = std::mismatch(window, window + scan.Filled, scan.Buffer).first;
         if (changed != window + scan.Filled) {
           int last = scan.Filled;

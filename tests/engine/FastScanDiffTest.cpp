@@ -229,6 +229,25 @@ TEST_F(FastScanDiffTest, RandomFixesChangeTheSameBytesAndMakeTheSameBackups) {
   EXPECT_GT(found, 100);
 }
 
+// A match whose scheme is its last part, ending at every place around the first window ends
+// (the block loop's windows end at 1024 + MaxMatchLen - 1, then every 1024 bytes) and at the
+// file's end: only the exact window tells where the reported window starts.
+TEST_F(FastScanDiffTest, MatchesEndingAtEveryPlaceAroundWindowEnds) {
+  const std::string patterns =
+      "@ S\r\n22 33\r\n# TAIL\r\n11 ?? 22 33\r\n?? 00 ?? ??\r\n^ LONG\r\n44 44 44 44 44 44 44\r\n";
+  std::vector<TTestFile> files;
+  const std::string match = "\x11\x55\x22\x33";
+  for (const int end : {1020, 1024, 1028, 1029, 1030, 1031, 1032, 1036, 2048, 2052, 2053, 2054, 2055, 3077, 3078, 3079}) {
+    for (const int size : {end, end + 1, end + 300}) {
+      std::string bytes(static_cast<std::size_t>(size), '\x90');
+      bytes.replace(static_cast<std::size_t>(end) - match.size(), match.size(), match);
+      files.push_back({"E" + std::to_string(end) + "_" + std::to_string(size - end) + ".EXE", bytes});
+    }
+  }
+  EXPECT_EQ(ExpectSameOutcome(patterns, files, false, false), static_cast<int>(files.size()));
+  EXPECT_EQ(ExpectSameOutcome(patterns, files, true, false), static_cast<int>(files.size()));
+}
+
 // The shipped pattern sets over real machine code: this program's own executable, cut into files
 // of a few sizes, with the planted byte sequences of a few fixable idioms.
 TEST_F(FastScanDiffTest, ShippedPatternSetsOverMachineCodeGiveTheSameOutcome) {
