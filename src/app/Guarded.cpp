@@ -9,12 +9,6 @@
 
 namespace tolvane::app {
 
-std::string ErrorBoxText(std::string_view message) {
-  std::string text(message);
-  if (text.empty() || text.back() != '.') text += '.';
-  return text;
-}
-
 bool Guarded(QWidget* parent, const std::function<void()>& handler) {
   try {
     handler();
@@ -22,11 +16,11 @@ bool Guarded(QWidget* parent, const std::function<void()>& handler) {
   } catch (const EAbort&) {
     return false;
   } catch (const EError& error) {
-    ShowErrorBox(parent, ErrorBoxText(error.Message()));
+    ShowErrorBox(parent, tolvane::ErrorBoxText(error.Message()));
   } catch (const std::bad_alloc&) {
-    ShowErrorBox(parent, ErrorBoxText("Out of memory"));
+    ShowErrorBox(parent, tolvane::ErrorBoxText("Out of memory"));
   } catch (const std::exception& error) {
-    ShowErrorBox(parent, ErrorBoxText(error.what()));
+    ShowErrorBox(parent, tolvane::ErrorBoxText(error.what()));
   }
   return false;
 }

@@ -9,9 +9,6 @@ class QWidget;
 
 namespace tolvane::app {
 
-// The error box's text: the message and a full stop, unless the message already ends with one.
-std::string ErrorBoxText(std::string_view message);
-
 // True when the handler ended normally.
 bool Guarded(QWidget* parent, const std::function<void()>& handler);
 

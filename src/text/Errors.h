@@ -12,13 +12,16 @@
 
 namespace tolvane {
 
+// The error box's text: the message followed by a full stop, unless it already ends with one
+// (several messages carry their own, and ".." would read as a fault of the program).
+std::string ErrorBoxText(std::string_view message);
+
 // Every error that is shown in the error box.
 class EError : public std::runtime_error {
  public:
   explicit EError(const std::string& message) : std::runtime_error(message) {}
   std::string Message() const { return what(); }
-  // The error box's text: the message followed by a full stop.
-  std::string BoxText() const { return Message() + "."; }
+  std::string BoxText() const { return ErrorBoxText(Message()); }
 };
 
 class TUserException : public EError {

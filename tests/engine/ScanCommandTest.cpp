@@ -86,7 +86,7 @@ TEST_F(ScanCommandTest, DeepScanUsesTheSearchPatternFile) {
   EXPECT_EQ(missing.out,
             "Wide Search Y2K in files \"C:\\APP\\*.*\"\n"
             "Count 2 file(s),0.00 MB are scanning\n");
-  EXPECT_EQ(missing.err, "Error! Pattern File \"C:\\TOLVANE\\Search.RVX\" was not found..\n");
+  EXPECT_EQ(missing.err, "Error! Pattern File \"C:\\TOLVANE\\Search.RVX\" was not found.\n");
   EXPECT_FALSE(fs::exists(drive.Drive().path() / "TOLVANE" / "RVXFind.Log"));
 
   drive.Drive().Write("TOLVANE/Search.RVX", "@ S\r\n3C 5A\r\n# WIDE\r\n3C 5A ??\r\n3C 5A ??\r\n");

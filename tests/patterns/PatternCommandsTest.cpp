@@ -86,7 +86,7 @@ TEST_F(PatternCommandsTest, LoaderErrorsGoToStandardErrorWithExitOne) {
   const TRun missing = Tolvane({"patterns"});
   EXPECT_EQ(missing.code, 1);
   EXPECT_EQ(missing.out, "");
-  EXPECT_EQ(missing.err, "Error! Pattern File \"C:\\TOLVANE\\Pattern.RVX\" was not found..\n");
+  EXPECT_EQ(missing.err, "Error! Pattern File \"C:\\TOLVANE\\Pattern.RVX\" was not found.\n");
 
   drive.Write("TOLVANE/BAD.RVX", "@ S\r\n3C\r\n# F_9\r\n12\r\n12\r\n");
   const TRun outside = Tolvane({"patterns", "C:\\TOLVANE\\BAD.RVX"});
@@ -119,7 +119,7 @@ TEST_F(PatternCommandsTest, RewritePatternsWritesBothFilesOfTheProgramFolder) {
 TEST_F(PatternCommandsTest, RewritePatternsWithoutSourcesFails) {
   const TRun run = Tolvane({"rewrite-patterns"});
   EXPECT_EQ(run.code, 1);
-  EXPECT_EQ(run.err, "Error! Pattern File \"C:\\TOLVANE\\Pattern.Sav\" was not found..\n");
+  EXPECT_EQ(run.err, "Error! Pattern File \"C:\\TOLVANE\\Pattern.Sav\" was not found.\n");
   EXPECT_FALSE(fs::exists(drive.path() / "TOLVANE" / "Pattern.RVX"));
 }
 

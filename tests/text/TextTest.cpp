@@ -146,5 +146,12 @@ TEST(ErrorsTest, UserErrorsAndTheSilentAbort) {
   }
 }
 
+TEST(ErrorsTest, TheBoxAddsAFullStopOnlyWhereTheMessageHasNone) {
+  EXPECT_EQ(ErrorBoxText("Error! Starting year must between 100-9900."),
+            "Error! Starting year must between 100-9900.");
+  EXPECT_EQ(ErrorBoxText("File C:\\A.EXE write error"), "File C:\\A.EXE write error.");
+  EXPECT_EQ(ErrorBoxText(""), ".");
+}
+
 }  // namespace
 }  // namespace tolvane::test

@@ -61,7 +61,7 @@ TEST_F(UndoCliTest, ErrorsGoToStandardErrorWithExitCodeOne) {
   std::filesystem::remove(drive.Drive().path() / "TOLVANE" / "RVXFind.Log");
   const test::TTolvaneRun missing = drive.Run({"undo"});
   EXPECT_EQ(missing.code, 1);
-  EXPECT_EQ(missing.err, "Error! Log File \"C:\\TOLVANE\\RVXFind.Log\" does not exist..\n");
+  EXPECT_EQ(missing.err, "Error! Log File \"C:\\TOLVANE\\RVXFind.Log\" does not exist.\n");
 
   const test::TTolvaneRun usage = drive.Run({"undo", "--on-error", "later"});
   EXPECT_EQ(usage.code, 64);
@@ -100,7 +100,7 @@ TEST_F(UndoCliTest, AFileInUseIsCancelledWithoutATerminalAndSkippedWithIgnore) {
   EXPECT_EQ(closed.err.find("Error: Undo file \"C:\\APPS\\A.EXE\",but it can not be restored. Would you like to "
                             "continue with undo?\n"),
             0u);
-  const std::string cancelled = "File C:\\APPS\\A.EXE Can not be restored, Undo will be canceled..\n";
+  const std::string cancelled = "File C:\\APPS\\A.EXE Can not be restored, Undo will be canceled.\n";
   ASSERT_GE(closed.err.size(), cancelled.size());
   EXPECT_EQ(closed.err.substr(closed.err.size() - cancelled.size()), cancelled);
   EXPECT_NE(closed.out.find("1 File(s) searched 0 instance(s) undo in 0 File(s)\n"), std::string::npos);
