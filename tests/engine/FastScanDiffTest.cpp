@@ -260,12 +260,13 @@ TEST_F(FastScanDiffTest, ShippedPatternSetsOverMachineCodeGiveTheSameOutcome) {
   const std::vector<TTestFile> files = {{"CODE.EXE", program.substr(0, 3 * 1024 * 1024)},
                                         {"PLANTED.EXE", planted},
                                         {"TAIL.EXE", program.substr(program.size() - 70000)}};
-  for (const char* set : {"Pattern.RVX", "Search.RVX"}) {
+  // The sources load as they are: their comments are skipped lines.
+  for (const char* set : {"Pattern.Sav", "Search.Sav"}) {
     SCOPED_TRACE(set);
-    const std::string patterns = ReadHostFile(std::string(TOLVANE_PROGRAM_DIR) + "/" + set);
+    const std::string patterns = ReadHostFile(std::string(TOLVANE_SOURCE_DIR) + "/data/" + set);
     EXPECT_GT(ExpectSameOutcome(patterns, files, false, false), 0);
   }
-  EXPECT_GT(ExpectSameOutcome(ReadHostFile(std::string(TOLVANE_PROGRAM_DIR) + "/Pattern.RVX"), files, true, true), 0);
+  EXPECT_GT(ExpectSameOutcome(ReadHostFile(std::string(TOLVANE_SOURCE_DIR) + "/data/Pattern.Sav"), files, true, true), 0);
 }
 
 }  // namespace
