@@ -49,8 +49,8 @@ int RunCli(int argc, const char* const* argv) {
   app.set_version_flag("--version", kVersion);
   app.fallthrough();  // global options after the command name reach the app
   app.require_subcommand(0, 1);
-  std::vector<std::string> driveSpecs;
-  app.add_option("--drive", driveSpecs, "Map a drive letter to a host folder for this run (repeatable)")
+  std::vector<std::string> driveOptions;
+  app.add_option("--drive", driveOptions, "Map a drive letter to a host folder for this run (repeatable)")
       ->type_name("X=DIR")
       ->expected(1)
       ->allow_extra_args(false)  // "--drive C=D set-range": one value per --drive
@@ -82,8 +82,8 @@ int RunCli(int argc, const char* const* argv) {
 
   TTerminalHost terminal;
   try {
-    for (const std::string& spec : driveSpecs)
-      if (!dos::MapDriveSpec(spec)) RaiseUserError("%s", {dos::LastErrorText()});
+    for (const std::string& mapping : driveOptions)
+      if (!dos::MapDriveOption(mapping)) RaiseUserError("%s", {dos::LastErrorText()});
     ResetHomepath();
     TCliContext context(terminal);
     SetDefaults(context.State());

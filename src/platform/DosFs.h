@@ -79,7 +79,7 @@ void MapDrive(char letter, std::string_view hostDir);
 bool LoadDrivesIni(std::string_view hostFile);
 // "C=DIR" as given on the command line (a relative DIR is taken against the working
 // directory); false when malformed or when DIR is not an existing folder.
-bool MapDriveSpec(std::string_view spec);
+bool MapDriveOption(std::string_view mapping);
 std::optional<std::string> DriveFolder(char letter);
 
 // The DOS path of the running program ("C:\TOLVANE\TOLVANE"), through the drive table.

@@ -75,12 +75,12 @@ std::string Quoted(std::string_view text) {
 }
 
 // "C=DIR" with DIR taken against base; false (error recorded) when malformed or not a folder.
-bool MapSpec(std::string_view spec, const fs::path& base) {
-  const auto equals = spec.find('=');
-  const std::string_view letter = Trim(spec.substr(0, std::min(equals, spec.size())));
-  const std::string_view folderText = equals == std::string_view::npos ? "" : Trim(spec.substr(equals + 1));
+bool MapOption(std::string_view mapping, const fs::path& base) {
+  const auto equals = mapping.find('=');
+  const std::string_view letter = Trim(mapping.substr(0, std::min(equals, mapping.size())));
+  const std::string_view folderText = equals == std::string_view::npos ? "" : Trim(mapping.substr(equals + 1));
   if (letter.size() != 1 || DriveIndex(letter[0]) < 0 || folderText.empty())
-    return detail::Fail(EINVAL, Quoted(spec) + " is not a drive mapping (X=FOLDER)");
+    return detail::Fail(EINVAL, Quoted(mapping) + " is not a drive mapping (X=FOLDER)");
   const std::string folder = NormalHostPath(std::string(folderText), base);
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return detail::Fail(ENOENT, "Drive folder not found: " + folder);
@@ -112,7 +112,7 @@ void MapDrive(char letter, std::string_view hostDir) {
   if (!currentDirExplicit) currentDir.reset();
 }
 
-bool MapDriveSpec(std::string_view spec) { return MapSpec(Trim(spec), WorkingDirectory()); }
+bool MapDriveOption(std::string_view mapping) { return MapOption(Trim(mapping), WorkingDirectory()); }
 
 bool LoadDrivesIni(std::string_view hostFile) {
   std::ifstream in{std::string(hostFile)};
@@ -122,7 +122,7 @@ bool LoadDrivesIni(std::string_view hostFile) {
   for (int number = 1; std::getline(in, line); ++number) {
     const std::string_view text = Trim(line);
     if (text.empty() || text.front() == ';' || text.front() == '#' || text.front() == '[') continue;
-    if (!MapSpec(text, base)) {
+    if (!MapOption(text, base)) {
       const std::string why = LastErrorText();
       return detail::Fail(LastErrorCode(), std::string(hostFile) + ", line " + std::to_string(number) + ": " + why);
     }

@@ -88,15 +88,15 @@ TEST(ProgramTest, SetRangeRefusesYearsTheDialogRefuses) {
 TEST(ProgramTest, ABadDriveMappingIsAnError) {
   TTempDir drive;
   const struct {
-    std::string spec;
+    std::string mapping;
     std::string err;
   } cases[] = {
       {"C", "'C' is not a drive mapping (X=FOLDER).\n"},
       {"C=" + drive.str() + "/missing", "Drive folder not found: " + drive.str() + "/missing.\n"},
   };
   for (const auto& c : cases) {
-    const auto run = RunProgram(kProgram, {"--drive", c.spec, "set-range"});
-    EXPECT_EQ(run.code, 1) << c.spec;
+    const auto run = RunProgram(kProgram, {"--drive", c.mapping, "set-range"});
+    EXPECT_EQ(run.code, 1) << c.mapping;
     EXPECT_EQ(run.err, c.err);
   }
 }

@@ -22,10 +22,10 @@ TEST_F(DriveTableTest, DrivesIniMapsLettersAndSkipsCommentsAndSections) {
 
 TEST_F(DriveTableTest, MalformedDriveSpecsAreRefused) {
   drive.Write("d/x", "");
-  for (const std::string& spec : std::vector<std::string>{"C", "CC=" + Host("d"), "1=" + Host("d"), "C=", "=" + Host("d"), "C=" + Host("nowhere")})
-    EXPECT_FALSE(dos::MapDriveSpec(spec)) << spec;
+  for (const std::string& mapping : std::vector<std::string>{"C", "CC=" + Host("d"), "1=" + Host("d"), "C=", "=" + Host("d"), "C=" + Host("nowhere")})
+    EXPECT_FALSE(dos::MapDriveOption(mapping)) << mapping;
   EXPECT_EQ(*dos::DriveFolder('C'), drive.str());
-  ASSERT_TRUE(dos::MapDriveSpec("d=" + Host("d") + "/"));
+  ASSERT_TRUE(dos::MapDriveOption("d=" + Host("d") + "/"));
   EXPECT_EQ(*dos::DriveFolder('D'), Host("d"));
 
   drive.Write("TOLVANE/drives.ini", "D=" + Host("d") + "\nbroken line\nE=" + Host("d") + "\n");
