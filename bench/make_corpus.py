@@ -8,11 +8,12 @@ CORPUS/tree/GEN/GENnnn.EXE  GEN_FILES files of GEN_BYTES seeded random bytes, wi
                           fix records of the shipped Pattern set planted every PLANT_EVERY bytes,
                           in turn (a variable takes the byte 01, "??" the byte 00, a gap no byte,
                           an alternative its first byte).
-CORPUS/MANIFEST           what was built; the corpus is rebuilt only when it is missing or its
-                          settings changed.
+CORPUS/MANIFEST           what was built; the corpus is rebuilt only when it is missing, or when
+                          its settings or the planted records changed.
 
 usage: make_corpus.py CORPUS LISTING   (LISTING: the output of `tolvane patterns`)
 """
+import hashlib
 import os
 import random
 import re
@@ -26,7 +27,7 @@ GEN_FILES = 32
 GEN_BYTES = 4 * 1024 ** 2
 PLANT_EVERY = 16 * 1024
 FILES_PER_DIR = 250
-SETTINGS = "sys=%d gen=%dx%d plant=%d v1" % (SYS_BYTES, GEN_FILES, GEN_BYTES, PLANT_EVERY)
+SETTINGS = "sys=%d gen=%dx%d plant=%d v2" % (SYS_BYTES, GEN_FILES, GEN_BYTES, PLANT_EVERY)
 
 
 def instances(listing):
@@ -65,7 +66,7 @@ def system_files():
                     yield path, size
 
 
-def build(corpus, listing):
+def build(corpus, listing, settings):
     tree = os.path.join(corpus, "tree")
     shutil.rmtree(tree, ignore_errors=True)
     total = copied = 0
@@ -96,20 +97,21 @@ def build(corpus, listing):
             out.write(data)
     with open(os.path.join(corpus, "MANIFEST"), "w") as out:
         out.write("%s\nsystem_files=%d system_bytes=%d\ngenerated_files=%d generated_bytes=%d planted=%d\n"
-                  % (SETTINGS, copied, total, GEN_FILES, GEN_FILES * GEN_BYTES, planted))
+                  % (settings, copied, total, GEN_FILES, GEN_FILES * GEN_BYTES, planted))
 
 
 def main():
     corpus, listing = sys.argv[1], sys.argv[2]
     manifest = os.path.join(corpus, "MANIFEST")
-    if os.path.exists(manifest) and open(manifest).readline().strip() == SETTINGS:
+    settings = SETTINGS + " records=" + hashlib.sha1(b"".join(instances(listing))).hexdigest()[:12]
+    if os.path.exists(manifest) and open(manifest).readline().strip() == settings:
         print("corpus: reusing %s" % corpus, file=sys.stderr)
     else:
         os.makedirs(corpus, exist_ok=True)
         if os.path.exists(manifest):
             os.remove(manifest)
         print("corpus: building %s" % corpus, file=sys.stderr)
-        build(corpus, listing)
+        build(corpus, listing, settings)
     sys.stdout.write(open(manifest).read())
 
 
