@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "RunProgram.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 namespace tolvane::test {

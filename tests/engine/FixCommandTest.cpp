@@ -3,25 +3,23 @@
 // the indirect route with its COPYFILE.BAT line.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "support/BusyProgram.h"
+#include "support/ProgramDrive.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 namespace tolvane {
 namespace {
 
 namespace fs = std::filesystem;
-using test::ReadHostFile;
 using test::TTempDir;
+using TRun = test::TProgramRun;
 
 // REC1 turns 11 22 33 44 into 11 22 55 66; ELF turns the magic of an ELF program into 7F 45 4C 47.
 constexpr const char* kPatterns =
@@ -29,61 +27,11 @@ constexpr const char* kPatterns =
     "@ S2\r\n7F 45 4C\r\n# ELF 2\r\n7F 45 4C 46\r\n?? ?? ?? 47\r\n";
 constexpr timespec kTime{900000000, 123456789};
 
-struct TRun {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-pid_t Spawn(const std::string& program, const std::vector<std::string>& args, posix_spawn_file_actions_t* actions) {
-  // A new session has no controlling terminal: every question takes its closed-box answer.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, program.c_str(), actions, &attributes, argv.data(), environ) != 0) pid = -1;
-  posix_spawnattr_destroy(&attributes);
-  return pid;
-}
-
 class FixCommandTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fs::create_directories(drive.path() / "TOLVANE");
-    program = (drive.path() / "TOLVANE" / "tolvane").string();
-    fs::copy_file(TOLVANE_CLI, program);
-    drive.Write("CONFIG.SYS", "DEVICE=C:\\TOLVANE\\TOLVN.SYS 1950\r\n");
-    drive.Write("TOLVANE/Pattern.RVX", kPatterns);
-  }
-  void TearDown() override {
-    if (running > 0) {
-      kill(running, SIGKILL);
-      waitpid(running, nullptr, 0);
-    }
-  }
+  void SetUp() override { drive.Write("TOLVANE/Pattern.RVX", kPatterns); }
 
-  TRun Tolvane(const std::vector<std::string>& args) const {
-    const std::string outFile = capture.str() + "/out", errFile = capture.str() + "/err";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    TRun run;
-    const pid_t pid = Spawn(program, args, &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    if (pid > 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    run.out = ReadHostFile(outFile);
-    run.err = ReadHostFile(errFile);
-    return run;
-  }
+  TRun Tolvane(const std::vector<std::string>& args) { return tolvane.Run(args); }
 
   fs::path HostPath(std::string_view relative) const { return drive.path() / std::string(relative); }
   std::string Read(std::string_view relative) const { return drive.Read(relative); }
@@ -119,23 +67,14 @@ class FixCommandTest : public ::testing::Test {
   // A copy of a real program, running, so that it cannot be opened for writing (even by root).
   void RunProgram(std::string_view relative) {
     fs::create_directories(HostPath(relative).parent_path());
-    fs::copy_file("/bin/sleep", HostPath(relative));
-    running = Spawn(HostPath(relative).string(), {"60"}, nullptr);
-    ASSERT_GT(running, 0);
-    // Wait until the program runs: it refuses writing from then on.
-    for (int i = 0; i < 500; ++i) {
-      const int fd = open(HostPath(relative).c_str(), O_WRONLY);
-      if (fd < 0 && errno == ETXTBSY) return;
-      if (fd >= 0) close(fd);
-      usleep(2000);
-    }
-    FAIL() << "the program did not start";
+    test::CopySleepTo(HostPath(relative));
+    running.emplace(HostPath(relative));
+    ASSERT_TRUE(running->Running()) << "the program did not start";
   }
 
-  TTempDir drive;
-  TTempDir capture;
-  std::string program;
-  pid_t running = -1;
+  test::TProgramDrive tolvane;
+  const TTempDir& drive = tolvane.Drive();
+  std::optional<test::TBusyProgram> running;
 };
 
 TEST_F(FixCommandTest, YesAllThenUndoGivesEveryFileBackWithItsModeAndTime) {

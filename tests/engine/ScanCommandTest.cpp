@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "engine/ProgramDrive.h"
 #include "engine/ScanFixture.h"
+#include "support/ProgramDrive.h"
 
 namespace tolvane {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/ProgramDrive.h"
 #include "engine/ScanFixture.h"
+#include "support/ProgramDrive.h"
 
 namespace tolvane {
 namespace {

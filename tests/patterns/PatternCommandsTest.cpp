@@ -2,42 +2,18 @@
 // "rewrite-patterns" in a program folder given by the drive table.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <sys/wait.h>
+#include <string>
+#include <vector>
 
+#include "support/ProgramDrive.h"
 #include "support/TempDir.h"
 
 namespace tolvane::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TRun {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-TRun RunTolvane(const TTempDir& scratch, const std::string& program, const std::vector<std::string>& args) {
-  std::string command = Quoted(program);
-  for (const std::string& a : args) command += " " + Quoted(a);
-  const fs::path out = scratch.path() / "run.out";
-  const fs::path err = scratch.path() / "run.err";
-  command += " </dev/null >" + Quoted(out.string()) + " 2>" + Quoted(err.string());
-  const int status = std::system(command.c_str());
-  TRun run;
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadHostFile(out);
-  run.err = ReadHostFile(err);
-  return run;
-}
+using TRun = TProgramRun;
 
 const std::string kWorked =
     "; sample patterns\r\n@ S1\r\n3C 5A\r\n\r\n# F_1 7\r\n12 3C 5A %1\r\n12 3C 5B %1\r\n^ X1\r\n12 3C 5A 00 77\r\n";
@@ -46,19 +22,14 @@ const std::string kWorked =
 // its files belong to the test.
 class PatternCommandsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    fs::create_directories(drive.path() / "TOLVANE");
-    program = (drive.path() / "TOLVANE" / "tolvane").string();
-    fs::copy_file(TOLVANE_CLI, program);
-  }
   TRun Tolvane(std::vector<std::string> args) {
     args.insert(args.begin(), {"--drive", "C=" + drive.str()});
-    return RunTolvane(scratch, program, args);
+    return tolvane.Run(args);
   }
 
-  TTempDir drive;
+  TProgramDrive tolvane{false};
+  const TTempDir& drive = tolvane.Drive();
   TTempDir scratch;
-  std::string program;
 };
 
 TEST_F(PatternCommandsTest, ListsEveryRecordInListOrder) {

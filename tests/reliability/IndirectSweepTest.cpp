@@ -2,17 +2,14 @@
 // (.~2?) beside it and adds a COPY line to COPYFILE.BAT. Whatever fails, the program stays as it
 // was, every backup is whole, every COPY line names a copy that exists, and after Undo every copy
 // equals the program: running COPYFILE.BAT then would put back only logged changes.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <regex>
 
 #include "FaultSweep.h"
 #include "ReliabilityDrive.h"
+#include "support/BusyProgram.h"
 #include "text/TextFile.h"
 
 namespace tolvane::test {
@@ -29,25 +26,11 @@ class IndirectSweepTest : public ReliabilityDrive, public ::testing::WithParamIn
     original_ = ReadHostFile("/bin/sleep") + WithInstances(2000, {100, 1200});
     WriteHostFile(program_, original_);
     fs::permissions(program_, fs::perms(0755));
-    running_ = fork();
-    if (running_ == 0) {
-      execl(program_.c_str(), program_.c_str(), "120", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    // From the moment it runs, the program refuses to be opened for writing, also by root.
-    for (int i = 0; i < 500; ++i) {
-      const int fd = open(program_.c_str(), O_WRONLY);
-      if (fd < 0 && errno == ETXTBSY) break;
-      if (fd >= 0) close(fd);
-      usleep(2000);
-    }
+    busy_.emplace(program_, 120);
     state.EditDir = "C:\\BUSY";
   }
   void TearDown() override {
-    if (running_ > 0) {
-      kill(running_, SIGKILL);
-      waitpid(running_, nullptr, 0);
-    }
+    busy_.reset();
     ReliabilityDrive::TearDown();
   }
 
@@ -80,11 +63,11 @@ class IndirectSweepTest : public ReliabilityDrive, public ::testing::WithParamIn
 
   fs::path program_;
   std::string original_;
-  pid_t running_ = -1;
+  std::optional<TBusyProgram> busy_;  // the program runs: it refuses writing
 };
 
 TEST_P(IndirectSweepTest, TheProgramItsCopiesAndTheBatchLinesStayConsistent) {
-  ASSERT_GT(running_, 0);
+  ASSERT_TRUE(busy_->Running());
   // Without a fault the route is taken: one COPY line, a patched copy, the program untouched.
   Reset();
   host.modAnswers = {TModAnswer::Modify};

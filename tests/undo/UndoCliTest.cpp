@@ -1,17 +1,13 @@
 // tolvane undo through the built program: its lines on standard output, its errors and exit
 // codes, and --on-error for the Cancel/Retry/Ignore box.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <string>
 
 #include "LogText.h"
-#include "TolvaneRun.h"
-
-extern char** environ;
+#include "support/BusyProgram.h"
+#include "support/ProgramDrive.h"
 
 namespace tolvane {
 namespace {
@@ -34,11 +30,11 @@ class UndoCliTest : public ::testing::Test {
   }
   std::string Read(const char* relative) const { return drive.Drive().Read(relative); }
 
-  test::TTolvaneDrive drive;
+  test::TProgramDrive drive;
 };
 
 TEST_F(UndoCliTest, PrintsThePaneLinesAndASecondRunChangesNothing) {
-  const test::TTolvaneRun first = drive.Run({"undo", "C:\\APPS"});
+  const test::TProgramRun first = drive.Run({"undo", "C:\\APPS"});
   EXPECT_EQ(first.code, 0) << first.err;
   EXPECT_EQ(first.out,
             "Undo Tolvane 2000 in files \"C:\\APPS\\*.*\"\n"
@@ -50,7 +46,7 @@ TEST_F(UndoCliTest, PrintsThePaneLinesAndASecondRunChangesNothing) {
   EXPECT_EQ(Read("APPS/B.EXE"), kOriginal);
 
   // A host path names the same folder.
-  const test::TTolvaneRun second = drive.Run({"undo", (drive.Drive().path() / "APPS").string()});
+  const test::TProgramRun second = drive.Run({"undo", (drive.Drive().path() / "APPS").string()});
   EXPECT_EQ(second.code, 0) << second.err;
   EXPECT_NE(second.out.find("File \"C:\\APPS\\A.EXE\" has been fixed at position 16\n"), std::string::npos);
   EXPECT_NE(second.out.find("2 File(s) searched 0 instance(s) undo in 0 File(s)\n"), std::string::npos);
@@ -59,42 +55,23 @@ TEST_F(UndoCliTest, PrintsThePaneLinesAndASecondRunChangesNothing) {
 
 TEST_F(UndoCliTest, ErrorsGoToStandardErrorWithExitCodeOne) {
   std::filesystem::remove(drive.Drive().path() / "TOLVANE" / "RVXFind.Log");
-  const test::TTolvaneRun missing = drive.Run({"undo"});
+  const test::TProgramRun missing = drive.Run({"undo"});
   EXPECT_EQ(missing.code, 1);
   EXPECT_EQ(missing.err, "Error! Log File \"C:\\TOLVANE\\RVXFind.Log\" does not exist.\n");
 
-  const test::TTolvaneRun usage = drive.Run({"undo", "--on-error", "later"});
+  const test::TProgramRun usage = drive.Run({"undo", "--on-error", "later"});
   EXPECT_EQ(usage.code, 64);
 }
 
-// A file that is a running program cannot be opened for writing, not even by root.
-class TRunningProgram {
- public:
-  explicit TRunningProgram(const std::filesystem::path& file) {
-    std::filesystem::copy_file("/bin/sleep", file, std::filesystem::copy_options::overwrite_existing);
-    const std::string path = file.string();
-    char* argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>("30"), nullptr};
-    if (posix_spawn(&pid_, path.c_str(), nullptr, nullptr, argv, environ) != 0) pid_ = 0;
-  }
-  ~TRunningProgram() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool Running() const { return pid_ > 0; }
-
- private:
-  pid_t pid_ = 0;
-};
-
 TEST_F(UndoCliTest, AFileInUseIsCancelledWithoutATerminalAndSkippedWithIgnore) {
   const std::filesystem::path a = drive.Drive().path() / "APPS" / "A.EXE";
-  const TRunningProgram running(a);
+  // A file that is a running program cannot be opened for writing, not even by root.
+  test::CopySleepTo(a);
+  const test::TBusyProgram running(a, 30);
   ASSERT_TRUE(running.Running());
   const std::string inUse = Read("APPS/A.EXE");
 
-  const test::TTolvaneRun closed = drive.Run({"undo", "C:\\APPS"});
+  const test::TProgramRun closed = drive.Run({"undo", "C:\\APPS"});
   EXPECT_EQ(closed.code, 1);
   // The question is shown, then answered as a box closed otherwise.
   EXPECT_EQ(closed.err.find("Error: Undo file \"C:\\APPS\\A.EXE\",but it can not be restored. Would you like to "
@@ -106,7 +83,7 @@ TEST_F(UndoCliTest, AFileInUseIsCancelledWithoutATerminalAndSkippedWithIgnore) {
   EXPECT_NE(closed.out.find("1 File(s) searched 0 instance(s) undo in 0 File(s)\n"), std::string::npos);
   EXPECT_EQ(Read("APPS/B.EXE"), kFixed);  // the walk ended at A.EXE
 
-  const test::TTolvaneRun ignored = drive.Run({"undo", "C:\\APPS", "--on-error", "ignore"});
+  const test::TProgramRun ignored = drive.Run({"undo", "C:\\APPS", "--on-error", "ignore"});
   EXPECT_EQ(ignored.code, 0) << ignored.err;
   EXPECT_NE(ignored.out.find("2 File(s) searched 1 instance(s) undo in 1 File(s)\n"), std::string::npos);
   EXPECT_EQ(Read("APPS/A.EXE"), inUse);
@@ -114,9 +91,10 @@ TEST_F(UndoCliTest, AFileInUseIsCancelledWithoutATerminalAndSkippedWithIgnore) {
 }
 
 TEST_F(UndoCliTest, RetryByOptionGivesUpOnAFileThatStaysInUse) {
-  const TRunningProgram running(drive.Drive().path() / "APPS" / "A.EXE");
+  test::CopySleepTo(drive.Drive().path() / "APPS" / "A.EXE");
+  const test::TBusyProgram running(drive.Drive().path() / "APPS" / "A.EXE", 30);
   ASSERT_TRUE(running.Running());
-  const test::TTolvaneRun retried = drive.Run({"undo", "C:\\APPS", "--on-error", "retry"});
+  const test::TProgramRun retried = drive.Run({"undo", "C:\\APPS", "--on-error", "retry"});
   EXPECT_EQ(retried.code, 1);
   EXPECT_NE(retried.err.find("File C:\\APPS\\A.EXE Can not be restored, Undo will be canceled."), std::string::npos);
   EXPECT_EQ(Read("APPS/B.EXE"), kFixed);
@@ -124,7 +102,7 @@ TEST_F(UndoCliTest, RetryByOptionGivesUpOnAFileThatStaysInUse) {
 
 TEST_F(UndoCliTest, ReadsTheLogThatLogNames) {
   std::filesystem::rename(drive.Drive().path() / "TOLVANE" / "RVXFind.Log", drive.Drive().path() / "OLD.LOG");
-  const test::TTolvaneRun run = drive.Run({"undo", "C:\\APPS", "--log", "C:\\OLD.LOG"});
+  const test::TProgramRun run = drive.Run({"undo", "C:\\APPS", "--log", "C:\\OLD.LOG"});
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_NE(run.out.find("2 File(s) searched 2 instance(s) undo in 2 File(s)\n"), std::string::npos);
   EXPECT_EQ(Read("APPS/A.EXE"), kOriginal);

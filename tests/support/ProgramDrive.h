@@ -1,0 +1,40 @@
+#pragma once
+// A drive of its own for the built tolvane program: a copy of it in C:\TOLVANE, so that its home,
+// pattern files, fix log and C:\Config.sys all lie in a temporary folder. Runs without a terminal.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "support/ProgramRun.h"
+#include "support/TempDir.h"
+
+namespace tolvane::test {
+
+class TProgramDrive {
+ public:
+  // Copies the program; with the driver line in C:\Config.sys unless told otherwise.
+  explicit TProgramDrive(bool driverLine = true);
+  ~TProgramDrive();
+  TProgramDrive(const TProgramDrive&) = delete;
+  TProgramDrive& operator=(const TProgramDrive&) = delete;
+
+  const TTempDir& Drive() const { return drive_; }
+
+  TProgramRun Run(const std::vector<std::string>& args);
+
+  // The same in two steps, to signal the program while it runs.
+  void Start(const std::vector<std::string>& args);
+  // What the program has printed so far.
+  std::string OutSoFar() const;
+  void Interrupt() const;
+  TProgramRun Wait();
+
+ private:
+  TTempDir drive_;
+  TTempDir capture_;
+  std::string program_;
+  pid_t pid_ = -1;
+};
+
+}  // namespace tolvane::test
