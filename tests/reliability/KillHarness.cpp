@@ -6,11 +6,8 @@
 //
 // The program is copied into DIR/c/TOLVANE, so its home (log, COPYFILE.BAT) is private to the
 // harness; C: is DIR/c. Exit 0 when no file was lost, 1 when one was, 2 on a bad set-up.
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,7 +23,11 @@
 #include <thread>
 #include <vector>
 
+#include "support/ProgramRun.h"
+
 namespace fs = std::filesystem;
+using tolvane::test::StartProgram;
+using tolvane::test::WaitProgram;
 
 namespace {
 
@@ -97,26 +98,9 @@ void ResetTarget(const fs::path& drive, const std::map<fs::path, TOriginal>& tre
   }
 }
 
+// The program without a terminal, printing nowhere.
 pid_t Start(const std::string& program, const std::vector<std::string>& args) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-int Wait(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return StartProgram(program, args, "/dev/null", "/dev/null");
 }
 
 std::vector<std::string> FixArgs(const TOptions& options) {
@@ -175,7 +159,7 @@ int main(int argc, char** argv) {
   for (int run = 0; run < 3; ++run) {
     ResetTarget(drive, tree);
     const auto started = std::chrono::steady_clock::now();
-    const int fixExit = Wait(Start(program, FixArgs(options)));
+    const int fixExit = WaitProgram(Start(program, FixArgs(options)));
     const auto runTime = std::chrono::steady_clock::now() - started;
     int changed = 0;
     for (const auto& [relative, original] : tree) changed += ReadFile(drive / "T" / relative) != original.bytes;
@@ -198,13 +182,13 @@ int main(int argc, char** argv) {
     const pid_t pid = Start(program, FixArgs(options));
     std::this_thread::sleep_for(std::chrono::microseconds(delay));
     kill(pid, SIGKILL);
-    if (Wait(pid) != 128 + SIGKILL) ++finishedBeforeKill;
+    if (WaitProgram(pid) != 128 + SIGKILL) ++finishedBeforeKill;
 
     std::map<fs::path, bool> changedAtKill;
     for (const auto& [relative, original] : tree)
       changedAtKill[relative] = ReadFile(drive / "T" / relative) != original.bytes;
     const bool logged = fs::exists(drive / "TOLVANE" / "RVXFind.Log");
-    const int undoExit = Wait(Start(program, {"undo", "--on-error", "ignore", "C:\\T\\*.*"}));
+    const int undoExit = WaitProgram(Start(program, {"undo", "--on-error", "ignore", "C:\\T\\*.*"}));
     if (undoExit != 0 && logged) ++undoFailed;  // without a log Undo has nothing to read
 
     for (const auto& [relative, original] : tree) {
