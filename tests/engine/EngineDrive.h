@@ -1,16 +1,12 @@
 #pragma once
 // A temporary host folder as drive C: with the program in C:\TOLVANE, and a recording host that
 // can choose Stop at a given round of pending events.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <string_view>
 
 #include "host/Feedback.h"
-#include "platform/DosFs.h"
-#include "settings/MainState.h"
+#include "support/DosDrive.h"
 #include "support/RecordingHost.h"
-#include "support/TempDir.h"
 
 namespace tolvane::test {
 
@@ -27,29 +23,11 @@ class TStoppingHost : public TRecordingHost {
   }
 };
 
-class EngineDrive : public ::testing::Test {
+class EngineDrive : public DosDrive {
  protected:
-  void SetUp() override {
-    std::filesystem::create_directories(drive.path() / "TOLVANE");
-    dos::SetProgramHostPath((drive.path() / "TOLVANE" / "tolvane").string());
-    dos::ResetDrives((drive.path() / "TOLVANE").string());
-    dos::SetCurrentDir("C:\\");
-    ResetHomepath();
-    StopFlag.store(false);
-  }
-  void TearDown() override {
-    dos::ClearFaults();
-    ResetHomepath();
-    StopFlag.store(false);
-  }
-
-  // Writes a file of the given bytes (or of size bytes of 0x90) below the drive.
-  void File(std::string_view relative, std::string_view bytes) const { drive.Write(relative, bytes); }
+  // A file of size bytes of 0x90 below the drive.
   void FileOfSize(std::string_view relative, std::size_t size) const { File(relative, std::string(size, '\x90')); }
-  std::string Read(std::string_view relative) const { return drive.Read(relative); }
-  std::filesystem::path HostPath(std::string_view relative) const { return drive.path() / std::string(relative); }
 
-  TTempDir drive;
   TStoppingHost host;
   THostGuard guard{host};
 };

@@ -1,34 +1,18 @@
 #pragma once
 // A temporary drive C: with the program folder C:\TOLVANE, and a recording host for the
 // loader's status lines.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 
 #include "engine/RVXSeek.h"
 #include "host/Host.h"
-#include "platform/DosFs.h"
-#include "settings/MainState.h"
+#include "support/DosDrive.h"
 #include "support/RecordingHost.h"
-#include "support/TempDir.h"
 
 namespace tolvane::test {
 
-class PatternFileFixture : public ::testing::Test {
+class PatternFileFixture : public DosDrive {
  protected:
-  void SetUp() override {
-    std::filesystem::create_directories(drive.path() / "TOLVANE");
-    dos::SetProgramHostPath((drive.path() / "TOLVANE" / "tolvane").string());
-    dos::ResetDrives((drive.path() / "TOLVANE").string());
-    dos::SetCurrentDir("C:\\");
-    ResetHomepath();
-  }
-  void TearDown() override {
-    dos::ClearFaults();
-    ResetHomepath();
-  }
-
   // Writes C:\TOLVANE\<name> and returns its DOS path.
   std::string WritePatternFile(const std::string& name, std::string_view contents) {
     drive.Write("TOLVANE/" + name, contents);
@@ -36,7 +20,6 @@ class PatternFileFixture : public ::testing::Test {
   }
   std::string ReadProgramFile(const std::string& name) { return drive.Read("TOLVANE/" + name); }
 
-  TTempDir drive;
   TRecordingHost host;
   THostGuard guard{host};
 };

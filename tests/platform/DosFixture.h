@@ -1,29 +1,15 @@
 #pragma once
 // A temporary host folder as drive C:, with the program in C:\TOLVANE.
-#include <gtest/gtest.h>
+#include <string>
+#include <string_view>
 
-#include "platform/DosFs.h"
-#include "settings/MainState.h"
-#include "support/TempDir.h"
+#include "support/DosDrive.h"
 
 namespace tolvane::test {
 
-class DosFixture : public ::testing::Test {
+class DosFixture : public DosDrive {
  protected:
-  void SetUp() override {
-    std::filesystem::create_directories(drive.path() / "TOLVANE");
-    dos::SetProgramHostPath((drive.path() / "TOLVANE" / "tolvane").string());
-    dos::ResetDrives((drive.path() / "TOLVANE").string());
-    dos::SetCurrentDir("C:\\");
-    ResetHomepath();
-  }
-  void TearDown() override {
-    dos::ClearFaults();
-    ResetHomepath();
-  }
-  std::string Host(std::string_view relative) const { return (drive.path() / std::string(relative)).string(); }
-
-  TTempDir drive;
+  std::string Host(std::string_view relative) const { return HostPath(relative).string(); }
 };
 
 }  // namespace tolvane::test

@@ -58,23 +58,12 @@ bool IsSystemMessage(const std::string& message) {
 }
 
 void ReliabilityDrive::SetUp() {
-  fs::create_directories(drive.path() / "TOLVANE");
-  dos::SetProgramHostPath((drive.path() / "TOLVANE" / "tolvane").string());
-  dos::ResetDrives((drive.path() / "TOLVANE").string());
-  dos::SetCurrentDir("C:\\");
-  ResetHomepath();
-  StopFlag.store(false);
+  DosDrive::SetUp();
   drive.Write("TOLVANE/Pattern.RVX", kPatterns);
   SetDefaults(state);
   state.EditDir = "C:\\T";
   state.EditFile = "*.*";
   BuildTree();
-}
-
-void ReliabilityDrive::TearDown() {
-  dos::ClearFaults();
-  ResetHomepath();
-  StopFlag.store(false);
 }
 
 void ReliabilityDrive::AddFile(const std::string& relative, const std::string& bytes) {

@@ -12,11 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/Feedback.h"
-#include "platform/DosFs.h"
 #include "settings/MainState.h"
+#include "support/DosDrive.h"
 #include "support/RecordingHost.h"
-#include "support/TempDir.h"
 
 namespace tolvane::test {
 
@@ -46,10 +44,9 @@ struct TOutcome {
   std::string message;
 };
 
-class ReliabilityDrive : public ::testing::Test {
+class ReliabilityDrive : public DosDrive {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // Writes the target tree afresh (removing side files, the log and COPYFILE.BAT).
   void BuildTree();
@@ -67,10 +64,10 @@ class ReliabilityDrive : public ::testing::Test {
   std::string Unrestorable(bool allowBackups, bool checkBackups = true) const;
   // Empty when every file has the mode it had before the run; otherwise which have not.
   std::string ModesChanged() const;
+  // Below the target C:\T, not the drive's root.
   std::string Read(const std::string& relative) const { return drive.Read("T/" + relative); }
   std::filesystem::path HostPath(const std::string& relative) const { return drive.path() / "T" / relative; }
 
-  TTempDir drive;
   THookHost host;
   THostGuard guard{host};
   TMainState state;

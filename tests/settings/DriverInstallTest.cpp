@@ -6,9 +6,9 @@
 
 #include "platform/DosFs.h"
 #include "settings/DriverInstall.h"
+#include "support/DosDrive.h"
 #include "support/FakeDriverPort.h"
 #include "support/RecordingHost.h"
-#include "support/TempDir.h"
 #include "text/Errors.h"
 
 namespace tolvane::test {
@@ -16,21 +16,10 @@ namespace {
 
 const std::string kHome = "C:\\TOLVANE";
 
-class DriverInstallTest : public ::testing::Test {
+class DriverInstallTest : public DosDrive {
  protected:
-  void SetUp() override {
-    std::filesystem::create_directories(drive.path() / "TOLVANE");
-    dos::SetProgramHostPath((drive.path() / "TOLVANE" / "tolvane").string());
-    dos::ResetDrives((drive.path() / "TOLVANE").string());
-    ResetHomepath();
-  }
-  void TearDown() override {
-    dos::ClearFaults();
-    ResetHomepath();
-  }
   std::string Config() const { return drive.Read("Config.sys"); }
 
-  TTempDir drive;
   TRecordingHost host;
   THostGuard hostGuard{host};
   TFakeDriverPort driver;

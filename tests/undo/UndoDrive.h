@@ -1,7 +1,6 @@
 #pragma once
 // A temporary host folder as drive C: with the program in C:\TOLVANE and the fix log in
 // C:\TOLVANE\RVXFIND.LOG, a recording host, and an engine for one undo.
-#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -9,35 +8,15 @@
 #include <string_view>
 
 #include "engine/RVXSeek.h"
-#include "host/Feedback.h"
-#include "platform/DosFs.h"
-#include "settings/MainState.h"
+#include "support/DosDrive.h"
 #include "support/RecordingHost.h"
-#include "support/TempDir.h"
 
 namespace tolvane::test {
 
 inline constexpr const char* kUndoLog = "C:\\TOLVANE\\RVXFIND.LOG";
 
-class UndoDrive : public ::testing::Test {
+class UndoDrive : public DosDrive {
  protected:
-  void SetUp() override {
-    std::filesystem::create_directories(drive.path() / "TOLVANE");
-    dos::SetProgramHostPath((drive.path() / "TOLVANE" / "tolvane").string());
-    dos::ResetDrives((drive.path() / "TOLVANE").string());
-    dos::SetCurrentDir("C:\\");
-    ResetHomepath();
-    StopFlag.store(false);
-  }
-  void TearDown() override {
-    dos::ClearFaults();
-    ResetHomepath();
-    StopFlag.store(false);
-  }
-
-  std::filesystem::path HostPath(std::string_view relative) const { return drive.path() / std::string(relative); }
-  void File(std::string_view relative, std::string_view bytes) const { drive.Write(relative, bytes); }
-  std::string Read(std::string_view relative) const { return drive.Read(relative); }
   void Log(std::string_view contents) const { drive.Write("TOLVANE/RVXFIND.LOG", contents); }
 
   // Gives the file a mode and a last-write time to the nanosecond.
@@ -53,7 +32,6 @@ class UndoDrive : public ::testing::Test {
     return st;
   }
 
-  TTempDir drive;
   TRecordingHost host;
   THostGuard guard{host};
   TRVXSeek engine;
