@@ -1,0 +1,69 @@
+#include "cli/CommandOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "cli/CliContext.h"
+
+namespace tolvane::cli {
+namespace {
+
+// An option taking one of the names (any case), shown in the help as "a|b|c" in the given order.
+template <typename T>
+void AddAnswerOption(CLI::App& command, const std::string& name, T& answer,
+                     const std::vector<std::pair<std::string, T>>& choices, const std::string& help) {
+  std::map<std::string, T> byName;
+  std::string shown;
+  for (const auto& [choice, value] : choices) {
+    byName.emplace(choice, value);
+    shown += (shown.empty() ? "" : "|") + choice;
+  }
+  command.add_option(name, answer, help)
+      ->transform(CLI::CheckedTransformer(byName, CLI::ignore_case).description(""))
+      ->type_name(shown);
+}
+
+}  // namespace
+
+void AddRunSettings(CLI::App& command, TRunSettings& settings, const TRunSettingsHelp& help) {
+  command.add_option("target", settings.target, help.target);
+  command.add_flag("--all-files", settings.allFiles, "Search every file, not only executables");
+  command.add_option("--log", settings.log, "Fix log (default RVXFind.Log in the program folder)")->type_name("PATH");
+  command.add_option("--patterns", settings.patterns, help.patterns)->type_name("PATH");
+  if (!help.searchPatterns.empty())
+    command.add_option("--search-patterns", settings.searchPatterns, help.searchPatterns)->type_name("PATH");
+  command.add_flag("--overwrite-log", settings.overwriteLog,
+                   "Offer to delete an existing log first (asked; see --log-answer)");
+  AddAnswerOption(command, "--log-answer", settings.logAnswer,
+                  {{"yes", TYesNoPolicy::Yes}, {"no", TYesNoPolicy::No}, {"cancel", TYesNoPolicy::Cancel}},
+                  help.logAnswer);
+}
+
+void ApplyRunSettings(TCliContext& context, const TRunSettings& settings) {
+  TMainState& state = context.State();
+  if (!settings.target.empty()) context.SetTarget(settings.target);
+  if (!settings.log.empty()) state.LogFile = context.DosPath(settings.log);
+  if (!settings.patterns.empty()) state.PatternFile = context.DosPath(settings.patterns);
+  if (!settings.searchPatterns.empty()) state.SearchFile = context.DosPath(settings.searchPatterns);
+  state.OnlyExecIf = !settings.allFiles;
+  state.OverWriteRecFileIf = settings.overwriteLog;
+  context.Terminal().YesNoPolicy = settings.logAnswer;
+}
+
+void AddIndirectOption(CLI::App& command, TIndirectPolicy& indirect, const std::string& help) {
+  AddAnswerOption(command, "--indirect", indirect,
+                  {{"modify", TIndirectPolicy::Modify}, {"skip", TIndirectPolicy::Skip},
+                   {"cancel", TIndirectPolicy::Cancel}},
+                  help);
+}
+
+void AddOnErrorOption(CLI::App& command, TRetryPolicy& onError, const std::string& help) {
+  AddAnswerOption(command, "--on-error", onError,
+                  {{"cancel", TRetryPolicy::Cancel}, {"retry", TRetryPolicy::Retry}, {"ignore", TRetryPolicy::Ignore}},
+                  help);
+}
+
+}  // namespace tolvane::cli

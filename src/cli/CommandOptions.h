@@ -1,0 +1,48 @@
+#pragma once
+// Options that several commands take, added in one place so that each reads and parses the same
+// wherever it appears: the settings of a search run and the answers to the run's boxes.
+#include <string>
+
+#include "cli/TerminalHost.h"
+
+namespace CLI {
+class App;
+}
+
+namespace tolvane::cli {
+
+class TCliContext;
+
+// The settings of a search run as scan, deep-scan and fix take them.
+struct TRunSettings {
+  std::string target;
+  bool allFiles = false;
+  std::string log;
+  std::string patterns;
+  std::string searchPatterns;
+  bool overwriteLog = false;
+  TYesNoPolicy logAnswer = TYesNoPolicy::Ask;
+};
+
+// The help texts that differ from command to command.
+struct TRunSettingsHelp {
+  std::string target;
+  std::string patterns;
+  std::string searchPatterns;  // empty: the command has no --search-patterns
+  std::string logAnswer;
+};
+
+// Adds target, --all-files, --log, --patterns, --search-patterns, --overwrite-log and
+// --log-answer, in that order, bound to the settings.
+void AddRunSettings(CLI::App& command, TRunSettings& settings, const TRunSettingsHelp& help);
+
+// Puts the settings given on the line into the main state, the log answer into the terminal host.
+void ApplyRunSettings(TCliContext& context, const TRunSettings& settings);
+
+// --indirect modify|skip|cancel: the answer to the indirect-modify box.
+void AddIndirectOption(CLI::App& command, TIndirectPolicy& indirect, const std::string& help);
+
+// --on-error cancel|retry|ignore: the answer to the Cancel/Retry/Ignore boxes.
+void AddOnErrorOption(CLI::App& command, TRetryPolicy& onError, const std::string& help);
+
+}  // namespace tolvane::cli
