@@ -37,44 +37,43 @@ python3 "$here/patterns_to_yara.py" "$work/Pattern.lst" >"$work/Pattern.yar"
 tree=$corpus/tree
 echo "corpus: $(find "$tree" -type f | wc -l) files, $(du -sb "$tree" | cut -f1) bytes; rules: $(grep -c '^rule' "$work/Pattern.yar") YARA rules (variables as wildcards)"
 
-scan() {  # scan JOBS: tolvane scan of the corpus, every file, a fresh log
-  rm -f "$work/scan.log"
-  "$tolvane" --drive "D=$tree" scan 'D:\' --all-files --jobs "$1" --log "$work/scan.log"
-}
-export -f scan
-export tolvane tree work
+# The scan of the corpus: every file, into a log beside the corpus that is removed before each run
+# (outside the timing: removing a freshly written file costs the file system time of its own).
+scan_command() { echo "'$tolvane' --drive 'D=$tree' scan 'D:\\' --all-files --jobs $1 --log '$work/scan.log'"; }
+remove_log="rm -f '$work/scan.log'"
+scan() { bash -c "$remove_log; $(scan_command "$1")"; }
 
 declare -A seconds memory
-peak() {  # peak COMMAND...: the command's maximum resident set in kilobytes
-  /usr/bin/time -v -o "$work/time.txt" "$@" >/dev/null 2>&1 || true
+peak() {  # peak COMMAND: the largest resident set of the command's processes, in kilobytes
+  /usr/bin/time -v -o "$work/time.txt" bash -c "$1" >/dev/null 2>&1 || true
   awk '/Maximum resident/ {print $6}' "$work/time.txt"
 }
-measure() {  # measure NAME COMMAND...: median seconds and peak resident kilobytes
-  local name=$1
-  shift
-  "$@" >/dev/null 2>&1 || true  # warms the cache
+measure() {  # measure NAME COMMAND [PREPARE]: median seconds (best of runs without hyperfine), peak memory
+  local name=$1 command=$2 prepare=${3:-true}
+  bash -c "$prepare; $command" >/dev/null 2>&1 || true  # warms the cache
   if command -v hyperfine >/dev/null; then
-    hyperfine -N --style none --runs "$runs" --export-json "$work/$name.json" "$(printf '%q ' "$@")" >/dev/null 2>&1 ||
-      hyperfine --style none --runs "$runs" --export-json "$work/$name.json" "$(printf '%q ' "$@")" >/dev/null
+    hyperfine --style none --runs "$runs" --prepare "$prepare" --export-json "$work/$name.json" "$command" >/dev/null
     seconds[$name]=$(python3 -c "import json,sys; print('%.3f' % json.load(open(sys.argv[1]))['results'][0]['median'])" "$work/$name.json")
   else
     local best=999
     for _ in $(seq "$runs"); do
       local t0 t1
-      t0=$(date +%s.%N); "$@" >/dev/null 2>&1 || true; t1=$(date +%s.%N)
+      bash -c "$prepare"
+      t0=$(date +%s.%N); bash -c "$command" >/dev/null 2>&1 || true; t1=$(date +%s.%N)
       best=$(python3 -c "print('%.3f' % min($best, $t1 - $t0))")
     done
     seconds[$name]=$best
   fi
-  memory[$name]=$(peak "$@")
+  bash -c "$prepare"
+  memory[$name]=$(peak "$command")
   printf '%-22s %8s s %10s KB peak\n' "$name" "${seconds[$name]}" "${memory[$name]}"
 }
 
-measure read bash -c "find '$tree' -type f -print0 | xargs -0 cat > /dev/null"
-measure scan_jobs1 bash -c "scan 1"
-measure scan_all bash -c "scan $cores"
-measure yara_p1 yara -r -p 1 "$work/Pattern.yar" "$tree"
-measure yara_all yara -r -p "$cores" "$work/Pattern.yar" "$tree"
+measure read "find '$tree' -type f -print0 | xargs -0 cat > /dev/null"
+measure scan_jobs1 "$(scan_command 1)" "$remove_log"
+measure scan_all "$(scan_command "$cores")" "$remove_log"
+measure yara_p1 "yara -r -p 1 '$work/Pattern.yar' '$tree'"
+measure yara_all "yara -r -p $cores '$work/Pattern.yar' '$tree'"
 
 # Both scans report the same lines; what each finds.
 scan 1 >"$work/scan1.out"
@@ -91,7 +90,7 @@ if [ -x "$gui" ]; then
     gui_best=$(python3 -c "print('%.3f' % min($gui_best, $t))")
   done
   seconds[gui]=$gui_best
-  memory[gui]=$(peak "$gui" "$program" "$tree" 'C:\TOLVANE\GUIBENCH.LOG' "$work/gui.pane")
+  memory[gui]=$(peak "'$gui' '$program' '$tree' 'C:\\TOLVANE\\GUIBENCH.LOG' '$work/gui.pane'")
   cmp -s "$work/gui.pane" "$work/scan1.out" && gsame=yes || gsame=NO
   printf '%-22s %8s s %10s KB peak   (click to result window, best of %d; pane = tolvane scan: %s)\n' \
     gui_scan "${seconds[gui]}" "${memory[gui]}" "$runs" "$gsame"
