@@ -1,9 +1,7 @@
 #include "engine/Commands.h"
 
-#include <memory>
-
+#include "engine/CommandScope.h"
 #include "engine/PaneRecorder.h"
-#include "engine/RVXSeek.h"
 #include "engine/SearchRun.h"
 #include "host/Feedback.h"
 #include "host/Host.h"
@@ -29,27 +27,6 @@ TCommandInfo InfoOf(TSearchCommand command) {
   return {"Wide Search Y2K in files \"%s\"", false};
 }
 
-// Ends a command however it ends: the engine goes, Busy is cleared, the commands come back.
-class TCommandScope {
- public:
-  explicit TCommandScope(TMainState& state) : state_(state), seek_(std::make_unique<TRVXSeek>()) {
-    state_.Busy = true;
-    state_.Seek = seek_.get();
-  }
-  ~TCommandScope() {
-    state_.Seek = nullptr;
-    seek_.reset();
-    state_.Busy = false;
-    Host().UpdateCommands(false);
-  }
-  TCommandScope(const TCommandScope&) = delete;
-  TCommandScope& operator=(const TCommandScope&) = delete;
-
- private:
-  TMainState& state_;
-  std::unique_ptr<TRVXSeek> seek_;
-};
-
 }  // namespace
 
 void RunSearchCommand(TMainState& state, TSearchCommand command) {
@@ -59,8 +36,7 @@ void RunSearchCommand(TMainState& state, TSearchCommand command) {
   // The target is taken once, so the first line, the count and the walk agree.
   const std::string target = TargetPath(state);
   TPaneRecorder pane;
-  TCommandScope scope(state);
-  Host().UpdateCommands(true);
+  const TCommandScope scope(state);
   ClearMessages();
   AddMessage(info.firstLine, {target});
   RunSearch(state, target, info.fix, patternFile, pane);
