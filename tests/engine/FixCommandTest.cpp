@@ -1,7 +1,6 @@
 // tolvane fix through the built program, on a drive of its own without a terminal: only an
 // explicit answer changes a file; Fix then Undo gives every file back; a running program goes
 // the indirect route with its COPYFILE.BAT line.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "support/BusyProgram.h"
+#include "support/FileStamp.h"
 #include "support/ProgramDrive.h"
 #include "support/TempDir.h"
 
@@ -46,17 +46,8 @@ class FixCommandTest : public ::testing::Test {
     Stamp(relative, mode);
     return bytes;
   }
-  void Stamp(std::string_view relative, mode_t mode) const {
-    const std::string file = HostPath(relative).string();
-    const timespec times[2] = {{0, UTIME_OMIT}, kTime};
-    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
-    ASSERT_EQ(chmod(file.c_str(), mode), 0);
-  }
-  struct stat Stat(std::string_view relative) const {
-    struct stat st {};
-    EXPECT_EQ(stat(HostPath(relative).c_str(), &st), 0);
-    return st;
-  }
+  void Stamp(std::string_view relative, mode_t mode) const { test::Stamp(HostPath(relative), mode, kTime); }
+  struct stat Stat(std::string_view relative) const { return test::StatOf(HostPath(relative)); }
   void ExpectModeAndTime(std::string_view relative, mode_t mode) const {
     const struct stat st = Stat(relative);
     EXPECT_EQ(st.st_mode & 07777, mode) << relative;

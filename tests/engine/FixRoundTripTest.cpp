@@ -13,6 +13,7 @@
 #include "engine/Commands.h"
 #include "engine/EngineDrive.h"
 #include "fixlog/undo/UndoCommand.h"
+#include "support/FileStamp.h"
 #include "text/Errors.h"
 
 namespace tolvane {
@@ -105,10 +106,7 @@ TEST_F(FixRoundTripTest, FixThenUndoGivesEveryFileBack) {
       TOriginal original{std::string(folders[Between(0, 2)]) + "F" + std::to_string(i) + ".EXE", MakeFile(patterns),
                          modes[Between(0, 3)], {800000000 + Between(0, 1000000), Between(0, 999999999)}};
       File(original.relative, original.bytes);
-      const std::string host = HostPath(original.relative).string();
-      const timespec times[2] = {{0, UTIME_OMIT}, original.time};
-      ASSERT_EQ(utimensat(AT_FDCWD, host.c_str(), times, 0), 0);
-      ASSERT_EQ(chmod(host.c_str(), original.mode), 0);
+      ASSERT_NO_FATAL_FAILURE(test::Stamp(HostPath(original.relative), original.mode, original.time));
       originals.push_back(original);
     }
 

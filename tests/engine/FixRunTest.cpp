@@ -1,7 +1,6 @@
 // Fix runs end to end through the command handler: the question's answers across files, one
 // backup per file holding the original, read-only files, a failed write that ends the run with
 // the earlier fixes kept, and the worked example of the log, restored by Undo.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,6 +11,7 @@
 
 #include "engine/Commands.h"
 #include "engine/ScanFixture.h"
+#include "support/FileStamp.h"
 #include "fixlog/undo/UndoCommand.h"
 #include "text/Errors.h"
 
@@ -49,10 +49,7 @@ class FixRunTest : public test::EngineDrive {
     for (const std::size_t offset : offsets) pieces.emplace_back(offset, kFound);
     const std::string bytes = Bytes(size, pieces);
     File(relative, bytes);
-    const std::string file = HostPath(relative).string();
-    const timespec times[2] = {{0, UTIME_OMIT}, kTime};
-    EXPECT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
-    EXPECT_EQ(chmod(file.c_str(), mode), 0);
+    test::Stamp(HostPath(relative), mode, kTime);
     return bytes;
   }
   static std::string Fixed(std::string bytes, const std::vector<std::size_t>& offsets) {

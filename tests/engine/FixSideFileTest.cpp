@@ -1,7 +1,6 @@
 // Side files: the first free name, and copies that carry the file's time and mode exactly or,
 // when they stop short, are removed and go through the backup warning.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -10,6 +9,7 @@
 
 #include "engine/Fix.h"
 #include "platform/DosFs.h"
+#include "support/FileStamp.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
 #include "text/Errors.h"
@@ -32,9 +32,7 @@ class SideFileTest : public ::testing::Test {
   // A source file with a distinct mode and a time to the nanosecond; its entry as the walk sees it.
   dos::TFileEntry MakeSource(std::string_view relative, const std::string& bytes, mode_t mode) {
     const fs::path file = drive.Write(relative, bytes);
-    const timespec times[2] = {{0, UTIME_OMIT}, {700000000, 123456789}};
-    EXPECT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
-    EXPECT_EQ(chmod(file.c_str(), mode), 0);
+    test::Stamp(file, mode, {700000000, 123456789});
     auto entry = dos::FileEntry("C:\\" + std::string(relative));
     EXPECT_TRUE(entry.has_value());
     return entry.value_or(dos::TFileEntry{});

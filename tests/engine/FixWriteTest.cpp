@@ -14,6 +14,7 @@
 #include "engine/RVXSeek.h"
 #include "patterns/TMMatch.h"
 #include "platform/DosFs.h"
+#include "support/FileStamp.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
 #include "text/Errors.h"
@@ -36,9 +37,7 @@ class WriteFixTest : public ::testing::Test {
   // A prepared scan of a file whose buffer holds the file's bytes from base on.
   void StartScan(const std::string& bytes, std::int64_t base, mode_t mode = 0644) {
     const fs::path file = drive.Write("PROG.EXE", bytes);
-    const timespec times[2] = {{0, UTIME_OMIT}, {800000000, 987654321}};
-    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
-    ASSERT_EQ(chmod(file.c_str(), mode), 0);
+    ASSERT_NO_FATAL_FAILURE(test::Stamp(file, mode, {800000000, 987654321}));
     scan.FileName = R"(C:\PROG.EXE)";
     scan.Entry = dos::FileEntry(scan.FileName).value();
     ASSERT_EQ(chmod(file.c_str(), 0644), 0);  // as the preparation left it

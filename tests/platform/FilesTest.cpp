@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "DosFixture.h"
+#include "support/FileStamp.h"
 #include "text/Errors.h"
 
 namespace tolvane::test {
@@ -80,8 +81,7 @@ TEST_F(FilesTest, ReadOnlyComesAndGoesAndTheExactModeComesBack) {
 
 TEST_F(FilesTest, TheExactTimeComesBackThroughAHandle) {
   drive.Write("t.exe", "old");
-  const timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'123, 456'789'123}};
-  ASSERT_EQ(utimensat(AT_FDCWD, Host("t.exe").c_str(), times, 0), 0);
+  ASSERT_TRUE(test::SetWriteTime(Host("t.exe"), {1'000'000'123, 456'789'123}));
   const auto entry = dos::FileEntry("C:\\T.EXE");
   ASSERT_TRUE(entry);
 
