@@ -24,4 +24,9 @@ std::string Lines(const std::vector<std::string>& lines);
 std::string Entry(const std::string& path, std::int64_t window, const std::string& before,
                   const std::string& after = "", const std::string& name = "REC1");
 
+// A file of 32 bytes whose one fix, at 16 after 16 bytes of context, wrote BB over AA.
+inline const std::string kContext = Ramp(16, 0x30);
+inline const std::string kOriginal = kContext + "\xAA" + Ramp(15);
+inline const std::string kFixed = kContext + "\xBB" + Ramp(15);
+
 }  // namespace tolvane::test

@@ -21,11 +21,10 @@ namespace {
 using test::Bytes;
 using test::Entry;
 using test::kUndoLog;
-using test::Ramp;
 
-const std::string kContext = Ramp(16, 0x30);
-const std::string kOriginal = kContext + "\xAA" + Ramp(15);
-const std::string kFixed = kContext + "\xBB" + Ramp(15);
+using test::kContext;
+using test::kFixed;
+using test::kOriginal;
 
 std::string CannotRestore(const std::string& path) {
   return "Error: Undo file \"" + path + "\",but it can not be restored. Would you like to continue with undo?";

@@ -13,11 +13,10 @@ namespace tolvane {
 namespace {
 
 using test::Entry;
-using test::Ramp;
 
-const std::string kContext = Ramp(16, 0x30);
-const std::string kOriginal = kContext + "\xAA" + Ramp(15);
-const std::string kFixed = kContext + "\xBB" + Ramp(15);
+using test::kContext;
+using test::kFixed;
+using test::kOriginal;
 
 std::string FixedEntry(const std::string& path) { return Entry(path, 0, kOriginal, kContext + "\xBB"); }
 

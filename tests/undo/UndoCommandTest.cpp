@@ -16,11 +16,10 @@ namespace {
 
 using test::Entry;
 using test::Lines;
-using test::Ramp;
 
-const std::string kContext = Ramp(16, 0x30);
-const std::string kOriginal = kContext + "\xAA" + Ramp(15);
-const std::string kFixed = kContext + "\xBB" + Ramp(15);
+using test::kContext;
+using test::kFixed;
+using test::kOriginal;
 const std::string kEntryA = Entry("C:\\APPS\\A.EXE", 0, kOriginal, kContext + "\xBB");
 constexpr const char* kFirstLine = "Undo Tolvane 2000 in files \"C:\\APPS\\*.*\"";
 
