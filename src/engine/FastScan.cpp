@@ -192,18 +192,23 @@ struct TRunVisitor {
   void OnHit(TFileScan& scan, int hit) { TreatHit(scan, hit); }
 };
 
-// A quiet scan that only writes the hits down.
+// A quiet scan that only writes the hits down; it gives up on a file whose hits would hold more
+// than kFindingsBudget bytes (the caller then scans that file itself).
 struct TFindVisitor {
+  static constexpr std::size_t kFindingsBudget = 8 << 20;
   const std::atomic<bool>& cancel;
   TFileFindings& findings;
-  bool BeforeRead(const TFileScan&) const { return !cancel.load(std::memory_order_relaxed); }
+  std::size_t held = 0;
+  bool BeforeRead(const TFileScan&) const {
+    return !cancel.load(std::memory_order_relaxed) && held <= kFindingsBudget;
+  }
   void AfterRead(const TFileScan& scan, bool last) const {
     if (last) {
       findings.EndBase = scan.Base;
       findings.Complete = true;
     }
   }
-  void OnHit(const TFileScan& scan, int hit) const {
+  void OnHit(const TFileScan& scan, int hit) {
     const int start = std::max(hit - kScanLeadIn, 0);
     // All the buffer from the window on: whatever the treatment of a hit reads is there.
     const int kept = scan.Filled - start;
@@ -214,6 +219,7 @@ struct TFindVisitor {
     const auto& list = scan.Seek->MatchList;
     found.MatchIndex = static_cast<int>(
         std::find_if(list.begin(), list.end(), [&](const auto& m) { return m.get() == scan.Record; }) - list.begin());
+    held += found.Bytes.size() + sizeof found;
     findings.Hits.push_back(std::move(found));
   }
 };

@@ -54,7 +54,7 @@ struct TFoundHit {
 struct TFileFindings {
   std::vector<TFoundHit> Hits;
   std::int64_t EndBase = 0;  // Base when the file ended: the offset its last status line shows
-  bool Complete = false;     // false when cancelled
+  bool Complete = false;     // false when cancelled, or given up for holding too many hits
 };
 
 // "File %s %d / %d, %d%% finished" for the scan's place in its file.
@@ -62,7 +62,8 @@ void ShowFileStatus(const TFileScan& scan);
 
 // Finds the hits of the file at path, exactly as ScanFile would report them in a run that fixes
 // nothing, without feedback or logging. patterns must belong to the caller's thread alone (the
-// records keep their variables); index is built from it. Reading stops when cancel is set.
+// records keep their variables); index is built from it. Reading stops when cancel is set, and
+// when the hits would hold more than a few megabytes (findings then not Complete).
 TFileFindings FindInFile(const std::string& path, TRVXSeek& patterns, const TSchemeIndex& index,
                          const std::atomic<bool>& cancel);
 

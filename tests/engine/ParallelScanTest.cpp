@@ -97,6 +97,15 @@ TEST_F(ParallelScanTest, EveryFileAndTheGrowingLogBelowTheTargetAsOnOneThread) {
   EXPECT_EQ(parallel, single);
 }
 
+TEST_F(ParallelScanTest, AFileWithMoreHitsThanAWorkerKeepsIsScannedInTheWalkAlike) {
+  std::string dense;
+  while (dense.size() < 80000) dense += kMatch;  // 20,000 instances, back to back
+  File("APP/SUB/DENSE.EXE", dense);
+  const TRunRecord single = Run(TSearchCommand::Scan, 1);
+  ASSERT_GT(single.messages.size(), 20000u);
+  EXPECT_EQ(Run(TSearchCommand::Scan, 4), single);
+}
+
 TEST_F(ParallelScanTest, StopEndsTheRunWithItsSummaryAndLeavesNoWorkerBehind) {
   // Chosen after the last status line of C:\APP\F0.EXE, which only the search walk shows.
   const std::string size = std::to_string(Read("APP/F0.EXE").size());
