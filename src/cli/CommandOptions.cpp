@@ -2,27 +2,35 @@
 
 #include <CLI/CLI.hpp>
 
-#include <map>
 #include <utility>
 #include <vector>
 
 #include "cli/CliContext.h"
+#include "text/Text.h"
 
 namespace tolvane::cli {
 namespace {
 
 // An option taking one of the names (any case), shown in the help as "a|b|c" in the given order.
+// Only the names are accepted: a wrong one is refused with the list of names.
 template <typename T>
 void AddAnswerOption(CLI::App& command, const std::string& name, T& answer,
                      const std::vector<std::pair<std::string, T>>& choices, const std::string& help) {
-  std::map<std::string, T> byName;
+  std::vector<std::string> names;
   std::string shown;
   for (const auto& [choice, value] : choices) {
-    byName.emplace(choice, value);
+    names.push_back(choice);
     shown += (shown.empty() ? "" : "|") + choice;
   }
-  command.add_option(name, answer, help)
-      ->transform(CLI::CheckedTransformer(byName, CLI::ignore_case).description(""))
+  command
+      .add_option_function<std::string>(
+          name,
+          [&answer, choices](const std::string& given) {
+            for (const auto& [choice, value] : choices)
+              if (SameText(choice, given)) answer = value;
+          },
+          help)
+      ->check(CLI::IsMember(names, CLI::ignore_case).description(""))
       ->type_name(shown);
 }
 

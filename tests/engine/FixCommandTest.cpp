@@ -240,7 +240,10 @@ TEST_F(FixCommandTest, AnswersThatAreNotOptionsAreRefused) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"fix", "C:\\APPS", "--yes-all", "--no-all"},
         std::vector<std::string>{"fix", "C:\\APPS", "--indirect", "later"},
-        std::vector<std::string>{"fix", "C:\\APPS", "--on-error", "maybe"}}) {
+        std::vector<std::string>{"fix", "C:\\APPS", "--on-error", "maybe"},
+        // the policies' internal numbers are not answers either
+        std::vector<std::string>{"fix", "C:\\APPS", "--on-error", "1"},
+        std::vector<std::string>{"fix", "C:\\APPS", "--indirect", "2"}}) {
     const TRun run = Tolvane(args);
     EXPECT_NE(run.code, 0) << args.back();
     EXPECT_NE(run.err, "") << args.back();
