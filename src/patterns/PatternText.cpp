@@ -114,7 +114,7 @@ std::string MatchLine(const TMMatch& record) {
 
 std::string ReplLine(const TMMatch& record) {
   std::string text = ReplToText(record);
-  if (text.empty()) text = "-";  // MatchLen 0: nothing to replace
+  if (text.empty()) text.push_back('-');  // MatchLen 0: nothing to replace
   CheckLength(text, record);
   return BodyLine(std::move(text));
 }
