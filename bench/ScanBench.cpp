@@ -28,20 +28,6 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kFileBytes = 16 << 20;
 
-// Takes every question and message and does nothing with them.
-class TQuietHost : public IHost {
- public:
-  void SetStatus(std::string_view) override {}
-  void AppendMessage(std::string_view) override {}
-  void ClearMessages() override {}
-  void SetGauge(int) override {}
-  void ProcessMessages() override {}
-  TFixAnswer AskFix(std::string_view) override { return TFixAnswer::No; }
-  TModAnswer AskIndirect(std::string_view) override { return TModAnswer::Cancel; }
-  TMsgButton MessageBox(TMsgKind, std::string_view, TMsgButtons) override { return TMsgButton::Cancel; }
-  void ShowResult(const std::vector<std::string>&) override {}
-};
-
 std::vector<std::uint8_t> ProgramBytes() {
   std::ifstream exe("/proc/self/exe", std::ios::binary);
   const std::vector<char> own((std::istreambuf_iterator<char>(exe)), std::istreambuf_iterator<char>());
@@ -79,8 +65,7 @@ TScanSetup& Setup() {
 
 void ScanWith(benchmark::State& state, TScanMethod method) {
   TScanSetup& setup = Setup();
-  TQuietHost host;
-  THostGuard guard(host);
+  // No host installed: the program's silent host takes the status lines and the pane.
   TScanMethodGuard useMethod(method);
   for (auto _ : state) benchmark::DoNotOptimize(ScanFile("T:\\CODE.EXE", setup.entry, setup.seek));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileBytes));

@@ -40,8 +40,6 @@ bool SameEntry(const dos::TFileEntry& a, const dos::TFileEntry& b) {
          a.HostTime.tv_nsec == b.HostTime.tv_nsec;
 }
 
-bool EndsWith(const std::string& text, char c) { return !text.empty() && text.back() == c; }
-
 // The selected files below directory in the order of WalkDir: the files, then the subdirectories.
 void ListDir(const std::string& directory, const std::string& mask, const std::string& skip,
              std::vector<TListedFile>& out) {
@@ -59,17 +57,9 @@ void ListDir(const std::string& directory, const std::string& mask, const std::s
 
 // The target as WalkFiles takes it apart.
 std::vector<TListedFile> ListTarget(const std::string& target, const std::string& skip) {
-  std::string path = UpperCase(dos::ExpandPath(target));
-  if (dos::DirectoryExists(path)) {
-    if (EndsWith(path, '\\'))
-      path += "*.*";
-    else if (!EndsWith(path, '*'))
-      path += "\\*.*";
-  }
-  const std::size_t cut = path.find_last_of("\\:");
-  const std::size_t split = cut == std::string::npos ? 0 : cut + 1;
+  const TWalkTarget walk = SplitTarget(target);
   std::vector<TListedFile> files;
-  ListDir(path.substr(0, split), path.substr(split), skip, files);
+  ListDir(walk.Directory, walk.Mask, skip, files);
   return files;
 }
 

@@ -63,7 +63,7 @@ std::string FileExtension(const std::string& path) {
   return path.substr(dot);
 }
 
-std::int64_t WalkFiles(const std::string& target, TWalkCallback action, TWalkCallback selection) {
+TWalkTarget SplitTarget(const std::string& target) {
   std::string path = UpperCase(dos::ExpandPath(target));
   if (dos::DirectoryExists(path)) {
     if (EndsWith(path, '\\'))
@@ -71,9 +71,14 @@ std::int64_t WalkFiles(const std::string& target, TWalkCallback action, TWalkCal
     else if (!EndsWith(path, '*'))
       path += "\\*.*";
   }
-  StopFlag.store(false);
   const std::size_t split = NameStart(path);
-  return WalkDir(path.substr(0, split), path.substr(split), action, selection);
+  return {path.substr(0, split), path.substr(split)};
+}
+
+std::int64_t WalkFiles(const std::string& target, TWalkCallback action, TWalkCallback selection) {
+  const TWalkTarget walk = SplitTarget(target);
+  StopFlag.store(false);
+  return WalkDir(walk.Directory, walk.Mask, action, selection);
 }
 
 std::int64_t WalkDir(const std::string& directory, const std::string& mask, TWalkCallback action,

@@ -12,8 +12,16 @@ namespace tolvane {
 // added to the walk's total. Both get the file's full DOS path and its directory entry.
 using TWalkCallback = std::int64_t (*)(const std::string& path, const dos::TFileEntry& entry);
 
-// Makes the target absolute and upper-cased, turns a directory into directory + "*.*", clears
-// StopFlag and walks the directory part with the mask. Returns the total of the action results.
+// The directory (ending with its backslash or colon) and the mask a walk over the target visits:
+// the target made absolute and upper-cased, a directory turned into directory + "*.*".
+struct TWalkTarget {
+  std::string Directory;
+  std::string Mask;
+};
+TWalkTarget SplitTarget(const std::string& target);
+
+// Clears StopFlag and walks the target's directory with its mask (SplitTarget). Returns the total
+// of the action results.
 std::int64_t WalkFiles(const std::string& target, TWalkCallback action, TWalkCallback selection);
 
 // The files of directory (ending with a backslash or colon) that match the mask, then every
