@@ -13,6 +13,11 @@ else
   echo "The desktop program was not built (Qt 6 missing?): running the same Scan through tolvane instead." >&2
 fi
 "$program/tolvane" --help
+# Without the driver line every command stops at the start-up question; answer it as Yes would.
+if ! grep -qi 'TOLVN.SYS' build/drive_c/[Cc][Oo][Nn][Ff][Ii][Gg].[Ss][Yy][Ss] 2>/dev/null; then
+  echo "Adding the clock driver's line to C:\Config.sys of the demo drive (tolvane set-range):" >&2
+  "$program/tolvane" set-range
+fi
 if [ -d build/drive_c/DEMO ]; then
   exec "$program/tolvane" scan 'C:\DEMO'
 fi
