@@ -27,7 +27,8 @@ TInfoForm::TInfoForm(QWidget* parent, const std::vector<std::string>& paneLines,
   MemoMsg->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   MemoMsg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   MemoMsg->setFont(SansPixels(11));
-  for (const std::string& line : paneLines) MemoMsg->appendPlainText(FromBytes(line));
+  // One insert for all lines: it opens scrolled to the last line, as line-by-line appends left it.
+  if (!paneLines.empty()) MemoMsg->appendPlainText(JoinedLines(paneLines));
 
   BtnPrint = Place(new QPushButton("&Print ...", this), 138, 292, 75, 25);
   BtnPrint->setFont(SansPoints(8, true));
