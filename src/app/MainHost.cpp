@@ -27,12 +27,21 @@ void TMainHost::SetStatus(std::string_view text) {
 
 void TMainHost::AppendMessage(std::string_view line) {
   form_.paneLines_.emplace_back(line);
-  form_.MemoMsg->appendPlainText(FromBytes(line));
+  // Laying out one line at a time would cost a run of many instances a fifth of its time: the
+  // lines wait for the pane's next repaint turn (the next line, or the next event point).
+  if (paneRepaint_.Due()) ShowNewLines();
+}
+
+void TMainHost::ShowNewLines() {
+  if (linesInPane_ == form_.paneLines_.size()) return;
+  form_.MemoMsg->appendPlainText(JoinedLines(form_.paneLines_, linesInPane_));
+  linesInPane_ = form_.paneLines_.size();
   paneRepaint_.Changed();
 }
 
 void TMainHost::ClearMessages() {
   form_.paneLines_.clear();
+  linesInPane_ = 0;
   form_.MemoMsg->clear();
   paneRepaint_.Changed();
 }
@@ -42,7 +51,10 @@ void TMainHost::SetGauge(int percent) {
   gaugeRepaint_.Changed();
 }
 
-void TMainHost::ProcessMessages() { QCoreApplication::processEvents(); }
+void TMainHost::ProcessMessages() {
+  if (paneRepaint_.Due()) ShowNewLines();
+  QCoreApplication::processEvents();
+}
 
 TFixAnswer TMainHost::AskFix(std::string_view question) {
   TReleased released(*this);
@@ -65,6 +77,8 @@ void TMainHost::UpdateCommands(bool busy) {
 }
 
 void TMainHost::HoldRepaints(bool hold) {
+  // Whatever is released shows every line: a box, the result window or the end of the run.
+  if (!hold) ShowNewLines();
   for (TRepaintLimiter* limiter : {&statusRepaint_, &paneRepaint_, &gaugeRepaint_}) {
     if (hold)
       limiter->Hold();

@@ -1,7 +1,8 @@
 #pragma once
-// The main window as the core's host: status line, message pane and percent bar (state set on
-// every call, physical repaint at most every 15 ms per widget), the questions as the program's
-// dialogs, and the result window.
+// The main window as the core's host: status line, message pane and percent bar (physical
+// repaint at most every 15 ms per widget), the questions as the program's dialogs, and the result
+// window. During a run the pane takes its new lines in one insert per repaint turn; the status
+// line and the bar take their state on every call.
 #include "app/Widgets.h"
 #include "host/Host.h"
 
@@ -36,11 +37,15 @@ class TMainHost : public IHost {
     bool held_;
   };
   void HoldRepaints(bool hold);
+  // Puts the lines not yet in the pane into it and paints the pane when its turn has come.
+  void ShowNewLines();
 
   TMainForm& form_;
   TRepaintLimiter statusRepaint_;
   TRepaintLimiter paneRepaint_;
   TRepaintLimiter gaugeRepaint_;
+  // How many of the form's pane lines the pane widget holds; the rest wait for its turn.
+  std::size_t linesInPane_ = 0;
 };
 
 }  // namespace tolvane::app

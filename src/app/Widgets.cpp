@@ -61,6 +61,8 @@ void TRepaintLimiter::Release() {
   sinceRepaint_.restart();
 }
 
+bool TRepaintLimiter::Due() const { return !held_ || !sinceRepaint_.isValid() || sinceRepaint_.elapsed() >= 15; }
+
 void TRepaintLimiter::Changed() {
   if (sinceRepaint_.isValid() && sinceRepaint_.elapsed() < 15) return;
   PaintNow();

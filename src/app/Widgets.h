@@ -56,6 +56,8 @@ class TRepaintLimiter {
   // Call after the widget's state was set.
   void Changed();
   bool Held() const { return held_; }
+  // True when a change is to be shown now: the widget is not held, or its turn to repaint has come.
+  bool Due() const;
 
  private:
   void PaintNow();
