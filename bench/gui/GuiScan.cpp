@@ -1,10 +1,12 @@
 // Times the desktop program's Scan offscreen: the main window as the program makes it, drive D:
 // mapped to a folder, every file searched, and the Scan button clicked. The time runs from the
 // click to the result window (the run's last step), which is then closed. Prints the seconds
-// and writes the message pane's lines to a file for comparison with tolvane scan.
+// and writes the lines the message pane shows to a file for comparison with tolvane scan; says
+// on standard error when the pane or the result window shows other lines than the run wrote.
 //
 // usage: QT_QPA_PLATFORM=offscreen bench_gui_scan PROGRAM_DIR FOLDER LOG_PATH PANE_OUT
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
@@ -14,6 +16,8 @@
 
 #include <QToolButton>
 
+#include "app/AppText.h"
+#include "app/InfoForm.h"
 #include "app/MainForm.h"
 #include "app/Widgets.h"
 #include "platform/DosFs.h"
@@ -43,11 +47,13 @@ int main(int argc, char** argv) {
   using TClock = std::chrono::steady_clock;
   TClock::time_point started;
   TClock::time_point ended;
+  QString resultText;
   QTimer closer;
   QObject::connect(&closer, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr) return;
     if (ended == TClock::time_point{}) ended = TClock::now();
+    if (auto* result = qobject_cast<tolvane::app::TInfoForm*>(modal)) resultText = result->MemoMsg->toPlainText();
     modal->close();  // the result window, or any box: the run is over
   });
   closer.start(1);
@@ -55,8 +61,12 @@ int main(int argc, char** argv) {
   form.EBSearchOnly->click();
   if (ended == TClock::time_point{}) ended = TClock::now();
 
+  const QString written = tolvane::app::JoinedLines(form.PaneLines());
+  const QString shown = form.MemoMsg->toPlainText();
+  if (shown != written) std::fprintf(stderr, "the message pane shows other lines than the run wrote\n");
+  if (resultText != written) std::fprintf(stderr, "the result window shows other lines than the run wrote\n");
   std::ofstream pane(argv[4], std::ios::binary);
-  for (const std::string& line : form.PaneLines()) pane << line << '\n';
+  if (!shown.isEmpty()) pane << shown.toStdString() << '\n';  // as UTF-8, as the pane shows it
   std::printf("%.3f\n", std::chrono::duration<double>(ended - started).count());
   return 0;
 }
