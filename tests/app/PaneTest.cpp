@@ -1,0 +1,127 @@
+// The message pane during a run takes its lines in batches: whenever a window of the run opens
+// and when the run ends it holds every line; between event points it holds a prefix of them.
+// The result window holds the pane's lines exactly and opens scrolled to the last one.
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QLineEdit>
+
+#include "AppFixture.h"
+#include "app/InfoForm.h"
+#include "app/MainForm.h"
+#include "app/Widgets.h"
+
+using namespace tolvane;
+using namespace tolvane::app;
+using tolvane::test::ClickButton;
+using tolvane::test::TAppDrive;
+using tolvane::test::TModalScript;
+
+namespace {
+
+std::string ProgramWithHits(int hits) {
+  std::string bytes(hits * 700 + 1000, '\x90');
+  for (int i = 0; i < hits; ++i) bytes.replace(100 + i * 700, 4, "\xB4\x2A\xCD\x21");
+  return bytes;
+}
+
+QStringList Lines(const std::vector<std::string>& lines) {
+  QStringList out;
+  for (const auto& line : lines) out << QString::fromUtf8(line.data(), qsizetype(line.size()));
+  return out;
+}
+
+QStringList PaneWidgetLines(const TMainForm& form) {
+  const QString text = form.MemoMsg->toPlainText();
+  return text.isEmpty() ? QStringList() : text.split('\n');
+}
+
+}  // namespace
+
+class TPaneBatchTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void EveryQuestionAndTheEndSeeEveryLine() {
+    TAppDrive drive;
+    drive.WriteDriverLine();
+    drive.WritePatterns();
+    drive.Write("DEMO/CLOCK.EXE", ProgramWithHits(30));
+    TMainForm form;
+    QVERIFY(form.FormCreate(false));
+    form.EditDir->setText("C:\\DEMO");
+    int questions = 0, lagging = 0;
+    TModalScript script([&](QWidget* modal) {
+      if (PaneWidgetLines(form) != Lines(form.PaneLines())) ++lagging;
+      if (modal->objectName() == "TInfoBoxForm") {
+        ++questions;
+        ClickButton(modal, "&No");
+      } else {
+        ClickButton(modal, "&OK");
+      }
+    });
+    form.EBSearchFix->click();
+    QCOMPARE(questions, 30);
+    QCOMPARE(lagging, 0);
+    QCOMPARE(PaneWidgetLines(form), Lines(form.PaneLines()));
+  }
+
+  void BetweenEventPointsThePaneHoldsTheFirstLines() {
+    TAppDrive drive;
+    drive.WriteDriverLine();
+    drive.WritePatterns();
+    for (int f = 0; f < 20; ++f) drive.Write("DEMO/F" + std::to_string(f) + ".EXE", ProgramWithHits(50));
+    TMainForm form;
+    QVERIFY(form.FormCreate(false));
+    form.EditDir->setText("C:\\DEMO");
+    TModalScript script([](QWidget* modal) { ClickButton(modal, "&OK"); });
+    int looks = 0, notPrefix = 0;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+      if (!form.State().Busy) return;
+      ++looks;
+      const QStringList shown = PaneWidgetLines(form), all = Lines(form.PaneLines());
+      if (shown.size() > all.size() || shown != all.mid(0, shown.size())) ++notPrefix;
+    });
+    watcher.start(0);
+    for (int run = 0; run < 2; ++run) {  // the second run's pane starts empty again
+      form.EBSearchOnly->click();
+      QCOMPARE(PaneWidgetLines(form), Lines(form.PaneLines()));
+    }
+    QVERIFY(looks > 0);
+    QCOMPARE(notPrefix, 0);
+    QCOMPARE(form.PaneLines().size(), size_t(1000 + 4));
+  }
+
+  void ResultWindowHoldsThePaneLines() {
+    const std::vector<std::string> pane = {"", "after an empty line", "bad byte \xFF here", "", "last"};
+    TInfoForm result(nullptr, pane, {});
+    QCOMPARE(result.MemoMsg->toPlainText().split('\n'), Lines(pane));
+    QCOMPARE(result.MemoMsg->toPlainText().split('\n').value(2), QString("bad byte \uFFFD here"));
+    TInfoForm empty(nullptr, {}, {});
+    QCOMPARE(empty.MemoMsg->toPlainText(), QString());
+  }
+
+  // It opens where a line-by-line fill left it: at the end.
+  void ResultWindowOpensLikeALineByLineFill() {
+    std::vector<std::string> pane;
+    for (int i = 0; i < 500; ++i) pane.push_back("line " + std::to_string(i));
+    pane.push_back("");
+    pane.push_back("summary");
+    TInfoForm result(nullptr, pane, {});
+    TInfoForm byLine(nullptr, {}, {});
+    for (const std::string& line : pane) byLine.MemoMsg->appendPlainText(QString::fromStdString(line));
+    for (TInfoForm* form : {&result, &byLine}) {
+      form->show();
+      QVERIFY(QTest::qWaitForWindowExposed(form));
+    }
+    QVERIFY(byLine.MemoMsg->verticalScrollBar()->value() > 0);
+    QCOMPARE(result.MemoMsg->verticalScrollBar()->value(), byLine.MemoMsg->verticalScrollBar()->value());
+    QCOMPARE(result.MemoMsg->textCursor().position(), byLine.MemoMsg->textCursor().position());
+    QCOMPARE(result.MemoMsg->horizontalScrollBar()->value(), byLine.MemoMsg->horizontalScrollBar()->value());
+  }
+};
+
+TOLVANE_APP_TEST(TPaneBatchTest)
+#include "PaneTest.moc"
