@@ -1,5 +1,7 @@
 #include "engine/FastScan.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -26,6 +28,12 @@ class TRegion {
     buffer.resize(kRegionBytes + kScanBufferSize);
     data_ = buffer.data();
     capacity_ = static_cast<std::int64_t>(buffer.size());
+    if (handle_ != dos::kNoHandle) {
+      // A freshly opened handle stands at the start: the first read needs no seek.
+      readHandle_ = handle_;
+      readEnd_ = 0;
+      posix_fadvise(handle_, 0, 0, POSIX_FADV_SEQUENTIAL);  // the whole file, front to back
+    }
   }
 
   std::int64_t End() const { return base_ + length_; }
@@ -130,7 +138,8 @@ void WalkWindows(TFileScan& scan, const TSchemeIndex& index, TVisitor& visitor) 
       if (scan.Filled == 0) return;
     }
     int hit = -1;
-    if (region.HoldsOccurrence(scan.Base, scan.Base + scan.Filled)) {
+    if (region.HoldsOccurrence(scan.Base, scan.Base + scan.Filled) &&
+        index.MayHit(region.At(scan.Base), scan.Filled)) {
       std::uint8_t* window = region.At(scan.Base);
       std::memcpy(scan.Buffer, window, static_cast<std::size_t>(scan.Filled));
       hit = FindHit(scan.Buffer, scan.Filled, scan.Record, *scan.Seek);

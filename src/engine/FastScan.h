@@ -35,7 +35,7 @@ class TScanMethodGuard {
 };
 
 // The bytes read from a file at once.
-inline constexpr int kRegionBytes = 256 * 1024;
+inline constexpr int kRegionBytes = 64 * 1024;
 
 // The body of ScanFile for the region scan: scan.Handle is open (or failed to open), the
 // counters of the file's start are done.

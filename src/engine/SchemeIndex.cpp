@@ -22,17 +22,55 @@ bool SelectsAnyMatch(const TRVXSeek& seek, std::size_t scheme) {
   return false;
 }
 
+// The longest run of literal bytes among the elements before the first bracket or gap, where
+// each element stands for one position: a hit at p has these bytes at p + (the run's index).
+// Empty when there is none.
+std::string FixedRun(const TMMatch& match) {
+  std::string best;
+  std::string run;
+  for (int i = 0; i < match.ElementCount(); ++i) {
+    const TElementKind kind = match.KindAt(i);
+    if (kind != ekByte && kind != ekAny && kind != ekVar) break;
+    if (kind == ekByte) {
+      run += static_cast<char>(match.ByteAt(i));
+      if (run.size() > best.size()) best = run;
+    } else {
+      run.clear();
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 TSchemeIndex::TSchemeIndex(const TRVXSeek& seek) : pairBits_(65536 / 64, 0) {
+  std::vector<std::string> literals;
   for (std::size_t i = 0; i < seek.SchemeList.size(); ++i) {
     const TMMatch& scheme = *seek.SchemeList[i];
     // The bytes FindBytes compares; it finds nothing when they are missing.
     if (scheme.MatchLen <= 0 || scheme.MatchLen > static_cast<int>(scheme.MatchBytes.size())) continue;
     if (!SelectsAnyMatch(seek, i)) continue;
-    const std::string literal = scheme.MatchBytes.substr(0, static_cast<std::size_t>(scheme.MatchLen));
-    if (std::find(literals_.begin(), literals_.end(), literal) == literals_.end()) literals_.push_back(literal);
+    literals.push_back(scheme.MatchBytes.substr(0, static_cast<std::size_t>(scheme.MatchLen)));
   }
+  AddLiterals(literals);
+  // Every record that some scheme may select needs a fixed run, or no window can be ruled out.
+  std::vector<std::string> runs;
+  for (const auto& match : seek.MatchList) {
+    if (match->SchemeMask == 0) continue;  // never tried
+    std::string run = FixedRun(*match);
+    if (run.empty()) return;
+    runs.push_back(std::move(run));
+  }
+  recordRuns_.reset(new TSchemeIndex(runs));
+}
+
+TSchemeIndex::TSchemeIndex(const std::vector<std::string>& literals) : pairBits_(65536 / 64, 0) {
+  AddLiterals(literals);
+}
+
+void TSchemeIndex::AddLiterals(const std::vector<std::string>& literals) {
+  for (const std::string& literal : literals)
+    if (std::find(literals_.begin(), literals_.end(), literal) == literals_.end()) literals_.push_back(literal);
   std::stable_sort(literals_.begin(), literals_.end(),
                    [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
   for (const std::string& literal : literals_) {
@@ -50,6 +88,13 @@ TSchemeIndex::TSchemeIndex(const TRVXSeek& seek) : pairBits_(65536 / 64, 0) {
     const int key = first << 8 | second;
     pairBits_[key / 64] |= 1ULL << (key % 64);
   }
+}
+
+bool TSchemeIndex::MayHit(const std::uint8_t* window, std::int64_t length) const {
+  if (!recordRuns_) return true;
+  std::vector<TSchemeOccurrence> found;
+  recordRuns_->Find(window, length, 0, length, found);
+  return !found.empty();
 }
 
 int TSchemeIndex::MatchingLength(const std::uint8_t* data, std::int64_t length, std::int64_t at) const {

@@ -3,6 +3,7 @@
 // over it. FindHit returns -1 for every window without a complete occurrence of such a scheme, so
 // the region scan needs FindHit only where this index reports one.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,20 @@ class TSchemeIndex {
   // Longest scheme: an occurrence this long or shorter can reach into a changed byte.
   int LongestLiteral() const { return longest_; }
 
+  // False when FindHit cannot hit in these bytes: every match record that FindHit may try holds
+  // a run of fixed bytes at a fixed place before any bracket or gap, and none of those runs
+  // occurs here. Most windows with a scheme occurrence are passed over by this test alone.
+  bool MayHit(const std::uint8_t* window, std::int64_t length) const;
+
   // Appends every occurrence that lies wholly in data[0, length) and starts below startLimit, in
   // order of start, with offsets counted from base; at one start only the shortest scheme.
   void Find(const std::uint8_t* data, std::int64_t length, std::int64_t base, std::int64_t startLimit,
             std::vector<TSchemeOccurrence>& out) const;
 
  private:
+  // The index of the given byte strings (for the match records' fixed runs).
+  explicit TSchemeIndex(const std::vector<std::string>& literals);
+  void AddLiterals(const std::vector<std::string>& literals);
   // The shortest scheme that starts at data[at] and fits before length; 0 for none.
   int MatchingLength(const std::uint8_t* data, std::int64_t length, std::int64_t at) const;
   void FindScalar(const std::uint8_t* data, std::int64_t from, std::int64_t to, std::int64_t length,
@@ -54,6 +63,8 @@ class TSchemeIndex {
   // Bit (b0 << 8 | b1) set when some filter entry accepts those two bytes; for the scalar pass.
   std::vector<std::uint64_t> pairBits_;
   bool singleFirst_[256] = {};
+  // The fixed runs of the match records; null when some record has none (every window may hit).
+  std::shared_ptr<const TSchemeIndex> recordRuns_;
 };
 
 }  // namespace tolvane

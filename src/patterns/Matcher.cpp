@@ -85,6 +85,10 @@ int FindMatch(const std::uint8_t* buffer, int length, TMMatch& record) {
   while (anchor < count && record.KindAt(anchor) == ekAny) ++anchor;
   const bool anchored = anchor < count && record.KindAt(anchor) == ekByte;
   const std::uint8_t anchorByte = anchored ? record.ByteAt(anchor) : 0;
+  // A bracket there anchors the same way: a byte outside it fails without binding anything.
+  const bool bracketed = anchor < count && record.KindAt(anchor) == ekAlt;
+  bool inBracket[256] = {};
+  for (int i = anchor; bracketed && i < count && record.KindAt(i) == ekAlt; ++i) inBracket[record.ByteAt(i)] = true;
   bool changed = true;
   for (int p = 0; p < length; ++p) {
     if (anchored) {
@@ -92,6 +96,9 @@ int FindMatch(const std::uint8_t* buffer, int length, TMMatch& record) {
       const void* at = std::memchr(buffer + p + anchor, anchorByte, static_cast<std::size_t>(length - p - anchor));
       if (at == nullptr) return -1;
       p = static_cast<int>(static_cast<const std::uint8_t*>(at) - buffer) - anchor;
+    } else if (bracketed) {
+      while (p + anchor < length && !inBracket[buffer[p + anchor]]) ++p;
+      if (p + anchor >= length) return -1;
     }
     if (changed) {
       std::memset(record.VarBound, 0, sizeof record.VarBound);
