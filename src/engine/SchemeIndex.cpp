@@ -163,6 +163,40 @@ __attribute__((target("avx2"))) inline __m256i WideCandidates(const TWideFilter&
   return hit;
 }
 
+__attribute__((target("avx2"))) inline std::uint64_t RoundBits(__m256i low, __m256i high) {
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+         static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
+}
+
+// The rounds of 64 positions for a filter of a few pairs and no single bytes (the usual sets):
+// the filter stays in registers and the loop over it is unrolled. Returns where the rounds end.
+template <std::size_t Pairs, class TVerify>
+__attribute__((target("avx2"))) std::int64_t FewPairRounds(const TWideFilter& filter, const std::uint8_t* data,
+                                                            std::int64_t at, std::int64_t stop, TVerify& verify) {
+  __m256i firsts[Pairs];
+  __m256i seconds[Pairs];
+  for (std::size_t k = 0; k < Pairs; ++k) {
+    firsts[k] = filter.firsts[k];
+    seconds[k] = filter.seconds[k];
+  }
+  for (; at < stop; at += 64) {
+    const __m256i here0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at));
+    const __m256i next0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + 1));
+    const __m256i here1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + 32));
+    const __m256i next1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + at + 33));
+    __m256i low = _mm256_setzero_si256();
+    __m256i high = _mm256_setzero_si256();
+    for (std::size_t k = 0; k < Pairs; ++k) {
+      low = _mm256_or_si256(low, _mm256_and_si256(_mm256_cmpeq_epi8(here0, firsts[k]), _mm256_cmpeq_epi8(next0, seconds[k])));
+      high = _mm256_or_si256(high, _mm256_and_si256(_mm256_cmpeq_epi8(here1, firsts[k]), _mm256_cmpeq_epi8(next1, seconds[k])));
+    }
+    const __m256i any = _mm256_or_si256(low, high);
+    if (_mm256_testz_si256(any, any)) continue;
+    verify(at, RoundBits(low, high));
+  }
+  return at;
+}
+
 }  // namespace
 
 // The same with 64 positions a round, where the processor has AVX2: most rounds hold no
@@ -179,16 +213,26 @@ __attribute__((target("avx2"))) void TSchemeIndex::FindWide(const std::uint8_t* 
   }
   for (std::size_t k = 0; k < singles_.size(); ++k) filter.singles[k] = _mm256_set1_epi8(static_cast<char>(singles_[k]));
   const std::int64_t stop = std::min(to, length - 64);  // the last load, at + 33, reads 32 bytes
+  const auto verify = [&](std::int64_t round, std::uint64_t bits) {
+    VerifyCandidates(data, round, bits, to, length, base, out);
+  };
   std::int64_t at = from;
-  for (; at < stop; at += 64) {
-    const __m256i low = WideCandidates(filter, data + at);
-    const __m256i high = WideCandidates(filter, data + at + 32);
-    const __m256i any = _mm256_or_si256(low, high);
-    if (_mm256_testz_si256(any, any)) continue;
-    const std::uint64_t bits = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
-                               static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
-    VerifyCandidates(data, at, bits, to, length, base, out);
-  }
+  if (filter.ones == 0 && filter.pairs == 1)
+    at = FewPairRounds<1>(filter, data, at, stop, verify);
+  else if (filter.ones == 0 && filter.pairs == 2)
+    at = FewPairRounds<2>(filter, data, at, stop, verify);
+  else if (filter.ones == 0 && filter.pairs == 3)
+    at = FewPairRounds<3>(filter, data, at, stop, verify);
+  else if (filter.ones == 0 && filter.pairs == 4)
+    at = FewPairRounds<4>(filter, data, at, stop, verify);
+  else
+    for (; at < stop; at += 64) {
+      const __m256i low = WideCandidates(filter, data + at);
+      const __m256i high = WideCandidates(filter, data + at + 32);
+      const __m256i any = _mm256_or_si256(low, high);
+      if (_mm256_testz_si256(any, any)) continue;
+      verify(at, RoundBits(low, high));
+    }
   from = std::max(from, std::min(at, to));
 }
 
