@@ -22,20 +22,17 @@ bool SelectsAnyMatch(const TRVXSeek& seek, std::size_t scheme) {
   return false;
 }
 
-// The longest run of literal bytes among the elements before the first bracket or gap, where
-// each element stands for one position: a hit at p has these bytes at p + (the run's index).
-// Empty when there is none.
-std::string FixedRun(const TMMatch& match) {
+// The longest run of literal bytes next to each other in the match string. A hit lies wholly in
+// the bytes FindMatch is given, so these bytes occur there too. Empty when there is none.
+std::string LiteralRun(const TMMatch& match) {
   std::string best;
   std::string run;
   for (int i = 0; i < match.ElementCount(); ++i) {
-    const TElementKind kind = match.KindAt(i);
-    if (kind != ekByte && kind != ekAny && kind != ekVar) break;
-    if (kind == ekByte) {
+    if (match.KindAt(i) == ekByte) {
       run += static_cast<char>(match.ByteAt(i));
       if (run.size() > best.size()) best = run;
     } else {
-      run.clear();
+      run.clear();  // a gap, bracket, variable or any byte: what follows is not next to it
     }
   }
   return best;
@@ -53,11 +50,11 @@ TSchemeIndex::TSchemeIndex(const TRVXSeek& seek) : pairBits_(65536 / 64, 0) {
     literals.push_back(scheme.MatchBytes.substr(0, static_cast<std::size_t>(scheme.MatchLen)));
   }
   AddLiterals(literals);
-  // Every record that some scheme may select needs a fixed run, or no window can be ruled out.
+  // Every record that some scheme may select needs a literal run, or no window can be ruled out.
   std::vector<std::string> runs;
   for (const auto& match : seek.MatchList) {
     if (match->SchemeMask == 0) continue;  // never tried
-    std::string run = FixedRun(*match);
+    std::string run = LiteralRun(*match);
     if (run.empty()) return;
     runs.push_back(std::move(run));
   }

@@ -29,8 +29,8 @@ class TSchemeIndex {
   int LongestLiteral() const { return longest_; }
 
   // False when FindHit cannot hit in these bytes: every match record that FindHit may try holds
-  // a run of fixed bytes at a fixed place before any bracket or gap, and none of those runs
-  // occurs here. Most windows with a scheme occurrence are passed over by this test alone.
+  // a run of literal bytes, and none of those runs occurs here. Most windows with a scheme
+  // occurrence are passed over by this test alone.
   bool MayHit(const std::uint8_t* window, std::int64_t length) const;
 
   // Appends every occurrence that lies wholly in data[0, length) and starts below startLimit, in
@@ -39,7 +39,7 @@ class TSchemeIndex {
             std::vector<TSchemeOccurrence>& out) const;
 
  private:
-  // The index of the given byte strings (for the match records' fixed runs).
+  // The index of the given byte strings (for the match records' literal runs).
   explicit TSchemeIndex(const std::vector<std::string>& literals);
   void AddLiterals(const std::vector<std::string>& literals);
   // The shortest scheme that starts at data[at] and fits before length; 0 for none.
@@ -63,7 +63,7 @@ class TSchemeIndex {
   // Bit (b0 << 8 | b1) set when some filter entry accepts those two bytes; for the scalar pass.
   std::vector<std::uint64_t> pairBits_;
   bool singleFirst_[256] = {};
-  // The fixed runs of the match records; null when some record has none (every window may hit).
+  // The literal runs of the match records; null when some record has none (every window may hit).
   std::shared_ptr<const TSchemeIndex> recordRuns_;
 };
 

@@ -248,6 +248,35 @@ TEST_F(FastScanDiffTest, MatchesEndingAtEveryPlaceAroundWindowEnds) {
   EXPECT_EQ(ExpectSameOutcome(patterns, files, true, false), static_cast<int>(files.size()));
 }
 
+// Windows with the scheme but without any record's longest run of literal bytes are passed over
+// without FindHit. A run ends at a bracket, gap, variable or "??" (the longest one may lie after
+// them), and a record without literal bytes lets no window be passed over; each instance ends
+// at places around the window ends, among many lone scheme occurrences.
+TEST_F(FastScanDiffTest, WindowsWithoutARecordsLiteralRunArePassedOverExactly) {
+  struct TCase {
+    const char* records;
+    std::string instance;
+  };
+  const TCase cases[] = {
+      {"# BRACKET\r\n%1 ?? 22 33 44 [55 66] 77\r\n?? ?? 00\r\n", "\x01\x02\x22\x33\x44\x66\x77"},
+      {"# GAP\r\n11 *03 22 33 88\r\n00\r\n", std::string("\x11\x00\x00\x22\x33\x88", 6)},
+      {"# NOBYTE\r\n[22] [33] %1 %1\r\n?? 00\r\n# OTHER\r\n55 22 33\r\n00\r\n", "\x22\x33\x05\x05"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.records);
+    const std::string patterns = std::string("@ S\r\n22 33\r\n") + c.records;
+    std::vector<TTestFile> files;
+    for (const int end : {1020, 1029, 1031, 1036, 2053, 2055, 70000}) {
+      std::string bytes(static_cast<std::size_t>(end + 500), '\x90');
+      for (std::size_t at = 100; at + 3 < bytes.size(); at += 700) bytes.replace(at, 3, "\x22\x33\x91");
+      bytes.replace(static_cast<std::size_t>(end) - c.instance.size(), c.instance.size(), c.instance);
+      files.push_back({"E" + std::to_string(end) + ".EXE", bytes});
+    }
+    EXPECT_EQ(ExpectSameOutcome(patterns, files, false, false), static_cast<int>(files.size()));
+    EXPECT_EQ(ExpectSameOutcome(patterns, files, true, false), static_cast<int>(files.size()));
+  }
+}
+
 // The shipped pattern sets over real machine code: this program's own executable, cut into files
 // of a few sizes, with the planted byte sequences of a few fixable idioms.
 TEST_F(FastScanDiffTest, ShippedPatternSetsOverMachineCodeGiveTheSameOutcome) {
