@@ -56,7 +56,7 @@ std::string ReplacementText(const TFileScan& scan, int hit, int start) {
 // log holds. A fix that then cannot be written takes its entry back.
 void FixAndLog(TFileScan& scan, int hit, int start, std::int64_t position, const std::string& found) {
   const std::string after = ReplacementText(scan, hit, start);
-  const std::int64_t entryStart = dos::FileSeek(LogSlot.Handle, 0, dos::TSeekOrigin::Current);
+  const std::int64_t entryStart = OutputEnd(LogSlot);
   try {
     WriteHitEntry(scan.FileName, position, found, after, *scan.Record);
   } catch (...) {
@@ -68,7 +68,7 @@ void FixAndLog(TFileScan& scan, int hit, int start, std::int64_t position, const
   try {
     WriteFix(scan, hit, start);
   } catch (...) {
-    if (entryStart >= 0) dos::FileTruncate(LogSlot.Handle, entryStart);
+    TakeBackTo(LogSlot, entryStart);
     throw;
   }
   ShowHit(scan.FileName, position, true, *scan.Seek);

@@ -15,7 +15,7 @@ void WriteHitEntry(std::string_view fileName, std::int64_t position, std::string
                    const TMMatch& record) {
   // An entry is whole or not there: lines of an entry cut short by a failed write are taken back,
   // or the reader would take the next entry's lines (of a later run) as the rest of this one.
-  const std::int64_t entryStart = dos::FileSeek(LogSlot.Handle, 0, dos::TSeekOrigin::Current);
+  const std::int64_t entryStart = OutputEnd(LogSlot);
   try {
     WriteLineFmt(LogSlot, "Find In %s at %d, (%s)", {fileName, position, record.Name});
     WriteLine(LogSlot, before);
@@ -25,7 +25,7 @@ void WriteHitEntry(std::string_view fileName, std::int64_t position, std::string
     }
     WriteLine(LogSlot, "");
   } catch (...) {
-    if (entryStart >= 0) dos::FileTruncate(LogSlot.Handle, entryStart);
+    TakeBackTo(LogSlot, entryStart);
     throw;
   }
 }

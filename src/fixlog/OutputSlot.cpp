@@ -18,11 +18,12 @@ namespace {
 bool WriteWhole(TOutputSlot& slot, std::string_view text) {
   const std::string line = OutputLine(text);
   const auto length = static_cast<std::int64_t>(line.size());
-  const std::int64_t start = dos::FileSeek(slot.Handle, 0, dos::TSeekOrigin::Current);
+  const std::int64_t start = OutputEnd(slot);
   if (dos::FileWrite(slot.Handle, line.data(), length) != length) {
-    if (start >= 0) dos::FileTruncate(slot.Handle, start);
+    TakeBackTo(slot, start);
     return false;
   }
+  if (start >= 0) slot.End = start + length;
   slot.Written = true;
   return true;
 }
@@ -39,13 +40,24 @@ void OpenOutput(TOutputSlot& slot, std::string_view path) {
   slot.Handle = dos::FileExists(path) ? dos::FileOpen(path, dos::TOpenMode::ReadWrite) : dos::FileCreate(path);
   slot.Path = std::string(path);
   slot.Written = false;
-  if (slot.Handle != dos::kNoHandle) dos::FileSeek(slot.Handle, 0, dos::TSeekOrigin::End);
+  slot.End = slot.Handle != dos::kNoHandle ? dos::FileSeek(slot.Handle, 0, dos::TSeekOrigin::End) : -1;
 }
 
 void CloseOutput(TOutputSlot& slot) {
   if (slot.Handle != dos::kNoHandle) dos::FileClose(slot.Handle);
   slot.Handle = dos::kNoHandle;
   slot.Written = false;
+  slot.End = -1;
+}
+
+std::int64_t OutputEnd(const TOutputSlot& slot) {
+  return slot.End >= 0 ? slot.End : dos::FileSeek(slot.Handle, 0, dos::TSeekOrigin::Current);
+}
+
+void TakeBackTo(TOutputSlot& slot, std::int64_t end) {
+  if (end < 0) return;
+  // A failed cut leaves the file's end unknown: later lines ask the file again.
+  slot.End = dos::FileTruncate(slot.Handle, end) ? end : -1;
 }
 
 void WriteLine(TOutputSlot& slot, std::string_view text) {

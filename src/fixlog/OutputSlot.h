@@ -2,6 +2,7 @@
 // The program's two output files, appended to a line at a time during a run: the fix log and
 // COPYFILE.BAT of deferred copies. Every line goes out with one write call as soon as it is
 // built, so after a failure the file holds every line written before it.
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -15,6 +16,9 @@ struct TOutputSlot {
   dos::THandle Handle = dos::kNoHandle;  // kNoHandle while closed (or when the open failed)
   std::string Path;                      // as opened; named in the write errors
   bool Written = false;                  // a line has been written since the slot was opened
+  // Where the next line goes, kept here so that no line has to ask the file; -1 when the open or
+  // its seek failed (the file is then asked).
+  std::int64_t End = -1;
 };
 
 // The fix log (every Fix, Scan and Deep Scan run) and COPYFILE.BAT (Fix runs).
@@ -31,6 +35,11 @@ void CloseOutput(TOutputSlot& slot);
 void WriteLine(TOutputSlot& slot, std::string_view text);
 // Formats, then as WriteLine, except that a short write raises "Log File %s write error".
 void WriteLineFmt(TOutputSlot& slot, std::string_view format, std::initializer_list<FormatArg> args = {});
+
+// Where the next line will start, for taking back a group of lines later.
+std::int64_t OutputEnd(const TOutputSlot& slot);
+// Cuts the file back to an end taken with OutputEnd: lines written since then are gone.
+void TakeBackTo(TOutputSlot& slot, std::int64_t end);
 
 // The line as written: at most 255 characters with its CR LF. A text too long for both keeps
 // its line end and loses its last characters, so a reader never joins two lines.

@@ -1,6 +1,7 @@
 // LogHit: the pane line and the exact bytes of a log entry, changed and unchanged.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "engine/RVXSeek.h"
@@ -10,6 +11,7 @@
 #include "platform/DosFs.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
+#include "text/Errors.h"
 
 namespace tolvane {
 namespace {
@@ -57,6 +59,22 @@ TEST_F(LogHitTest, AChangedInstanceAddsReplWithAndTheAfterDump) {
   EXPECT_EQ(Log(),
             "Find In C:\\APPS\\DEMO.EXE at 5, (REC1)\r\n11 22 33 44 \r\n55 \r\nRepl With \r\n11 22 55 66 \r\n\r\n"
             "Find In C:\\APPS\\DEMO.EXE at 4064, (REC1)\r\n77 \r\nRepl With \r\n88 \r\n\r\n");
+}
+
+// Every failing line of an entry takes the whole entry back, and the lines after it start where it
+// started: no hole, no rest of the cut entry.
+TEST_F(LogHitTest, AnEntryCutShortIsTakenBackAndTheNextStartsInItsPlace) {
+  seek.FoundInstances = 1;
+  LogHit("C:\\A.EXE", 1, "11 ", "22 ", record, seek);
+  const std::string first = "Find In C:\\A.EXE at 1, (REC1)\r\n11 \r\nRepl With \r\n22 \r\n\r\n";
+  for (int failing = 1; failing <= 5; ++failing) {
+    dos::InjectFault(dos::TFaultOp::Write, failing, ENOSPC);
+    EXPECT_THROW(WriteHitEntry("C:\\B.EXE", 2, "33 ", "44 ", record), TUserException) << failing;
+    dos::ClearFaults();
+  }
+  WriteHitEntry("C:\\C.EXE", 3, "55 ", "", record);
+  WriteLine(LogSlot, "after");
+  EXPECT_EQ(Log(), first + "Find In C:\\C.EXE at 3, (REC1)\r\n55 \r\n\r\nafter\r\n");
 }
 
 }  // namespace
