@@ -50,8 +50,8 @@ void ListDir(const std::string& directory, const std::string& mask, const std::s
     file.Path = std::move(path);
     file.Entry = entry;
   }
-  for (const dos::TFileEntry& entry : dos::FindFiles(directory + "*.*", dos::faDirectory))
-    if ((entry.Attr & dos::faDirectory) != 0 && !entry.Name.starts_with('.'))
+  for (const dos::TFileEntry& entry : dos::FindDirectories(directory))
+    if (!entry.Name.starts_with('.'))
       ListDir(directory + entry.Name + "\\", mask, skip, out);
 }
 

@@ -42,9 +42,9 @@ std::int64_t WalkFilePass(const std::string& directory, const std::string& mask,
 std::int64_t WalkSubdirectories(const std::string& directory, const std::string& mask, TWalkCallback action,
                                 TWalkCallback selection) {
   std::int64_t total = 0;
-  // Asked without the hidden bit, the search never returns a hidden or system directory.
-  for (const dos::TFileEntry& entry : dos::FindFiles(directory + "*.*", dos::faDirectory)) {
-    if ((entry.Attr & dos::faDirectory) != 0 && !entry.Name.starts_with('.')) {
+  // Hidden and system directories are never listed.
+  for (const dos::TFileEntry& entry : dos::FindDirectories(directory)) {
+    if (!entry.Name.starts_with('.')) {
       const std::string subdirectory = directory + entry.Name + "\\";
       ShowStatus("Directory \"%s\"", {subdirectory});
       ProcessMessages();

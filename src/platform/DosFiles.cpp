@@ -66,13 +66,6 @@ bool FileExists(std::string_view path) {
   return Existing(path, st) && S_ISREG(st.st_mode);
 }
 
-bool DirectoryExists(std::string_view path) {
-  struct stat st;
-  auto host = HostPathOf(path);
-  // A drive folder counts through whatever it is mapped to; below it nothing is followed.
-  if (host && ExpandPath(path).size() == 3) return stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-  return host && detail::StatVisible(*host, st) && S_ISDIR(st.st_mode);
-}
 
 int FileGetAttr(std::string_view path) {
   struct stat st;
@@ -137,7 +130,24 @@ std::optional<TFileEntry> FileEntry(std::string_view path) {
   return detail::EntryOf(ExpandPath(path).size() == 3 ? "" : detail::HostBaseName(*host), st);
 }
 
-std::vector<TFileEntry> FindFiles(std::string_view dirAndMask, std::uint8_t attrs) {
+namespace {
+
+// The directory's host path when it exists as a directory. A drive folder counts through whatever
+// it is mapped to; below it nothing is followed.
+std::optional<std::string> ExistingDirectory(std::string_view path) {
+  struct stat st;
+  auto host = HostPathOf(path);
+  if (!host) return std::nullopt;
+  const bool isDirectory = ExpandPath(path).size() == 3 ? stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode)
+                                                         : detail::StatVisible(*host, st) && S_ISDIR(st.st_mode);
+  if (!isDirectory) return std::nullopt;
+  return host;
+}
+
+// The listing behind FindFiles and FindDirectories. The entry type the directory reports spares
+// the status call of every entry that cannot be listed (links, special files, directories when
+// none are asked for, files when only directories are); an unknown type is always looked at.
+std::vector<TFileEntry> ListEntries(std::string_view dirAndMask, std::uint8_t attrs, bool directoriesOnly) {
   std::vector<TFileEntry> found;
   const std::string full = ExpandPath(dirAndMask);
   const auto cut = full.rfind('\\');
@@ -145,30 +155,50 @@ std::vector<TFileEntry> FindFiles(std::string_view dirAndMask, std::uint8_t attr
   std::string mask = full.substr(cut + 1);
   if (mask.empty()) mask = "*.*";
   detail::Succeed();
-  if (!DirectoryExists(directory)) {
+  const auto host = ExistingDirectory(directory);
+  if (!host) {
     if (LastErrorCode() == 0) detail::Fail(ENOTDIR);
     return found;
   }
-  const auto host = HostPathOf(directory);
   DIR* dir = opendir(host->c_str());
   if (!dir) {
     detail::Fail(errno);
     return found;
   }
+  const bool directories = (attrs & faDirectory) != 0;
   while (const dirent* item = readdir(dir)) {
     const std::string_view name = item->d_name;
     if (name == "." || name == ".." || !detail::IsDosName(name) || !MatchesMask(mask, name)) continue;
     if (name.front() == '.' && (attrs & faHidden) == 0) continue;
+    const unsigned char type = item->d_type;
+    if (type != DT_UNKNOWN) {
+      const bool listable = type == DT_DIR ? directories : type == DT_REG && !directoriesOnly;
+      if (!listable) continue;
+    }
     struct stat st;
     if (fstatat(dirfd(dir), item->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !detail::IsVisibleType(st.st_mode))
       continue;
-    if (S_ISDIR(st.st_mode) && (attrs & faDirectory) == 0) continue;
+    if (S_ISDIR(st.st_mode) ? !directories : directoriesOnly) continue;
     found.push_back(detail::EntryOf(std::string(name), st));
   }
   closedir(dir);
   std::sort(found.begin(), found.end(), [](const TFileEntry& a, const TFileEntry& b) { return a.Name < b.Name; });
   detail::Succeed();
   return found;
+}
+
+}  // namespace
+
+bool DirectoryExists(std::string_view path) { return ExistingDirectory(path).has_value(); }
+
+std::vector<TFileEntry> FindFiles(std::string_view dirAndMask, std::uint8_t attrs) {
+  return ListEntries(dirAndMask, attrs, false);
+}
+
+std::vector<TFileEntry> FindDirectories(std::string_view directory) {
+  std::string dirAndMask(directory);
+  if (dirAndMask.empty() || dirAndMask.back() != '\\') dirAndMask += '\\';
+  return ListEntries(dirAndMask + "*.*", faDirectory, true);
 }
 
 }  // namespace tolvane::dos

@@ -114,6 +114,10 @@ std::optional<TFileEntry> FileEntry(std::string_view path);
 // path is the mask ("C:\DEMO\*.*"). An empty list with LastErrorCode() 0 means nothing matched;
 // otherwise the directory could not be read.
 std::vector<TFileEntry> FindFiles(std::string_view dirAndMask, std::uint8_t attrs);
+// The visible directories in a directory (the path, with or without its closing backslash), in
+// name order, hidden ones left out: what FindFiles(directory\*.*, faDirectory) lists, without
+// its files.
+std::vector<TFileEntry> FindDirectories(std::string_view directory);
 // True when the name matches the DOS wildcard mask (compared in capitals; "X.*" and "X." also
 // match names without an extension).
 bool MatchesMask(std::string_view mask, std::string_view name);

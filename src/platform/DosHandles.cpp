@@ -1,8 +1,11 @@
 // File handles: open, create, seek, read, write, set the last-write time, close. Every open,
 // create, read and write passes the fault seam first.
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "platform/DosInternal.h"
@@ -21,11 +24,8 @@ std::int64_t FailCount(int error) {
   return -1;
 }
 
-// O_NOFOLLOW and O_NONBLOCK: a link or FIFO swapped in after the check is neither followed nor
-// waited on; the descriptor is then checked to be a regular file.
-THandle OpenRegular(const std::string& host, int flags, mode_t mode = 0) {
-  const int fd = open(host.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, mode);
-  if (fd < 0) return FailHandle(errno);
+// The descriptor of a fresh open is kept only when it is a regular file.
+THandle KeepRegular(int fd) {
   struct stat st;
   if (fstat(fd, &st) != 0) {
     const int error = errno;
@@ -36,9 +36,41 @@ THandle OpenRegular(const std::string& host, int flags, mode_t mode = 0) {
     close(fd);
     return FailHandle(S_ISDIR(st.st_mode) ? EISDIR : ELOOP);
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // F_SETFL changes only the status flags, of which the open set none but O_NONBLOCK.
+  fcntl(fd, F_SETFL, 0);
   detail::Succeed();
   return fd;
+}
+
+// O_NOFOLLOW and O_NONBLOCK: a link or FIFO swapped in after the check is neither followed nor
+// waited on; the descriptor is then checked to be a regular file.
+constexpr int kOpenGuards = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+
+THandle OpenRegular(const std::string& host, int flags, mode_t mode = 0) {
+  const int fd = open(host.c_str(), flags | kOpenGuards, mode);
+  if (fd < 0) return FailHandle(errno);
+  return KeepRegular(fd);
+}
+
+// Reading a file by the exact spelling of its path, in one call that refuses a link anywhere on
+// the way: when it opens, every component exists under the name given, which is what the
+// name-by-name resolution would have chosen. nullopt when it does not open (another case, a link,
+// a missing name, a drive folder reached through a link, a kernel without openat2): the
+// resolution then decides, with its own errors.
+std::optional<THandle> OpenExactSpelling(std::string_view path) {
+  static std::atomic<bool> available{true};
+  if (!available.load(std::memory_order_relaxed)) return std::nullopt;
+  const auto host = detail::ExactSpelling(path);
+  if (!host) return std::nullopt;
+  open_how how{};
+  how.flags = O_RDONLY | kOpenGuards;
+  how.resolve = RESOLVE_NO_SYMLINKS;
+  const long fd = syscall(SYS_openat2, AT_FDCWD, host->c_str(), &how, sizeof how);
+  if (fd < 0) {
+    if (errno == ENOSYS || errno == EPERM) available.store(false, std::memory_order_relaxed);
+    return std::nullopt;
+  }
+  return KeepRegular(static_cast<int>(fd));
 }
 
 // A read-only entry is never opened for writing, also not by root, as DOS refuses it: the
@@ -53,6 +85,8 @@ bool ReadOnlyEntry(const std::string& host) {
 THandle FileOpen(std::string_view path, TOpenMode mode) {
   int error = 0;
   if (detail::TakeFault(TFaultOp::Open, error)) return FailHandle(error);
+  if (mode == TOpenMode::Read)
+    if (const auto exact = OpenExactSpelling(path)) return *exact;
   auto host = HostPathOf(path);
   if (!host) return kNoHandle;
   if (mode == TOpenMode::ReadWrite && ReadOnlyEntry(*host)) return FailHandle(EACCES);

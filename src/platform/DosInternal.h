@@ -32,6 +32,11 @@ bool StatVisible(const std::string& hostPath, struct stat& st);
 std::uint8_t AttrOf(std::string_view name, const struct stat& st);
 TFileEntry EntryOf(std::string name, const struct stat& st);
 
+// The host path that spells every component of the DOS path exactly as given, below its drive
+// folder; nullopt when the path has no such spelling (no component, a name DOS cannot carry, a
+// path too long). When each component of it exists under that name, it is what HostPathOf gives.
+std::optional<std::string> ExactSpelling(std::string_view dosPath);
+
 // The last component of a host path ("" for "/").
 std::string HostBaseName(const std::string& hostPath);
 

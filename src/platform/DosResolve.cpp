@@ -66,6 +66,27 @@ std::string JoinHost(const std::string& dir, std::string_view name) {
 
 }  // namespace
 
+namespace detail {
+
+std::optional<std::string> ExactSpelling(std::string_view dosPath) {
+  const std::string full = ExpandPath(dosPath);
+  if (full.size() > kShortMax || full.size() <= 3) return std::nullopt;
+  auto folder = DriveFolder(full[0]);
+  if (!folder) return std::nullopt;
+  std::string host = *folder;
+  std::string_view rest = std::string_view(full).substr(3);
+  while (!rest.empty()) {
+    const auto end = rest.find('\\');
+    const std::string_view name = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    if (!IsDosName(name) || name == "." || name == "..") return std::nullopt;
+    host = JoinHost(host, name);
+  }
+  return host;
+}
+
+}  // namespace detail
+
 std::optional<std::string> HostPathOf(std::string_view dosPath) {
   const std::string full = ExpandPath(dosPath);
   if (full.size() > kShortMax) {

@@ -91,6 +91,28 @@ TEST_F(FindFilesTest, NoMatchIsNoErrorAndAMissingFolderIs) {
   EXPECT_NE(dos::LastErrorCode(), 0);
 }
 
+TEST_F(FindFilesTest, DirectoriesAloneAreTheVisibleDirectoriesOfTheFullListing) {
+  using V = std::vector<std::string>;
+  auto directories = [](std::string_view path) {
+    V names;
+    for (const auto& entry : dos::FindDirectories(path)) {
+      EXPECT_EQ(entry.Attr, dos::faDirectory) << entry.Name;
+      names.push_back(entry.Name);
+    }
+    return names;
+  };
+  // Neither files, nor the hidden directory, nor the link to a directory.
+  EXPECT_EQ(directories("C:\\D"), (V{"sub"}));
+  EXPECT_EQ(directories("c:\\d\\"), (V{"sub"}));
+  EXPECT_EQ(directories("C:\\"), (V{"TOLVANE", "d"}));
+  EXPECT_TRUE(directories("C:\\D\\SUB").empty());
+  EXPECT_EQ(dos::LastErrorCode(), 0);
+  EXPECT_TRUE(directories("C:\\NOWHERE").empty());
+  EXPECT_NE(dos::LastErrorCode(), 0);
+  EXPECT_TRUE(directories("C:\\D\\LINKDIR").empty());
+  EXPECT_NE(dos::LastErrorCode(), 0);
+}
+
 TEST_F(FindFilesTest, ADriveRootIsListed) {
   const auto names = Names("C:\\*.*", dos::faDirectory);
   EXPECT_EQ(names, (std::vector<std::string>{"TOLVANE", "d"}));
