@@ -78,27 +78,41 @@ int FindMatch(const std::uint8_t* buffer, int length, TMMatch& record) {
   // A record without elements (empty, or only "]") never matches.
   const int count = record.ElementCount();
   if (record.MatchLen == 0 || count == 0 || length <= 0) return -1;
-  // The first literal byte, when only "??" stand before it, anchors every start: a position
-  // whose byte at that offset differs fails there without binding anything. With a literal
-  // first element this is the first-byte start.
-  int anchor = 0;
-  while (anchor < count && record.KindAt(anchor) == ekAny) ++anchor;
+  // The first literal byte that only "??" and brackets stand before anchors every start: those
+  // take one position each, so the literal lies at a fixed offset from the start, and a position
+  // whose byte there differs fails by then without binding anything. With a literal first
+  // element this is the first-byte start.
+  int anchor = 0;        // element of the literal
+  int anchorOffset = 0;  // its position counted from the start
+  while (anchor < count && (record.KindAt(anchor) == ekAny || record.KindAt(anchor) == ekAlt)) {
+    if (record.KindAt(anchor) == ekAlt)
+      while (anchor + 1 < count && record.KindAt(anchor + 1) == ekAlt) ++anchor;  // one position
+    ++anchor;
+    ++anchorOffset;
+  }
   const bool anchored = anchor < count && record.KindAt(anchor) == ekByte;
   const std::uint8_t anchorByte = anchored ? record.ByteAt(anchor) : 0;
-  // A bracket there anchors the same way: a byte outside it fails without binding anything.
-  const bool bracketed = anchor < count && record.KindAt(anchor) == ekAlt;
-  bool inBracket[256] = {};
-  for (int i = anchor; bracketed && i < count && record.KindAt(i) == ekAlt; ++i) inBracket[record.ByteAt(i)] = true;
+  // Without such a literal, a leading bracket anchors the same way (after leading "??"): a byte
+  // outside it fails without binding anything.
+  int bracket = 0;
+  while (bracket < count && record.KindAt(bracket) == ekAny) ++bracket;
+  const bool bracketed = !anchored && bracket < count && record.KindAt(bracket) == ekAlt;
+  bool inBracket[256];
+  if (bracketed) {
+    std::memset(inBracket, 0, sizeof inBracket);
+    for (int i = bracket; i < count && record.KindAt(i) == ekAlt; ++i) inBracket[record.ByteAt(i)] = true;
+  }
   bool changed = true;
   for (int p = 0; p < length; ++p) {
     if (anchored) {
-      if (p + anchor >= length) return -1;
-      const void* at = std::memchr(buffer + p + anchor, anchorByte, static_cast<std::size_t>(length - p - anchor));
+      if (p + anchorOffset >= length) return -1;
+      const void* at =
+          std::memchr(buffer + p + anchorOffset, anchorByte, static_cast<std::size_t>(length - p - anchorOffset));
       if (at == nullptr) return -1;
-      p = static_cast<int>(static_cast<const std::uint8_t*>(at) - buffer) - anchor;
+      p = static_cast<int>(static_cast<const std::uint8_t*>(at) - buffer) - anchorOffset;
     } else if (bracketed) {
-      while (p + anchor < length && !inBracket[buffer[p + anchor]]) ++p;
-      if (p + anchor >= length) return -1;
+      while (p + bracket < length && !inBracket[buffer[p + bracket]]) ++p;
+      if (p + bracket >= length) return -1;
     }
     if (changed) {
       std::memset(record.VarBound, 0, sizeof record.VarBound);
