@@ -89,8 +89,22 @@ void BM_SchemeIndexFind(benchmark::State& state) {
   state.counters["occurrences"] = static_cast<double>(found.size());
 }
 
+// The same pass over one region again and again: the bytes stay in cache, as after a read.
+void BM_SchemeIndexFindCached(benchmark::State& state) {
+  const std::vector<std::uint8_t> bytes = ProgramBytes();
+  const TSchemeIndex index(Setup().seek);
+  std::vector<TSchemeOccurrence> found;
+  for (auto _ : state) {
+    found.clear();
+    index.Find(bytes.data(), kRegionBytes, 0, INT64_MAX, found);
+    benchmark::DoNotOptimize(found.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kRegionBytes));
+}
+
 BENCHMARK(BM_ScanFileBlocks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanFileRegions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SchemeIndexFind)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SchemeIndexFindCached)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -21,7 +21,7 @@ runs=${BENCH_RUNS:-5}
 if [ ! -x "$build/drive_c/TOLVANE/tolvane" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVANE_BUILD_BENCH=ON >/dev/null
 fi
-cmake --build "$build" -j "$cores" --target tolvane >/dev/null
+cmake --build "$build" -j "$cores" --target tolvane pattern_files >/dev/null
 cmake --build "$build" -j "$cores" --target bench_gui_scan >/dev/null 2>&1 || true
 program=$build/drive_c/TOLVANE
 tolvane=$program/tolvane

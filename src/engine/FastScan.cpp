@@ -73,6 +73,20 @@ class TRegion {
     return false;
   }
 
+  // How many of the next block windows can be passed over without a look: windows that each
+  // start 1024 bytes after the last, hold filled + 1024 bytes already in the region, and end
+  // before the first end of an occurrence that starts in them (so none holds a complete one).
+  std::int64_t QuietWindows(std::int64_t base, int filled) {
+    while (next_ < occurrences_.size() && occurrences_[next_].Start < base) ++next_;
+    std::int64_t firstEnd = INT64_MAX;  // occurrences are in start order; ends are not
+    for (std::size_t k = next_; k < occurrences_.size() && occurrences_[k].Start < firstEnd; ++k)
+      firstEnd = std::min(firstEnd, occurrences_[k].End);
+    const std::int64_t lastEnd = std::min(End(), firstEnd - 1);  // the last byte a window may end at, + 1
+    const std::int64_t firstWindowEnd = base + filled + kScanBlockSize;
+    if (lastEnd < firstWindowEnd) return 0;
+    return (lastEnd - firstWindowEnd) / kScanBlockSize + 1;
+  }
+
   // A hit was treated: a fix may have moved the handle or replaced it.
   void HandleMayHaveMoved() { readHandle_ = dos::kNoHandle; }
 
@@ -122,8 +136,16 @@ void WalkWindows(TFileScan& scan, const TSchemeIndex& index, TVisitor& visitor) 
   scan.Base = 0;
   scan.Filled = 0;
   bool readEnded = false;
+  // After a miss the block loop keeps MaxMatchLen - 1 bytes, reads a block, and moves on by
+  // exactly one block: from then on, windows without an occurrence are passed over in bulk, all
+  // but the last, which takes the ordinary way (its read, status and gauge).
+  const int steadyFilled = scan.Seek->MaxMatchLen - 1;
   for (;;) {
     if (scan.Filled < kScanRefillThreshold) {
+      if (!readEnded && steadyFilled >= 0 && scan.Filled == steadyFilled) {
+        const std::int64_t quiet = region.QuietWindows(scan.Base, scan.Filled);
+        if (quiet > 1) scan.Base += (quiet - 1) * kScanBlockSize;
+      }
       if (!visitor.BeforeRead(scan)) return;
       if (!readEnded) {
         const std::int64_t from = scan.Base + scan.Filled;
@@ -144,8 +166,10 @@ void WalkWindows(TFileScan& scan, const TSchemeIndex& index, TVisitor& visitor) 
       std::memcpy(scan.Buffer, window, static_cast<std::size_t>(scan.Filled));
       hit = FindHit(scan.Buffer, scan.Filled, scan.Record, *scan.Seek);
       if (hit >= 0) {
+        // Only the fix step moves or replaces the handle, and only in a run that may fix.
+        const bool mayFix = scan.Seek->FixIf || scan.Seek->AskIf;
         visitor.OnHit(scan, hit);
-        region.HandleMayHaveMoved();
+        if (mayFix) region.HandleMayHaveMoved();
         // A fix changed the buffer (and the file): the region takes the same bytes. The advance
         // drops every byte a fix writes, so no later window sees them; this keeps the region
         // equal to the file all the same.
@@ -242,9 +266,13 @@ void ShowFileStatus(const TFileScan& scan) {
 }
 
 void ScanRegions(TFileScan& scan) {
-  const TSchemeIndex index(*scan.Seek);
   TRunVisitor visitor;
-  WalkWindows(scan, index, visitor);
+  if (const TSchemeIndex* shared = scan.Seek->RunIndex) {
+    WalkWindows(scan, *shared, visitor);
+    return;
+  }
+  const TSchemeIndex own(*scan.Seek);
+  WalkWindows(scan, own, visitor);
 }
 
 TFileFindings FindInFile(const std::string& path, TRVXSeek& patterns, const TSchemeIndex& index,

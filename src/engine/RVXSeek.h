@@ -19,6 +19,7 @@ struct TFixedItem {
 };
 
 using TMatchList = std::vector<std::unique_ptr<TMMatch>>;
+class TSchemeIndex;
 
 class TRVXSeek {
  public:
@@ -39,6 +40,10 @@ class TRVXSeek {
   bool FixIf = false;     // fix without asking (when AskIf is false)
   bool AskIf = false;     // ask before each fix
   bool BackUpIf = false;  // back a file up before its first change
+
+  // The scheme index of the pattern set, built once for a walk that does not change the set;
+  // null outside one (each file then builds its own).
+  const TSchemeIndex* RunIndex = nullptr;
 
   void ZeroCounters() { SearchedFiles = FoundFiles = FoundInstances = ModifiedInstances = ModifiedFiles = 0; }
 };

@@ -4,6 +4,7 @@
 #include "engine/ParallelScan.h"
 #include "engine/RVXSeek.h"
 #include "engine/ScanFile.h"
+#include "engine/SchemeIndex.h"
 #include "engine/Walk.h"
 #include "fixlog/OutputSlot.h"
 #include "host/Feedback.h"
@@ -53,9 +54,27 @@ void CloseRunOutputs(bool fix) {
 
 }  // namespace
 
+namespace {
+
+// The pattern set stays as loaded for the whole walk: its scheme index is built once.
+class TRunIndexScope {
+ public:
+  explicit TRunIndexScope(TRVXSeek& seek) : seek_(seek), index_(seek) { seek_.RunIndex = &index_; }
+  ~TRunIndexScope() { seek_.RunIndex = nullptr; }
+  TRunIndexScope(const TRunIndexScope&) = delete;
+  TRunIndexScope& operator=(const TRunIndexScope&) = delete;
+
+ private:
+  TRVXSeek& seek_;
+  const TSchemeIndex index_;
+};
+
+}  // namespace
+
 void SearchFiles(const std::string& target, TRVXSeek& seek) {
   CurrentSeek = &seek;
   seek.ZeroCounters();
+  const TRunIndexScope index(seek);
   try {
     const TScanAhead ahead(target, seek);  // workers scan ahead when --jobs asks for them
     WalkFiles(target, ahead.Action(), SelectExecutable);
