@@ -237,7 +237,9 @@ TEST_F(FastScanDiffTest, MatchesEndingAtEveryPlaceAroundWindowEnds) {
       "@ S\r\n22 33\r\n# TAIL\r\n11 ?? 22 33\r\n?? 00 ?? ??\r\n^ LONG\r\n44 44 44 44 44 44 44\r\n";
   std::vector<TTestFile> files;
   const std::string match = "\x11\x55\x22\x33";
-  for (const int end : {1020, 1024, 1028, 1029, 1030, 1031, 1032, 1036, 2048, 2052, 2053, 2054, 2055, 3077, 3078, 3079}) {
+  // Far into a file, after long stretches without any occurrence, and around the ends of reads.
+  for (const int end : {1020, 1024, 1028, 1029, 1030, 1031, 1032, 1036, 2048, 2052, 2053, 2054, 2055, 3077, 3078, 3079,
+                        65535, 65536, 65537, 131071, 131072, 131073, 204800, 204801}) {
     for (const int size : {end, end + 1, end + 300}) {
       std::string bytes(static_cast<std::size_t>(size), '\x90');
       bytes.replace(static_cast<std::size_t>(end) - match.size(), match.size(), match);
