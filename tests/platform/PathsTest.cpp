@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "DosFixture.h"
@@ -164,6 +165,43 @@ TEST_F(PathsTest, LinksAndSpecialFilesAreNeitherEnteredNorOpenedNorReplaced) {
   EXPECT_EQ(ReadHostFile(Host("target.txt")), "keep");
   EXPECT_TRUE(std::filesystem::is_symlink(Host("link.txt")));
   EXPECT_FALSE(std::filesystem::exists(Host("real/NEW.TXT")));
+}
+
+// A file opened for reading by the very spelling of its host path: each name exists as written,
+// so nothing is resolved, yet links and special files are refused on the way as by the resolution;
+// a drive folder reached through a link still counts.
+TEST_F(PathsTest, OpeningByTheExactSpellingReadsWhatTheResolutionNamesAndRefusesLinks) {
+  drive.Write("Game.exe", "mixed");
+  drive.Write("GAME.EXE", "upper");
+  drive.Write("real/inside.exe", "inside");
+  drive.Write("real/sub/deep.exe", "deep");
+  std::filesystem::create_directory_symlink(Host("real"), Host("linkdir"));
+  std::filesystem::create_symlink(Host("real/inside.exe"), Host("real/link.exe"));
+  ASSERT_EQ(mkfifo(Host("real/pipe").c_str(), 0600), 0);
+  auto contents = [](std::string_view path) -> std::string {
+    const dos::THandle h = dos::FileOpen(path, dos::TOpenMode::Read);
+    if (h == dos::kNoHandle) return "(refused)";
+    char buffer[16];
+    const auto got = dos::FileRead(h, buffer, sizeof buffer);
+    dos::FileClose(h);
+    return std::string(buffer, static_cast<std::size_t>(std::max<std::int64_t>(got, 0)));
+  };
+  EXPECT_EQ(contents("C:\\Game.exe"), "mixed");
+  EXPECT_EQ(contents("C:\\GAME.EXE"), "upper");
+  EXPECT_EQ(contents("C:\\game.EXE"), "upper");  // no exact spelling: first in name order
+  EXPECT_EQ(contents("C:\\real\\sub\\deep.exe"), "deep");
+  EXPECT_EQ(contents("C:\\linkdir\\inside.exe"), "(refused)");
+  EXPECT_EQ(contents("C:\\linkdir\\sub\\deep.exe"), "(refused)");
+  EXPECT_EQ(contents("C:\\real\\link.exe"), "(refused)");
+  EXPECT_EQ(contents("C:\\real\\pipe"), "(refused)");  // never blocks
+  EXPECT_EQ(contents("C:\\real"), "(refused)");
+  EXPECT_EQ(dos::LastErrorCode(), EISDIR);
+  EXPECT_EQ(contents("C:\\real\\inside.exe\\x"), "(refused)");
+
+  dos::MapDrive('L', Host("linkdir"));
+  EXPECT_EQ(contents("L:\\inside.exe"), "inside");
+  EXPECT_EQ(contents("L:\\sub\\deep.exe"), "deep");
+  EXPECT_EQ(contents("L:\\link.exe"), "(refused)");
 }
 
 }  // namespace
