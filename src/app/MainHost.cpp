@@ -21,7 +21,17 @@ TMainHost::TMainHost(TMainForm& form)
       gaugeRepaint_(form.Gauge) {}
 
 void TMainHost::SetStatus(std::string_view text) {
-  form_.StatusLine->setText(FromBytes(text));
+  // A run sets a status for every file; setting the label's text alone costs it a layout, so
+  // between its repaint turns only the latest text is kept.
+  waitingStatus_.assign(text);
+  statusWaits_ = true;
+  if (statusRepaint_.Due()) ShowWaitingStatus();
+}
+
+void TMainHost::ShowWaitingStatus() {
+  if (!statusWaits_) return;
+  statusWaits_ = false;
+  form_.StatusLine->setText(FromBytes(waitingStatus_));
   statusRepaint_.Changed();
 }
 
@@ -53,6 +63,7 @@ void TMainHost::SetGauge(int percent) {
 
 void TMainHost::ProcessMessages() {
   if (paneRepaint_.Due()) ShowNewLines();
+  if (statusRepaint_.Due()) ShowWaitingStatus();
   QCoreApplication::processEvents();
 }
 
@@ -78,7 +89,10 @@ void TMainHost::UpdateCommands(bool busy) {
 
 void TMainHost::HoldRepaints(bool hold) {
   // Whatever is released shows every line: a box, the result window or the end of the run.
-  if (!hold) ShowNewLines();
+  if (!hold) {
+    ShowNewLines();
+    ShowWaitingStatus();
+  }
   for (TRepaintLimiter* limiter : {&statusRepaint_, &paneRepaint_, &gaugeRepaint_}) {
     if (hold)
       limiter->Hold();

@@ -1,8 +1,9 @@
 #pragma once
 // The main window as the core's host: status line, message pane and percent bar (physical
 // repaint at most every 15 ms per widget), the questions as the program's dialogs, and the result
-// window. During a run the pane takes its new lines in one insert per repaint turn; the status
-// line and the bar take their state on every call.
+// window. During a run the pane takes its new lines in one insert per repaint turn and the status
+// line its latest text at its turn (the bar takes its state on every call); whatever waits is
+// shown before a window of the run opens and when the run ends.
 #include "app/Widgets.h"
 #include "host/Host.h"
 
@@ -39,6 +40,8 @@ class TMainHost : public IHost {
   void HoldRepaints(bool hold);
   // Puts the lines not yet in the pane into it and paints the pane when its turn has come.
   void ShowNewLines();
+  // Puts a status text that waits for its turn into the status line.
+  void ShowWaitingStatus();
 
   TMainForm& form_;
   TRepaintLimiter statusRepaint_;
@@ -46,6 +49,9 @@ class TMainHost : public IHost {
   TRepaintLimiter gaugeRepaint_;
   // How many of the form's pane lines the pane widget holds; the rest wait for its turn.
   std::size_t linesInPane_ = 0;
+  // The latest status text while it waits for the status line's turn.
+  std::string waitingStatus_;
+  bool statusWaits_ = false;
 };
 
 }  // namespace tolvane::app

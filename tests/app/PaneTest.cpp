@@ -1,5 +1,6 @@
 // The message pane during a run takes its lines in batches: whenever a window of the run opens
 // and when the run ends it holds every line; between event points it holds a prefix of them.
+// The status line likewise shows the run's latest status whenever a window opens and at the end.
 // The result window holds the pane's lines exactly and opens scrolled to the last one.
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -12,6 +13,7 @@
 #include "app/InfoForm.h"
 #include "app/MainForm.h"
 #include "app/Widgets.h"
+#include "host/Host.h"
 
 using namespace tolvane;
 using namespace tolvane::app;
@@ -32,6 +34,31 @@ QStringList Lines(const std::vector<std::string>& lines) {
   for (const auto& line : lines) out << QString::fromUtf8(line.data(), qsizetype(line.size()));
   return out;
 }
+
+// Passes everything on to the window's own host and keeps the latest status text.
+class TStatusTap : public IHost {
+ public:
+  explicit TStatusTap(IHost& to) : to_(to) {}
+  QString latest;
+  void SetStatus(std::string_view text) override {
+    latest = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    to_.SetStatus(text);
+  }
+  void AppendMessage(std::string_view line) override { to_.AppendMessage(line); }
+  void ClearMessages() override { to_.ClearMessages(); }
+  void SetGauge(int percent) override { to_.SetGauge(percent); }
+  void ProcessMessages() override { to_.ProcessMessages(); }
+  TFixAnswer AskFix(std::string_view question) override { return to_.AskFix(question); }
+  TModAnswer AskIndirect(std::string_view label) override { return to_.AskIndirect(label); }
+  TMsgButton MessageBox(TMsgKind kind, std::string_view text, TMsgButtons buttons) override {
+    return to_.MessageBox(kind, text, buttons);
+  }
+  void UpdateCommands(bool busy) override { to_.UpdateCommands(busy); }
+  void ShowResult(const std::vector<std::string>& lines) override { to_.ShowResult(lines); }
+
+ private:
+  IHost& to_;
+};
 
 QStringList PaneWidgetLines(const TMainForm& form) {
   const QString text = form.MemoMsg->toPlainText();
@@ -65,6 +92,33 @@ class TPaneBatchTest : public QObject {
     QCOMPARE(questions, 30);
     QCOMPARE(lagging, 0);
     QCOMPARE(PaneWidgetLines(form), Lines(form.PaneLines()));
+  }
+
+  void EveryQuestionAndTheEndSeeTheLatestStatus() {
+    TAppDrive drive;
+    drive.WriteDriverLine();
+    drive.WritePatterns();
+    for (int f = 0; f < 5; ++f) drive.Write("DEMO/F" + std::to_string(f) + ".EXE", ProgramWithHits(6));
+    TMainForm form;
+    QVERIFY(form.FormCreate(false));
+    form.EditDir->setText("C:\\DEMO");
+    TStatusTap tap(Host());
+    THostGuard guard(tap);
+    int questions = 0, stale = 0;
+    TModalScript script([&](QWidget* modal) {
+      if (form.StatusLine->text() != tap.latest) ++stale;
+      if (modal->objectName() == "TInfoBoxForm") {
+        ++questions;
+        ClickButton(modal, "&No");
+      } else {
+        ClickButton(modal, "&OK");
+      }
+    });
+    form.EBSearchFix->click();
+    QCOMPARE(questions, 30);
+    QCOMPARE(stale, 0);
+    QVERIFY(!tap.latest.isEmpty());
+    QCOMPARE(form.StatusLine->text(), tap.latest);
   }
 
   void BetweenEventPointsThePaneHoldsTheFirstLines() {
