@@ -83,17 +83,29 @@ echo "tolvane: $(tail -2 "$work/scan1.out" | head -1); --jobs $cores output iden
 echo "yara: $(yara -r -p "$cores" "$work/Pattern.yar" "$tree" | wc -l) (rule, file) matches"
 
 if [ -x "$gui" ]; then
+  # The desktop Scan and tolvane scan --jobs 1 take turns, so that both meet the same moments of a
+  # shared machine; the ratio is of their medians.
   export QT_QPA_PLATFORM=offscreen
-  gui_best=999
+  gui_times=""
+  cli_times=""
   for _ in $(seq "$runs"); do
     t=$("$gui" "$program" "$tree" 'C:\TOLVANE\GUIBENCH.LOG' "$work/gui.pane" 2>/dev/null)
-    gui_best=$(python3 -c "print('%.3f' % min($gui_best, $t))")
+    gui_times="$gui_times $t"
+    rm -f "$work/scan.log"
+    t0=$(date +%s.%N)
+    bash -c "$(scan_command 1)" >/dev/null
+    t1=$(date +%s.%N)
+    cli_times="$cli_times $(python3 -c "print('%.3f' % ($t1 - $t0))")"
   done
-  seconds[gui]=$gui_best
+  median() { python3 -c "import statistics, sys; print('%.3f' % statistics.median(map(float, sys.argv[1:])))" $1; }
+  seconds[gui]=$(median "$gui_times")
+  seconds[gui_cli]=$(median "$cli_times")
   memory[gui]=$(peak "'$gui' '$program' '$tree' 'C:\\TOLVANE\\GUIBENCH.LOG' '$work/gui.pane'")
   cmp -s "$work/gui.pane" "$work/scan1.out" && gsame=yes || gsame=NO
-  printf '%-22s %8s s %10s KB peak   (click to result window, best of %d; pane = tolvane scan: %s)\n' \
+  printf '%-22s %8s s %10s KB peak   (click to result window, median of %d; pane = tolvane scan: %s)\n' \
     gui_scan "${seconds[gui]}" "${memory[gui]}" "$runs" "$gsame"
+  printf '%-22s %8s s               (tolvane scan --jobs 1 in turn with it, median of %d)\n' \
+    gui_turns_cli "${seconds[gui_cli]}" "$runs"
 else
   echo "gui_scan: not built (needs Qt 6 and TOLVANE_BUILD_GUI)"
 fi
@@ -141,5 +153,5 @@ echo "scan --jobs 1 / read          $(ratio "${seconds[scan_jobs1]}" "${seconds[
 echo "scan all cores / read         $(ratio "${seconds[scan_all]}" "${seconds[read]}")"
 echo "scan --jobs 1 / yara -p 1     $(ratio "${seconds[scan_jobs1]}" "${seconds[yara_p1]}")   (goal < 1.0)"
 echo "scan all / yara all ($cores)     $(ratio "${seconds[scan_all]}" "${seconds[yara_all]}")   (goal < 1.0)"
-[ -n "${seconds[gui]:-}" ] && echo "desktop Scan / scan --jobs 1  $(ratio "${seconds[gui]}" "${seconds[scan_jobs1]}")   (goal <= 1.2)"
+[ -n "${seconds[gui]:-}" ] && echo "desktop Scan / scan --jobs 1  $(ratio "${seconds[gui]}" "${seconds[gui_cli]}")   (goal <= 1.2; the two in turn)"
 echo "undo 100,000 / undo 10,000    $(ratio "${seconds[undo100000]}" "${seconds[undo10000]}")   (goal about 10)"

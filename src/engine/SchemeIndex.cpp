@@ -89,7 +89,8 @@ void TSchemeIndex::AddLiterals(const std::vector<std::string>& literals) {
 
 bool TSchemeIndex::MayHit(const std::uint8_t* window, std::int64_t length) const {
   if (!recordRuns_) return true;
-  std::vector<TSchemeOccurrence> found;
+  thread_local std::vector<TSchemeOccurrence> found;  // reused: no allocation per window
+  found.clear();
   recordRuns_->Find(window, length, 0, length, found);
   return !found.empty();
 }
