@@ -64,7 +64,11 @@ void TMainHost::SetGauge(int percent) {
 void TMainHost::ProcessMessages() {
   if (paneRepaint_.Due()) ShowNewLines();
   if (statusRepaint_.Due()) ShowWaitingStatus();
+  // A walk offers an event point before every entry; during a run events are let through at
+  // most every few milliseconds (a Stop waits that long at most).
+  if (statusRepaint_.Held() && sinceEvents_.isValid() && sinceEvents_.elapsed() < kEventInterval) return;
   QCoreApplication::processEvents();
+  sinceEvents_.restart();
 }
 
 TFixAnswer TMainHost::AskFix(std::string_view question) {

@@ -49,6 +49,9 @@ class TMainHost : public IHost {
   TRepaintLimiter gaugeRepaint_;
   // How many of the form's pane lines the pane widget holds; the rest wait for its turn.
   std::size_t linesInPane_ = 0;
+  // Time since events were last let through; milliseconds between two turns during a run.
+  QElapsedTimer sinceEvents_;
+  static constexpr qint64 kEventInterval = 5;
   // The latest status text while it waits for the status line's turn.
   std::string waitingStatus_;
   bool statusWaits_ = false;
