@@ -13,7 +13,7 @@
 #include "app/InfoForm.h"
 #include "app/MainForm.h"
 #include "app/Widgets.h"
-#include "host/Host.h"
+#include "host/ForwardingHost.h"
 
 using namespace tolvane;
 using namespace tolvane::app;
@@ -36,28 +36,14 @@ QStringList Lines(const std::vector<std::string>& lines) {
 }
 
 // Passes everything on to the window's own host and keeps the latest status text.
-class TStatusTap : public IHost {
+class TStatusTap : public TForwardingHost {
  public:
-  explicit TStatusTap(IHost& to) : to_(to) {}
+  using TForwardingHost::TForwardingHost;
   QString latest;
   void SetStatus(std::string_view text) override {
     latest = QString::fromUtf8(text.data(), qsizetype(text.size()));
-    to_.SetStatus(text);
+    TForwardingHost::SetStatus(text);
   }
-  void AppendMessage(std::string_view line) override { to_.AppendMessage(line); }
-  void ClearMessages() override { to_.ClearMessages(); }
-  void SetGauge(int percent) override { to_.SetGauge(percent); }
-  void ProcessMessages() override { to_.ProcessMessages(); }
-  TFixAnswer AskFix(std::string_view question) override { return to_.AskFix(question); }
-  TModAnswer AskIndirect(std::string_view label) override { return to_.AskIndirect(label); }
-  TMsgButton MessageBox(TMsgKind kind, std::string_view text, TMsgButtons buttons) override {
-    return to_.MessageBox(kind, text, buttons);
-  }
-  void UpdateCommands(bool busy) override { to_.UpdateCommands(busy); }
-  void ShowResult(const std::vector<std::string>& lines) override { to_.ShowResult(lines); }
-
- private:
-  IHost& to_;
 };
 
 QStringList PaneWidgetLines(const TMainForm& form) {
