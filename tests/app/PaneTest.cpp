@@ -56,42 +56,21 @@ QStringList PaneWidgetLines(const TMainForm& form) {
 class TPaneBatchTest : public QObject {
   Q_OBJECT
  private slots:
-  void EveryQuestionAndTheEndSeeEveryLine() {
+  // Several files, so that the walk's status lines come between the questions too.
+  void EveryQuestionAndTheEndSeeEveryLineAndTheLatestStatus() {
     TAppDrive drive;
     drive.WriteDriverLine();
     drive.WritePatterns();
-    drive.Write("DEMO/CLOCK.EXE", ProgramWithHits(30));
-    TMainForm form;
-    QVERIFY(form.FormCreate(false));
-    form.EditDir->setText("C:\\DEMO");
-    int questions = 0, lagging = 0;
-    TModalScript script([&](QWidget* modal) {
-      if (PaneWidgetLines(form) != Lines(form.PaneLines())) ++lagging;
-      if (modal->objectName() == "TInfoBoxForm") {
-        ++questions;
-        ClickButton(modal, "&No");
-      } else {
-        ClickButton(modal, "&OK");
-      }
-    });
-    form.EBSearchFix->click();
-    QCOMPARE(questions, 30);
-    QCOMPARE(lagging, 0);
-    QCOMPARE(PaneWidgetLines(form), Lines(form.PaneLines()));
-  }
-
-  void EveryQuestionAndTheEndSeeTheLatestStatus() {
-    TAppDrive drive;
-    drive.WriteDriverLine();
-    drive.WritePatterns();
-    for (int f = 0; f < 5; ++f) drive.Write("DEMO/F" + std::to_string(f) + ".EXE", ProgramWithHits(6));
+    drive.Write("DEMO/CLOCK.EXE", ProgramWithHits(20));
+    for (int f = 0; f < 5; ++f) drive.Write("DEMO/F" + std::to_string(f) + ".EXE", ProgramWithHits(2));
     TMainForm form;
     QVERIFY(form.FormCreate(false));
     form.EditDir->setText("C:\\DEMO");
     TStatusTap tap(Host());
     THostGuard guard(tap);
-    int questions = 0, stale = 0;
+    int questions = 0, lagging = 0, stale = 0;
     TModalScript script([&](QWidget* modal) {
+      if (PaneWidgetLines(form) != Lines(form.PaneLines())) ++lagging;
       if (form.StatusLine->text() != tap.latest) ++stale;
       if (modal->objectName() == "TInfoBoxForm") {
         ++questions;
@@ -102,7 +81,9 @@ class TPaneBatchTest : public QObject {
     });
     form.EBSearchFix->click();
     QCOMPARE(questions, 30);
+    QCOMPARE(lagging, 0);
     QCOMPARE(stale, 0);
+    QCOMPARE(PaneWidgetLines(form), Lines(form.PaneLines()));
     QVERIFY(!tap.latest.isEmpty());
     QCOMPARE(form.StatusLine->text(), tap.latest);
   }
