@@ -64,6 +64,14 @@ std::string JoinHost(const std::string& dir, std::string_view name) {
   return out;
 }
 
+// The next name of a path below its root, taken off the front of rest.
+std::string_view TakeComponent(std::string_view& rest) {
+  const auto end = rest.find('\\');
+  const std::string_view name = rest.substr(0, end);
+  rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+  return name;
+}
+
 }  // namespace
 
 namespace detail {
@@ -76,9 +84,7 @@ std::optional<std::string> ExactSpelling(std::string_view dosPath) {
   std::string host = *folder;
   std::string_view rest = std::string_view(full).substr(3);
   while (!rest.empty()) {
-    const auto end = rest.find('\\');
-    const std::string_view name = rest.substr(0, end);
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    const std::string_view name = TakeComponent(rest);
     if (!IsDosName(name) || name == "." || name == "..") return std::nullopt;
     host = JoinHost(host, name);
   }
@@ -102,9 +108,7 @@ std::optional<std::string> HostPathOf(std::string_view dosPath) {
   std::string_view rest = std::string_view(full).substr(3);
   bool missing = false;  // below a missing component every name keeps its given case
   while (!rest.empty()) {
-    const auto end = rest.find('\\');
-    const std::string_view name = rest.substr(0, end);
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    const std::string_view name = TakeComponent(rest);
     if (!detail::IsDosName(name)) {
       detail::Fail(EINVAL);
       return std::nullopt;
