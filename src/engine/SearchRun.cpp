@@ -7,6 +7,7 @@
 #include "engine/SchemeIndex.h"
 #include "engine/Walk.h"
 #include "fixlog/OutputSlot.h"
+#include "fixlog/OutputTail.h"
 #include "host/Feedback.h"
 #include "host/Host.h"
 #include "patterns/PatternFile.h"
@@ -105,7 +106,11 @@ void RunSearch(TMainState& state, const std::string& target, bool fix, const std
   try {
     GaugeStart(totalKB);
     OpenOutput(LogSlot, state.LogFile);
-    if (fix) OpenOutput(BatchSlot, Homepath() + "\\COPYFILE.BAT");
+    CutPartialEntry(LogSlot);
+    if (fix) {
+      OpenOutput(BatchSlot, Homepath() + "\\COPYFILE.BAT");
+      CutPartialLine(BatchSlot);
+    }
     SearchFiles(target, seek);
   } catch (...) {
     CloseRunOutputs(fix);

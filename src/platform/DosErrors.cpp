@@ -1,4 +1,6 @@
 // Why the last operation failed, and the seam through which tests make one fail.
+#include <signal.h>
+
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -56,6 +58,7 @@ bool TakeFault(TFaultOp op, int& error) {
       ++it;
     }
   }
+  if (hit && error == kFaultKill) raise(SIGKILL);
   return hit;
 }
 

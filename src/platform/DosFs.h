@@ -165,6 +165,8 @@ timespec UnpackDosTime(std::uint32_t packed);
 enum class TFaultOp { Open, Create, Read, Write };
 // Makes the nth next operation of the kind fail (1 = the next one) with the given errno; the
 // failing call does nothing else. Every call of the kind counts, also one that would fail anyway.
+// With kFaultKill the process ends at that call as if killed (SIGKILL), before it does anything.
+inline constexpr int kFaultKill = -1;
 void InjectFault(TFaultOp op, int nth, int error);
 void ClearFaults();
 // True while an injected fault has not yet been hit (a sweep over every operation of a run

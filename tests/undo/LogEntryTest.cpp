@@ -105,6 +105,32 @@ TEST(ReadLogEntry, EndsOfTheLog) {
   }
 }
 
+TEST(ReadLogEntry, AHeadLineEndsAnEntryCutShortAndBeginsTheNext) {
+  // Logs that an earlier run, killed inside an entry, left for the next run to append to.
+  const TDemoInstance demo;
+  const std::string next = Entry("C:\\B.EXE", 4064, demo.before, demo.after);
+  struct TCase {
+    const char* what;
+    std::string cutShort;
+  } cases[] = {
+      {"after the head line", Lines({"Find In C:\\A.EXE at 0, (R)"})},
+      {"inside the before-dump", Lines({"Find In C:\\A.EXE at 0, (R)", "2D 6C"})},
+      {"after the marker", Lines({"Find In C:\\A.EXE at 0, (R)", "2D 6C 07 ", "Repl With "})},
+      {"inside the after-dump", Lines({"Find In C:\\A.EXE at 0, (R)", "2D 6C 07 ", "Repl With ", "2D D0"})},
+  };
+  for (const TCase& c : cases) {
+    test::TRecordingHost host;
+    THostGuard guard(host);
+    const auto entries = ReadAll(c.cutShort + next);
+    ASSERT_EQ(entries.size(), 2u) << c.what;
+    EXPECT_FALSE(entries[0].record.HasRepl) << c.what;  // nothing of it is ever written back
+    EXPECT_EQ(entries[1].path, "C:\\B.EXE") << c.what;
+    EXPECT_TRUE(entries[1].record.HasRepl) << c.what;
+    EXPECT_EQ(entries[1].record.FilePos, 4098) << c.what;
+    EXPECT_EQ(entries[1].record.OldBytes, Bytes({0x33, 0x44})) << c.what;
+  }
+}
+
 TEST(ReadLogEntry, AnEntryWithoutItsAfterDumpEndsItsDumpAtTheMarker) {
   const std::string contents = Lines({"Find In C:\\A.EXE at 10, (R)", "11 22 ", "Repl With "});
   const auto entries = ReadAll(contents);

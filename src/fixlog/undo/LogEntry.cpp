@@ -16,15 +16,30 @@ constexpr std::string_view kHeadAt = " at ";
 constexpr std::string_view kHeadComma = ",";
 constexpr std::string_view kReplMarker = "Repl With ";
 
+// How a dump ended.
+enum class TDumpEnd { EmptyLine, Marker, NextHead, LogEnd };
+
 // The dump lines that follow until an empty line (or, when stopAtMarker, a "Repl With " line),
-// joined and cut at 255 like every text. stopLine is the line that ended them, if any.
-std::string ReadDump(TextLineReader& log, bool stopAtMarker, std::optional<std::string>& stopLine) {
+// joined and cut at 255 like every text. A head line ends the dump too and stays unread: it
+// begins the next entry, and a dump line never holds "Find In " (so an entry cut short by a
+// killed run never takes in the next one's lines).
+std::string ReadDump(TextLineReader& log, bool stopAtMarker, TDumpEnd& end) {
   std::string dump;
-  stopLine.reset();
+  end = TDumpEnd::LogEnd;
   while (!log.AtEnd()) {
+    const TextLineReader beforeLine = log;
     std::string line = log.ReadLine();
-    if (line.empty() || (stopAtMarker && Pos(kReplMarker, line) > 0)) {
-      stopLine = std::move(line);
+    if (line.empty()) {
+      end = TDumpEnd::EmptyLine;
+      break;
+    }
+    if (stopAtMarker && Pos(kReplMarker, line) > 0) {
+      end = TDumpEnd::Marker;
+      break;
+    }
+    if (Pos(kHeadStart, line) > 0) {
+      log = beforeLine;
+      end = TDumpEnd::NextHead;
       break;
     }
     dump = Cut255(dump + line);
@@ -56,13 +71,15 @@ std::optional<std::string> ReadLogEntry(TextLineReader& log, TFindRec& record, s
   const std::size_t posStart = a - 1 + kHeadAt.size();
   record.FilePos = StrToInt(std::string_view(head).substr(posStart, c - 1 - posStart));
 
-  std::optional<std::string> stopLine;
-  record.OldBytes = HexToBytes(ReadDump(log, true, stopLine));
+  TDumpEnd end;
+  record.OldBytes = HexToBytes(ReadDump(log, true, end));
   record.NewBytes.clear();
-  if (stopLine && Pos(kReplMarker, *stopLine) > 0) {
-    record.HasRepl = true;
-    record.NewBytes = HexToBytes(ReadDump(log, false, stopLine));
-    DropCommonBeginning(record);
+  if (end == TDumpEnd::Marker) {
+    record.NewBytes = HexToBytes(ReadDump(log, false, end));
+    // An after-dump that the next head line cut short is not the whole fix: its fix was never
+    // written, and a part of it could match a later fix of the same place.
+    record.HasRepl = end != TDumpEnd::NextHead;
+    if (record.HasRepl) DropCommonBeginning(record);
   }
   return path;
 }
