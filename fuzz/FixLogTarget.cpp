@@ -7,11 +7,11 @@
 #include "FuzzTargets.h"
 #include "engine/HexText.h"
 #include "engine/RVXSeek.h"
-#include "fixlog/undo/HexBytes.h"
-#include "fixlog/undo/ReadLog.h"
-#include "fixlog/undo/UndoFiles.h"
 #include "text/Errors.h"
 #include "text/TextFile.h"
+#include "undo/HexBytes.h"
+#include "undo/ReadLog.h"
+#include "undo/UndoFiles.h"
 
 namespace tolvane::fuzz {
 

@@ -25,10 +25,11 @@
 #include "app/Widgets.h"
 #include "app/YearSetForm.h"
 #include "engine/Commands.h"
-#include "fixlog/undo/UndoCommand.h"
+#include "engine/RewriteCommand.h"
 #include "host/Feedback.h"
 #include "patterns/Rewrite.h"
 #include "settings/DriverInstall.h"
+#include "undo/UndoCommand.h"
 
 namespace tolvane::app {
 

@@ -15,6 +15,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
 #include "engine/RVXSeek.h"
+#include "engine/RewriteCommand.h"
 #include "patterns/PatternFile.h"
 #include "patterns/Rewrite.h"
 #include "text/Format.h"

@@ -9,7 +9,7 @@
 #include "cli/CliContext.h"
 #include "cli/CommandHost.h"
 #include "cli/CommandOptions.h"
-#include "fixlog/undo/UndoCommand.h"
+#include "undo/UndoCommand.h"
 
 namespace tolvane::cli {
 namespace {

@@ -1,10 +1,10 @@
 #include "engine/Commands.h"
 
 #include "engine/CommandScope.h"
-#include "engine/PaneRecorder.h"
 #include "engine/SearchRun.h"
 #include "host/Feedback.h"
 #include "host/Host.h"
+#include "host/PaneRecorder.h"
 
 namespace tolvane {
 

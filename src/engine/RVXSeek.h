@@ -3,31 +3,18 @@
 // counters and the switches that decide whether found instances are fixed. It owns every
 // record in its lists; destroying it releases them.
 #include <cstdint>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "engine/FindRec.h"
-#include "patterns/TMMatch.h"
+#include "fixlog/FindRec.h"
+#include "patterns/PatternSet.h"
 
 namespace tolvane {
 
-// One item of FixedRecList: the file path in capitals and its entry.
-struct TFixedItem {
-  std::string Text;
-  TFindRec Record;
-};
-
-using TMatchList = std::vector<std::unique_ptr<TMMatch>>;
 class TSchemeIndex;
 
-class TRVXSeek {
+// The pattern set (MaxMatchLen and the three lists) is the engine's own part of it.
+class TRVXSeek : public TPatternSet {
  public:
-  // Largest MatchLen among exclusion and match records; sizes the block overlap and window.
-  int MaxMatchLen = 0;
-  TMatchList SchemeList;   // "@" entries, file order; entry j owns bit j of SchemeMask
-  TMatchList ExcludeList;  // "^" entries, longest first
-  TMatchList MatchList;    // three-line entries, longest first
   std::vector<TFixedItem> FixedRecList;  // Undo only, in log order
 
   // The run's counters, widened to 32 bits (the messages that show them stay the same).

@@ -58,9 +58,9 @@ void FixAndLog(TFileScan& scan, int hit, int start, std::int64_t position, const
   const std::string after = ReplacementText(scan, hit, start);
   const std::int64_t entryStart = OutputEnd(LogSlot);
   try {
-    WriteHitEntry(scan.FileName, position, found, after, *scan.Record);
+    WriteHitEntry(scan.FileName, position, found, after, scan.Record->Name);
   } catch (...) {
-    ShowHit(scan.FileName, position, false, *scan.Seek);
+    ShowHit(scan.FileName, position, false, scan.Seek->FoundInstances);
     // ScanFile puts the mode back only for a file that holds a fix; read-only may be off.
     if (!scan.Modified) dos::FileRestoreAttr(scan.FileName, scan.Entry);
     throw;
@@ -71,7 +71,7 @@ void FixAndLog(TFileScan& scan, int hit, int start, std::int64_t position, const
     TakeBackTo(LogSlot, entryStart);
     throw;
   }
-  ShowHit(scan.FileName, position, true, *scan.Seek);
+  ShowHit(scan.FileName, position, true, scan.Seek->FoundInstances);
 }
 
 }  // namespace
@@ -91,7 +91,7 @@ void TreatHit(TFileScan& scan, int hit) {
     // Read after PrepareForWrite: on the indirect route the log names the copy.
     FixAndLog(scan, hit, start, position, found);
   } else {
-    LogHit(scan.FileName, position, found, "", *scan.Record, seek);
+    LogHit(scan.FileName, position, found, "", scan.Record->Name, seek.FoundInstances);
   }
 }
 

@@ -1,6 +1,5 @@
 #include "engine/SearchRun.h"
 
-#include "engine/PaneRecorder.h"
 #include "engine/ParallelScan.h"
 #include "engine/RVXSeek.h"
 #include "engine/ScanFile.h"
@@ -10,6 +9,7 @@
 #include "fixlog/OutputTail.h"
 #include "host/Feedback.h"
 #include "host/Host.h"
+#include "host/PaneRecorder.h"
 #include "patterns/PatternFile.h"
 #include "text/Errors.h"
 

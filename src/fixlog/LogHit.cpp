@@ -1,23 +1,21 @@
 #include "fixlog/LogHit.h"
 
-#include "engine/RVXSeek.h"
 #include "fixlog/OutputSlot.h"
 #include "host/Feedback.h"
-#include "patterns/TMMatch.h"
 
 namespace tolvane {
 
-void ShowHit(std::string_view fileName, std::int64_t position, bool changed, const TRVXSeek& seek) {
-  AddMessage(changed ? "%3d %s,%4d Modified" : "%3d %s,%d", {seek.FoundInstances, fileName, position});
+void ShowHit(std::string_view fileName, std::int64_t position, bool changed, std::int32_t foundInstances) {
+  AddMessage(changed ? "%3d %s,%4d Modified" : "%3d %s,%d", {foundInstances, fileName, position});
 }
 
 void WriteHitEntry(std::string_view fileName, std::int64_t position, std::string_view before, std::string_view after,
-                   const TMMatch& record) {
+                   std::string_view recordName) {
   // An entry is whole or not there: lines of an entry cut short by a failed write are taken back,
   // or the reader would take the next entry's lines (of a later run) as the rest of this one.
   const std::int64_t entryStart = OutputEnd(LogSlot);
   try {
-    WriteLineFmt(LogSlot, "Find In %s at %d, (%s)", {fileName, position, record.Name});
+    WriteLineFmt(LogSlot, "Find In %s at %d, (%s)", {fileName, position, recordName});
     WriteLine(LogSlot, before);
     if (!after.empty()) {
       WriteLine(LogSlot, "Repl With ");
@@ -31,9 +29,9 @@ void WriteHitEntry(std::string_view fileName, std::int64_t position, std::string
 }
 
 void LogHit(std::string_view fileName, std::int64_t position, std::string_view before, std::string_view after,
-            const TMMatch& record, const TRVXSeek& seek) {
-  ShowHit(fileName, position, !after.empty(), seek);
-  WriteHitEntry(fileName, position, before, after, record);
+            std::string_view recordName, std::int32_t foundInstances) {
+  ShowHit(fileName, position, !after.empty(), foundInstances);
+  WriteHitEntry(fileName, position, before, after, recordName);
 }
 
 }  // namespace tolvane

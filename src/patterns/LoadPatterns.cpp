@@ -48,15 +48,15 @@ std::uint16_t SchemeMaskOf(const TMMatch& record, const TMatchList& schemes) {
   return mask;
 }
 
-int LoadPatterns(TRVXSeek& seek, std::string_view path) {
+int LoadPatterns(TPatternSet& patterns, std::string_view path) {
   if (!dos::FileExists(path)) RaiseUserError("Error! Pattern File \"%s\" was not found.", {path});
   ShowStatus("Creating Patterns ...");
   const std::string contents = ReadWholeFile(path);
   TextLineReader file(contents);
-  seek.SchemeList.clear();
-  seek.ExcludeList.clear();
-  seek.MatchList.clear();
-  seek.MaxMatchLen = 0;
+  patterns.SchemeList.clear();
+  patterns.ExcludeList.clear();
+  patterns.MatchList.clear();
+  patterns.MaxMatchLen = 0;
 
   for (std::string header = ReadPatternLine(file); !header.empty(); header = ReadPatternLine(file)) {
     const TEntryKind kind = KindOfHeader(header);
@@ -66,19 +66,19 @@ int LoadPatterns(TRVXSeek& seek, std::string_view path) {
     ParseHeader(header, *record);
     ParseMatch(*record, matchText);
     if (kind == TEntryKind::Match) ParseRepl(*record, replText);
-    if (kind != TEntryKind::Scheme && record->MatchLen > seek.MaxMatchLen) seek.MaxMatchLen = record->MatchLen;
-    TMatchList& list = kind == TEntryKind::Scheme    ? seek.SchemeList
-                       : kind == TEntryKind::Exclude ? seek.ExcludeList
-                                                     : seek.MatchList;
+    if (kind != TEntryKind::Scheme && record->MatchLen > patterns.MaxMatchLen) patterns.MaxMatchLen = record->MatchLen;
+    TMatchList& list = kind == TEntryKind::Scheme    ? patterns.SchemeList
+                       : kind == TEntryKind::Exclude ? patterns.ExcludeList
+                                                     : patterns.MatchList;
     list.push_back(std::move(record));
   }
 
-  const int matchCount = static_cast<int>(seek.MatchList.size());
+  const int matchCount = static_cast<int>(patterns.MatchList.size());
   ShowStatus("There are %d kinds of pattern", {matchCount});
-  if (!seek.ExcludeList.empty()) SortByMatchLen(seek.ExcludeList, 0, static_cast<int>(seek.ExcludeList.size()) - 1);
-  if (!seek.MatchList.empty()) SortByMatchLen(seek.MatchList, 0, matchCount - 1);
-  for (auto& record : seek.MatchList) record->SchemeMask = SchemeMaskOf(*record, seek.SchemeList);
-  for (auto& record : seek.MatchList)
+  if (!patterns.ExcludeList.empty()) SortByMatchLen(patterns.ExcludeList, 0, static_cast<int>(patterns.ExcludeList.size()) - 1);
+  if (!patterns.MatchList.empty()) SortByMatchLen(patterns.MatchList, 0, matchCount - 1);
+  for (auto& record : patterns.MatchList) record->SchemeMask = SchemeMaskOf(*record, patterns.SchemeList);
+  for (auto& record : patterns.MatchList)
     if (record->SchemeMask == 0) RaiseUserError("Match record %s not Include in scheme record", {record->Name});
   return matchCount;
 }

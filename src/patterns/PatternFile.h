@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/RVXSeek.h"
+#include "patterns/PatternSet.h"
 #include "patterns/TMMatch.h"
 #include "text/TextFile.h"
 
@@ -22,10 +22,10 @@ std::string ReadPatternLine(TextLineReader& file);
 // that is no 16-bit decimal integer.
 void ParseHeader(std::string_view line, TMMatch& record);
 
-// Fills the engine's pattern set from the file and returns the number of match records.
+// Fills the pattern set from the file and returns the number of match records.
 // Raises the missing-file error, the header errors and "Match record %s not Include in scheme
-// record"; records loaded before an error stay in the engine.
-int LoadPatterns(TRVXSeek& seek, std::string_view path);
+// record"; records loaded before an error stay in the set.
+int LoadPatterns(TPatternSet& patterns, std::string_view path);
 
 // Sorts list[first..last], longest MatchLen first. Equal lengths take the order this quicksort
 // gives: the scanner takes the first match record that matches, so this order is kept as is.

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/RVXSeek.h"
+#include "patterns/PatternSet.h"
 #include "patterns/TMMatch.h"
 
 namespace tolvane {
@@ -39,11 +39,7 @@ void ResetFillerRandom();
 std::string MatchLine(const TMMatch& record);
 std::string ReplLine(const TMMatch& record);
 
-// Writes the engine's pattern set to the file (replacing it only once the whole file is written).
-void WritePatterns(const TRVXSeek& seek, std::string_view path);
-
-// homeDir\Pattern.Sav -> homeDir\Pattern.RVX, then (only when that worked)
-// homeDir\Search.Sav -> homeDir\Search.RVX. Each step's engine sits in seekSlot while it works.
-void ReWritePattern(std::string_view homeDir, TRVXSeek*& seekSlot);
+// Writes the pattern set to the file (replacing it only once the whole file is written).
+void WritePatterns(const TPatternSet& patterns, std::string_view path);
 
 }  // namespace tolvane

@@ -1,6 +1,4 @@
-// Writing a loaded pattern set as a pattern file, and the rewriting command.
-#include <memory>
-
+// Writing a loaded pattern set as a pattern file.
 #include "patterns/PatternFile.h"
 #include "patterns/Rewrite.h"
 #include "platform/DosFs.h"
@@ -27,44 +25,25 @@ void SaveWhole(std::string_view path, const std::string& contents) {
   }
 }
 
-struct TSeekSlotGuard {
-  TRVXSeek*& slot;
-  ~TSeekSlotGuard() { slot = nullptr; }
-};
-
-void RewriteOne(std::string_view homeDir, std::string_view source, std::string_view target, TRVXSeek*& seekSlot) {
-  auto seek = std::make_unique<TRVXSeek>();
-  seekSlot = seek.get();
-  TSeekSlotGuard guard{seekSlot};
-  const std::string home(homeDir);
-  LoadPatterns(*seek, home + "\\" + std::string(source));
-  WritePatterns(*seek, home + "\\" + std::string(target));
-}
-
 }  // namespace
 
-void WritePatterns(const TRVXSeek& seek, std::string_view path) {
+void WritePatterns(const TPatternSet& patterns, std::string_view path) {
   std::string contents;
   auto line = [&contents](const std::string& text) { contents += WithCrLf(text); };
-  for (std::size_t i = 0; i < seek.SchemeList.size(); ++i) {
+  for (std::size_t i = 0; i < patterns.SchemeList.size(); ++i) {
     line(Format("@ %d", {static_cast<long long>(i)}));
-    line(MatchLine(*seek.SchemeList[i]));
+    line(MatchLine(*patterns.SchemeList[i]));
   }
-  for (std::size_t i = 0; i < seek.MatchList.size(); ++i) {
+  for (std::size_t i = 0; i < patterns.MatchList.size(); ++i) {
     line(Format("# F_%d", {static_cast<long long>(i)}));
-    line(MatchLine(*seek.MatchList[i]));
-    line(ReplLine(*seek.MatchList[i]));
+    line(MatchLine(*patterns.MatchList[i]));
+    line(ReplLine(*patterns.MatchList[i]));
   }
-  for (std::size_t i = 0; i < seek.ExcludeList.size(); ++i) {
+  for (std::size_t i = 0; i < patterns.ExcludeList.size(); ++i) {
     line(Format("^ %d", {static_cast<long long>(i)}));
-    line(MatchLine(*seek.ExcludeList[i]));
+    line(MatchLine(*patterns.ExcludeList[i]));
   }
   SaveWhole(path, contents);
-}
-
-void ReWritePattern(std::string_view homeDir, TRVXSeek*& seekSlot) {
-  RewriteOne(homeDir, "Pattern.Sav", "Pattern.RVX", seekSlot);
-  RewriteOne(homeDir, "Search.Sav", "Search.RVX", seekSlot);
 }
 
 }  // namespace tolvane

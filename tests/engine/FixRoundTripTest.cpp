@@ -12,9 +12,9 @@
 
 #include "engine/Commands.h"
 #include "engine/EngineDrive.h"
-#include "fixlog/undo/UndoCommand.h"
 #include "support/FileStamp.h"
 #include "text/Errors.h"
+#include "undo/UndoCommand.h"
 
 namespace tolvane {
 namespace {

@@ -12,8 +12,8 @@
 #include "engine/Commands.h"
 #include "engine/ScanFixture.h"
 #include "support/FileStamp.h"
-#include "fixlog/undo/UndoCommand.h"
 #include "text/Errors.h"
+#include "undo/UndoCommand.h"
 
 namespace tolvane {
 namespace {

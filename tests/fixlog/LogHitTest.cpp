@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <string>
 
-#include "engine/RVXSeek.h"
 #include "fixlog/LogHit.h"
 #include "fixlog/OutputSlot.h"
 #include "patterns/TMMatch.h"
@@ -36,14 +35,14 @@ class LogHitTest : public ::testing::Test {
   TRecordingHost host;
   THostGuard guard{host};
   TMMatch record;
-  TRVXSeek seek;
+  std::int32_t foundInstances = 0;  // the run's count that the pane line shows
 };
 
 TEST_F(LogHitTest, AnUnchangedInstanceHasHeadBeforeDumpAndEmptyLine) {
-  seek.FoundInstances = 1;
-  LogHit("C:\\APP\\A.EXE", 5, "11 22 ", "", record, seek);
-  seek.FoundInstances = 1234;
-  LogHit("C:\\APP\\B.EXE", 968, "33 ", "", record, seek);
+  foundInstances = 1;
+  LogHit("C:\\APP\\A.EXE", 5, "11 22 ", "", record.Name, foundInstances);
+  foundInstances = 1234;
+  LogHit("C:\\APP\\B.EXE", 968, "33 ", "", record.Name, foundInstances);
   EXPECT_EQ(host.messages, (std::vector<std::string>{"  1 C:\\APP\\A.EXE,5", "1234 C:\\APP\\B.EXE,968"}));
   EXPECT_EQ(Log(),
             "Find In C:\\APP\\A.EXE at 5, (REC1)\r\n11 22 \r\n\r\n"
@@ -51,9 +50,9 @@ TEST_F(LogHitTest, AnUnchangedInstanceHasHeadBeforeDumpAndEmptyLine) {
 }
 
 TEST_F(LogHitTest, AChangedInstanceAddsReplWithAndTheAfterDump) {
-  seek.FoundInstances = 3;
-  LogHit("C:\\APPS\\DEMO.EXE", 5, "11 22 33 44 \r\n55 ", "11 22 55 66 ", record, seek);
-  LogHit("C:\\APPS\\DEMO.EXE", 4064, "77 ", "88 ", record, seek);
+  foundInstances = 3;
+  LogHit("C:\\APPS\\DEMO.EXE", 5, "11 22 33 44 \r\n55 ", "11 22 55 66 ", record.Name, foundInstances);
+  LogHit("C:\\APPS\\DEMO.EXE", 4064, "77 ", "88 ", record.Name, foundInstances);
   EXPECT_EQ(host.messages, (std::vector<std::string>{"  3 C:\\APPS\\DEMO.EXE,   5 Modified",
                                                      "  3 C:\\APPS\\DEMO.EXE,4064 Modified"}));
   EXPECT_EQ(Log(),
@@ -64,15 +63,15 @@ TEST_F(LogHitTest, AChangedInstanceAddsReplWithAndTheAfterDump) {
 // Every failing line of an entry takes the whole entry back, and the lines after it start where it
 // started: no hole, no rest of the cut entry.
 TEST_F(LogHitTest, AnEntryCutShortIsTakenBackAndTheNextStartsInItsPlace) {
-  seek.FoundInstances = 1;
-  LogHit("C:\\A.EXE", 1, "11 ", "22 ", record, seek);
+  foundInstances = 1;
+  LogHit("C:\\A.EXE", 1, "11 ", "22 ", record.Name, foundInstances);
   const std::string first = "Find In C:\\A.EXE at 1, (REC1)\r\n11 \r\nRepl With \r\n22 \r\n\r\n";
   for (int failing = 1; failing <= 5; ++failing) {
     dos::InjectFault(dos::TFaultOp::Write, failing, ENOSPC);
-    EXPECT_THROW(WriteHitEntry("C:\\B.EXE", 2, "33 ", "44 ", record), TUserException) << failing;
+    EXPECT_THROW(WriteHitEntry("C:\\B.EXE", 2, "33 ", "44 ", record.Name), TUserException) << failing;
     dos::ClearFaults();
   }
-  WriteHitEntry("C:\\C.EXE", 3, "55 ", "", record);
+  WriteHitEntry("C:\\C.EXE", 3, "55 ", "", record.Name);
   WriteLine(LogSlot, "after");
   EXPECT_EQ(Log(), first + "Find In C:\\C.EXE at 3, (REC1)\r\n55 \r\n\r\nafter\r\n");
 }

@@ -7,6 +7,7 @@
 
 #include "PatternFileFixture.h"
 #include "PatternTestUtil.h"
+#include "engine/RewriteCommand.h"
 #include "patterns/PatternFile.h"
 #include "patterns/Rewrite.h"
 #include "text/Errors.h"

@@ -5,8 +5,8 @@
 #include <regex>
 
 #include "engine/Commands.h"
-#include "fixlog/undo/UndoCommand.h"
 #include "text/Errors.h"
+#include "undo/UndoCommand.h"
 
 namespace tolvane::test {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "fixlog/undo/HexBytes.h"
+#include "undo/HexBytes.h"
 
 namespace tolvane {
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "LogText.h"
-#include "fixlog/undo/LogEntry.h"
 #include "support/RecordingHost.h"
 #include "text/Errors.h"
+#include "undo/LogEntry.h"
 
 namespace tolvane {
 namespace {

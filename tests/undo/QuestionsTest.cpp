@@ -10,10 +10,10 @@
 
 #include "LogText.h"
 #include "UndoDrive.h"
-#include "fixlog/undo/OpenForRestore.h"
-#include "fixlog/undo/ReadLog.h"
-#include "fixlog/undo/UndoFiles.h"
 #include "text/Errors.h"
+#include "undo/OpenForRestore.h"
+#include "undo/ReadLog.h"
+#include "undo/UndoFiles.h"
 
 namespace tolvane {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "LogText.h"
 #include "UndoDrive.h"
-#include "fixlog/undo/ReadLog.h"
-#include "fixlog/undo/UndoFiles.h"
+#include "undo/ReadLog.h"
+#include "undo/UndoFiles.h"
 
 namespace tolvane {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "UndoDrive.h"
 #include "engine/Commands.h"
-#include "fixlog/undo/UndoCommand.h"
+#include "undo/UndoCommand.h"
 
 namespace tolvane {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "LogText.h"
 #include "UndoDrive.h"
-#include "fixlog/undo/UndoCommand.h"
 #include "text/Errors.h"
+#include "undo/UndoCommand.h"
 
 namespace tolvane {
 namespace {

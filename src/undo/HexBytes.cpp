@@ -1,4 +1,4 @@
-#include "fixlog/undo/HexBytes.h"
+#include "undo/HexBytes.h"
 
 #include "text/Text.h"
 

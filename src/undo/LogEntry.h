@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/FindRec.h"
+#include "fixlog/FindRec.h"
 #include "text/TextFile.h"
 
 namespace tolvane {

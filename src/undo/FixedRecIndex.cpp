@@ -1,4 +1,4 @@
-#include "fixlog/undo/FixedRecIndex.h"
+#include "undo/FixedRecIndex.h"
 
 #include "engine/RVXSeek.h"
 

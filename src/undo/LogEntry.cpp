@@ -1,11 +1,11 @@
-#include "fixlog/undo/LogEntry.h"
+#include "undo/LogEntry.h"
 
 #include <algorithm>
 
-#include "fixlog/undo/HexBytes.h"
 #include "host/Feedback.h"
 #include "text/Errors.h"
 #include "text/Text.h"
+#include "undo/HexBytes.h"
 
 namespace tolvane {
 

@@ -1,11 +1,11 @@
-#include "fixlog/undo/RestoreFile.h"
+#include "undo/RestoreFile.h"
 
 #include "engine/RVXSeek.h"
-#include "fixlog/undo/FixedRecIndex.h"
-#include "fixlog/undo/OpenForRestore.h"
 #include "host/Feedback.h"
 #include "text/Format.h"
 #include "text/Text.h"
+#include "undo/FixedRecIndex.h"
+#include "undo/OpenForRestore.h"
 
 namespace tolvane {
 

@@ -1,4 +1,4 @@
-#include "engine/PaneRecorder.h"
+#include "host/PaneRecorder.h"
 
 namespace tolvane {
 

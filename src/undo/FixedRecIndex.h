@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/FindRec.h"
+#include "fixlog/FindRec.h"
 
 namespace tolvane {
 

@@ -1,12 +1,12 @@
-#include "fixlog/undo/UndoCommand.h"
+#include "undo/UndoCommand.h"
 
 #include "engine/CommandScope.h"
-#include "engine/PaneRecorder.h"
 #include "engine/RVXSeek.h"
-#include "fixlog/undo/ReadLog.h"
-#include "fixlog/undo/UndoFiles.h"
 #include "host/Feedback.h"
 #include "host/Host.h"
+#include "host/PaneRecorder.h"
+#include "undo/ReadLog.h"
+#include "undo/UndoFiles.h"
 
 namespace tolvane {
 

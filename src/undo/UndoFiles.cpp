@@ -1,10 +1,10 @@
-#include "fixlog/undo/UndoFiles.h"
+#include "undo/UndoFiles.h"
 
 #include "engine/RVXSeek.h"
 #include "engine/Walk.h"
-#include "fixlog/undo/FixedRecIndex.h"
-#include "fixlog/undo/RestoreFile.h"
 #include "host/Feedback.h"
+#include "undo/FixedRecIndex.h"
+#include "undo/RestoreFile.h"
 
 namespace tolvane {
 

@@ -1,4 +1,4 @@
-#include "fixlog/undo/OpenForRestore.h"
+#include "undo/OpenForRestore.h"
 
 #include "host/Host.h"
 #include "text/Errors.h"

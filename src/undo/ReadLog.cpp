@@ -1,14 +1,14 @@
-#include "fixlog/undo/ReadLog.h"
+#include "undo/ReadLog.h"
 
 #include <optional>
 #include <string>
 
 #include "engine/RVXSeek.h"
-#include "fixlog/undo/LogEntry.h"
 #include "platform/DosFs.h"
 #include "text/Errors.h"
 #include "text/Text.h"
 #include "text/TextFile.h"
+#include "undo/LogEntry.h"
 
 namespace tolvane {
 
