@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs every test, then the core tests once more under AddressSanitizer and UBSan.
+# Checks the include graph against the layers, builds and runs every test, then the core tests
+# once more under AddressSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/include-graph.sh --quiet
 jobs=$(nproc)
 scripts/build.sh build
 (cd build && ctest --output-on-failure -j"$jobs")
