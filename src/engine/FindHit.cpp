@@ -1,7 +1,6 @@
 #include "engine/FindHit.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "engine/RVXSeek.h"
 #include "patterns/TMMatch.h"
@@ -15,13 +14,29 @@ bool SchemeSelects(const TMMatch& match, std::size_t scheme) {
   return scheme < 16 && ((match.SchemeMask >> scheme) & 1) != 0;
 }
 
-// An exclusion record found closer to the hit than the longer of the two cancels it.
+// An exclusion record found closer to the hit than the longer of the two cancels it. Every
+// occurrence counts, not only the lowest one of the window: the search starts at the first place
+// close enough to the hit.
 bool Excluded(const std::uint8_t* window, int length, int hit, const TMMatch& match, TRVXSeek& seek) {
   for (auto& exclusion : seek.ExcludeList) {
-    const int e = FindMatch(window, length, *exclusion);
-    if (e != -1 && std::abs(e - hit) < std::max<int>(exclusion->MatchLen, match.MatchLen)) return true;
+    const int reach = std::max<int>(exclusion->MatchLen, match.MatchLen);
+    const int from = std::max(hit - reach + 1, 0);
+    const int e = FindMatch(window + from, length - from, *exclusion);
+    if (e != -1 && from + e < hit + reach) return true;
   }
   return false;
+}
+
+// The lowest hit of match in the window that no exclusion cancels, or -1. A cancelled hit does
+// not hide a later one of the same record. The variables are those of the returned hit.
+int FirstAccepted(const std::uint8_t* window, int length, TMMatch& match, TRVXSeek& seek) {
+  for (int from = 0; from < length;) {
+    const int d = FindMatch(window + from, length - from, match);
+    if (d == -1) return -1;
+    if (!Excluded(window, length, from + d, match, seek)) return from + d;
+    from += d + 1;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -33,11 +48,22 @@ int FindHit(const std::uint8_t* buffer, int length, TMMatch*& record, TRVXSeek& 
     if (rc == -1) continue;
     // A match may lie before or after the scheme's bytes.
     const int c = std::max(rc - seek.MaxMatchLen - scheme.MatchLen, 0);
+    // The lowest hit in the window wins, so a record's hit far into the window never hides an
+    // earlier one of another record; at the same place the first record in the list (the
+    // longest) wins. Each record keeps the variables of its own last hit, ready for the fix.
+    TMMatch* best = nullptr;
+    int bestAt = -1;
     for (auto& match : seek.MatchList) {
-      record = match.get();
       if (!SchemeSelects(*match, i)) continue;
-      const int d = FindMatch(buffer + c, length - c, *match);
-      if (d != -1 && !Excluded(buffer + c, length - c, d, *match, seek)) return c + d;
+      const int d = FirstAccepted(buffer + c, length - c, *match, seek);
+      if (d != -1 && (bestAt == -1 || d < bestAt)) {
+        best = match.get();
+        bestAt = d;
+      }
+    }
+    if (best != nullptr) {
+      record = best;
+      return c + bestAt;
     }
   }
   return -1;

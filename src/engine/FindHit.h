@@ -9,8 +9,9 @@ class TRVXSeek;
 
 // The position of the next hit in buffer[0, length), or -1. For each scheme record that occurs,
 // the match records it selects are searched from MaxMatchLen + its length before its lowest
-// occurrence; the first match record whose hit no exclusion record cancels decides, and record
-// is set to it. So the hit is the first accepted one of the first scheme, not the lowest one.
+// occurrence; the lowest hit that no exclusion record near it cancels decides (at one place the
+// record first in the list, the longest), and record is set to it. So the hit is the lowest
+// accepted one of the first scheme that leads to one, not the lowest one of the buffer.
 int FindHit(const std::uint8_t* buffer, int length, TMMatch*& record, TRVXSeek& seek);
 
 }  // namespace tolvane

@@ -74,6 +74,13 @@ void FixAndLog(TFileScan& scan, int hit, int start, std::int64_t position, const
   ShowHit(scan.FileName, position, true, scan.Seek->FoundInstances);
 }
 
+// A record whose replacement keeps every byte only reports: a Fix run neither asks about its
+// hits nor backs up, writes or counts them as modified, since nothing would change.
+bool WritesBytes(const TMMatch& record) {
+  return std::any_of(record.ReplKinds.begin(), record.ReplKinds.end(),
+                     [](char kind) { return kind != ekAny; });
+}
+
 }  // namespace
 
 // Counts the hit, shows and logs it, and in a Fix run lets the fix step change it.
@@ -86,7 +93,7 @@ void TreatHit(TFileScan& scan, int hit) {
   const int start = std::max(hit - kScanLeadIn, 0);
   const std::int64_t position = scan.Base + start;
   const std::string found = HexText(scan.Buffer + start, kScanWindowBytes, scan.Filled - start);
-  if (AskFix(scan.FileName, position, found, seek) && PrepareForWrite(scan)) {
+  if (WritesBytes(*scan.Record) && AskFix(scan.FileName, position, found, seek) && PrepareForWrite(scan)) {
     scan.Prepared = true;
     // Read after PrepareForWrite: on the indirect route the log names the copy.
     FixAndLog(scan, hit, start, position, found);

@@ -110,6 +110,21 @@ TEST_F(FixRunTest, WorkedExampleIsLoggedAndUndoRestoresIt) {
   ExpectModeAndTime("APPS/DEMO.EXE", 0644);
 }
 
+// A record whose replacement keeps every byte reports its hits in a Fix run and nothing more:
+// no question, no backup, no write, nothing counted as modified.
+TEST_F(FixRunTest, ReportOnlyRecordIsNeitherAskedAboutNorWritten) {
+  File("TOLVANE/Pattern.RVX", "@ S1\r\n11 22\r\n# SEEN\r\n11 22 33 44\r\n??\r\n");
+  const std::string original = Program("APPS/DEMO.EXE", 300, {100});
+  host.fixAnswers = {TFixAnswer::YesAll};
+  ASSERT_EQ(Fix(), "");
+  EXPECT_EQ(Read("APPS/DEMO.EXE"), original);
+  EXPECT_FALSE(Exists("APPS/DEMO._20"));
+  EXPECT_TRUE(host.questions.empty());
+  EXPECT_EQ(host.messages, (Lines{kFirstLine, "Count 1 file(s),0.00 MB are scanning", "  1 C:\\APPS\\DEMO.EXE,68",
+                                  "1 File(s) Searched 1 instance(s) found in 1 File(s)",
+                                  "               0 instance(s) modified in 0 File(s)"}));
+}
+
 TEST_F(FixRunTest, ThreeInstancesInOneFileGiveOneBackupOfTheOriginal) {
   const std::vector<std::size_t> at{100, 1500, 2900};
   const std::string original = Program("APPS/A.EXE", 3000, at);

@@ -192,6 +192,36 @@ TEST_F(FindHitTest, GoesSchemeBySchemeNotByPosition) {
 }
 
 
+// Within one scheme's window the lowest accepted hit wins, whatever the records' lengths; at one
+// place the longer record wins. An exclusion cancels only a hit it lies near, and a cancelled hit
+// does not hide a later one of the same record.
+TEST_F(FindHitTest, LowestAcceptedHitOfTheSchemeWins) {
+  Load("@ S\r\nAA BB\r\n# LONG\r\nAA BB 01 02 03\r\n??\r\n# SHORT\r\nAA BB 01\r\n??\r\n"
+       "^ X\r\nEE [AA CC] BB 01 ?? ?? ?? ??\r\n");
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::size_t, std::string_view>> pieces;
+    int hit;
+    const char* record;
+  };
+  const Case cases[] = {
+      {"a short record's early hit before a long record's later one",
+       {{100, "\xAA\xBB\x01"}, {700, "\xAA\xBB\x01\x02\x03"}}, 100, "SHORT"},
+      {"both at one place: the longer one", {{100, "\xAA\xBB\x01\x02\x03"}}, 100, "LONG"},
+      {"the first hit excluded, the record's second one found",
+       {{99, "\xEE\xAA\xBB\x01"}, {500, "\xAA\xBB\x01"}}, 500, "SHORT"},
+      {"an exclusion far away does not shelter the hit next to another one",
+       {{100, "\xAA\xBB\x02"}, {150, "\xEE\xCC\xBB\x01"}, {599, "\xEE\xAA\xBB\x01"}}, -1, ""},
+  };
+  for (const Case& c : cases) {
+    std::string bytes = Bytes(1000, c.pieces);
+    TMMatch* record = nullptr;
+    const int hit = FindHit(reinterpret_cast<const std::uint8_t*>(bytes.data()), 1000, record, seek);
+    EXPECT_EQ(hit, c.hit) << c.what;
+    if (c.hit >= 0 && hit == c.hit) EXPECT_EQ(record->Name, c.record) << c.what;
+  }
+}
+
 // Only the first sixteen schemes own a bit of a match record's mask: the seventeenth is looked
 // for, but the match records it would select are never tried for it.
 TEST_F(FindHitTest, SchemesPastTheSixteenthProduceNoHit) {
