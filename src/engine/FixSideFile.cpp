@@ -4,6 +4,7 @@
 
 #include "engine/Fix.h"
 #include "host/Host.h"
+#include "platform/FileHandle.h"
 #include "text/Errors.h"
 #include "text/Format.h"
 
@@ -38,10 +39,10 @@ bool CopyContents(dos::THandle source, dos::THandle target) {
 // One attempt: the target created, filled and given the entry's time and exact mode. A target
 // that could not be completed is removed, so no partial side file passes for a backup.
 bool TryCopy(dos::THandle source, const dos::TFileEntry& entry, std::string_view target) {
-  const dos::THandle out = dos::FileCreate(target);
-  if (out == dos::kNoHandle) return false;
-  const bool filled = CopyContents(source, out) && dos::FileSetTime(out, entry);
-  dos::FileClose(out);
+  dos::TFile out(dos::FileCreate(target));
+  if (!out) return false;
+  const bool filled = CopyContents(source, out.Get()) && dos::FileSetTime(out.Get(), entry);
+  out.Reset();  // closed before its mode is set or it is removed
   if (filled && dos::FileRestoreAttr(target, entry)) return true;
   dos::DeleteFile(target);
   return false;

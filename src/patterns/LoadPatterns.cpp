@@ -1,33 +1,16 @@
-// Loading a pattern file into the engine's pattern set.
+// Loading a pattern file into a pattern set.
 #include <memory>
+#include <optional>
 
 #include "host/Feedback.h"
 #include "patterns/PatternFile.h"
 #include "platform/DosFs.h"
+#include "platform/WholeFile.h"
 #include "text/Errors.h"
 
 namespace tolvane {
 
 namespace {
-
-// The file's bytes; the handle is closed on every path.
-std::string ReadWholeFile(std::string_view path) {
-  const dos::THandle handle = dos::FileOpen(path, dos::TOpenMode::Read);
-  if (handle == dos::kNoHandle) dos::RaiseFileError(path);
-  struct TCloser {
-    dos::THandle h;
-    ~TCloser() { dos::FileClose(h); }
-  } closer{handle};
-  std::string contents;
-  char chunk[4096];
-  for (;;) {
-    const std::int64_t got = dos::FileRead(handle, chunk, sizeof chunk);
-    if (got < 0) dos::RaiseFileError(path);
-    if (got == 0) break;
-    contents.append(chunk, static_cast<std::size_t>(got));
-  }
-  return contents;
-}
 
 enum class TEntryKind { Scheme, Exclude, Match };
 
@@ -51,8 +34,9 @@ std::uint16_t SchemeMaskOf(const TMMatch& record, const TMatchList& schemes) {
 int LoadPatterns(TPatternSet& patterns, std::string_view path) {
   if (!dos::FileExists(path)) RaiseUserError("Error! Pattern File \"%s\" was not found.", {path});
   ShowStatus("Creating Patterns ...");
-  const std::string contents = ReadWholeFile(path);
-  TextLineReader file(contents);
+  const std::optional<std::string> contents = dos::ReadWholeFile(path);
+  if (!contents) dos::RaiseFileError(path);
+  TextLineReader file(*contents);
   patterns.SchemeList.clear();
   patterns.ExcludeList.clear();
   patterns.MatchList.clear();

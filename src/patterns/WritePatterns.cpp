@@ -2,6 +2,7 @@
 #include "patterns/PatternFile.h"
 #include "patterns/Rewrite.h"
 #include "platform/DosFs.h"
+#include "platform/WholeFile.h"
 #include "text/Errors.h"
 #include "text/TextFile.h"
 
@@ -13,15 +14,17 @@ namespace {
 // leaves the old file as it was.
 void SaveWhole(std::string_view path, const std::string& contents) {
   const std::string temporary = std::string(path) + ".$$$";
-  const dos::THandle handle = dos::FileCreate(temporary);
-  if (handle == dos::kNoHandle) dos::RaiseFileError(temporary);
-  const bool written = dos::FileWrite(handle, contents.data(), static_cast<std::int64_t>(contents.size())) ==
-                       static_cast<std::int64_t>(contents.size());
-  dos::FileClose(handle);
-  if (!written || !dos::RenameFile(temporary, path)) {
-    const std::string failed = written ? std::string(path) : temporary;
-    dos::DeleteFile(temporary);
-    dos::RaiseFileError(failed);
+  const auto writeAll = [&contents](dos::THandle handle) {
+    return dos::FileWrite(handle, contents.data(), static_cast<std::int64_t>(contents.size())) ==
+           static_cast<std::int64_t>(contents.size());
+  };
+  switch (dos::WriteBesideThenReplace(path, temporary, writeAll)) {
+    case dos::TReplaceOutcome::Replaced:
+      return;
+    case dos::TReplaceOutcome::SideFailed:
+      dos::RaiseFileError(temporary);
+    case dos::TReplaceOutcome::RenameFailed:
+      dos::RaiseFileError(path);
   }
 }
 

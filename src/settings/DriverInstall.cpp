@@ -6,6 +6,7 @@
 #include "host/Host.h"
 #include "platform/DosFs.h"
 #include "platform/DriverPort.h"
+#include "platform/WholeFile.h"
 #include "text/Errors.h"
 #include "text/Text.h"
 #include "text/TextFile.h"
@@ -19,20 +20,9 @@ namespace {
 std::vector<std::string> LoadConfigLines() {
   std::vector<std::string> lines;
   if (!dos::FileExists(kConfigSys)) return lines;
-  const dos::THandle h = dos::FileOpen(kConfigSys, dos::TOpenMode::Read);
-  if (h == dos::kNoHandle) dos::RaiseFileError(kConfigSys);
-  std::string contents;
-  char buffer[4096];
-  for (;;) {
-    const std::int64_t got = dos::FileRead(h, buffer, sizeof buffer);
-    if (got < 0) {
-      dos::FileClose(h);
-      dos::RaiseFileError(kConfigSys);
-    }
-    if (got == 0) break;
-    contents.append(buffer, static_cast<std::size_t>(got));
-  }
-  dos::FileClose(h);
+  const std::optional<std::string> read = dos::ReadWholeFile(kConfigSys);
+  if (!read) dos::RaiseFileError(kConfigSys);
+  const std::string& contents = *read;
   std::string line;
   for (std::size_t i = 0; i < contents.size(); ++i) {
     const char c = contents[i];
@@ -62,26 +52,19 @@ std::string FreeSideName() {
 void WriteConfigLines(const std::vector<std::string>& lines) {
   const auto old = dos::FileEntry(kConfigSys);
   if (old && (old->Attr & dos::faReadOnly)) throw EInOutError(Format("%s: %s", {kConfigSys, "Access denied"}));
-  const std::string side = FreeSideName();
-  const dos::THandle h = dos::FileCreate(side);
-  if (h == dos::kNoHandle) dos::RaiseFileError(kConfigSys);
-  for (const std::string& line : lines) {
-    const std::string text = WithCrLf(line);
-    if (dos::FileWrite(h, text.data(), static_cast<std::int64_t>(text.size())) !=
-        static_cast<std::int64_t>(text.size())) {
-      const std::string why = dos::LastErrorText();
-      dos::FileClose(h);
-      dos::DeleteFile(side);
-      throw EInOutError(Format("%s: %s", {kConfigSys, why}));
+  const auto writeLines = [&lines](dos::THandle h) {
+    for (const std::string& line : lines) {
+      const std::string text = WithCrLf(line);
+      if (dos::FileWrite(h, text.data(), static_cast<std::int64_t>(text.size())) !=
+          static_cast<std::int64_t>(text.size()))
+        return false;
     }
-  }
-  dos::FileClose(h);
-  if (old) dos::FileRestoreAttr(side, *old);
-  if (!dos::RenameFile(side, kConfigSys)) {
-    const std::string why = dos::LastErrorText();
-    dos::DeleteFile(side);
-    throw EInOutError(Format("%s: %s", {kConfigSys, why}));
-  }
+    return true;
+  };
+  // Whatever step fails, the error names C:\Config.sys, which keeps its old lines.
+  if (dos::WriteBesideThenReplace(kConfigSys, FreeSideName(), writeLines, old ? &*old : nullptr) !=
+      dos::TReplaceOutcome::Replaced)
+    dos::RaiseFileError(kConfigSys);
 }
 
 }  // namespace
