@@ -9,6 +9,7 @@
 #include "engine/RVXSeek.h"
 #include "engine/ScanSteps.h"
 #include "engine/FastScan.h"
+#include "fixlog/HeadLine.h"
 #include "fixlog/LogHit.h"
 #include "fixlog/OutputSlot.h"
 #include "host/Feedback.h"
@@ -81,6 +82,10 @@ bool WritesBytes(const TMMatch& record) {
                      [](char kind) { return kind != ekAny; });
 }
 
+void RefuseLongPath(const std::string& fileName) {
+  AddMessage("file \"%s\" can not be named whole in the fix log, not fixed", {fileName});
+}
+
 }  // namespace
 
 // Counts the hit, shows and logs it, and in a Fix run lets the fix step change it.
@@ -93,13 +98,22 @@ void TreatHit(TFileScan& scan, int hit) {
   const int start = std::max(hit - kScanLeadIn, 0);
   const std::int64_t position = scan.Base + start;
   const std::string found = HexText(scan.Buffer + start, kScanWindowBytes, scan.Filled - start);
-  if (WritesBytes(*scan.Record) && AskFix(scan.FileName, position, found, seek) && PrepareForWrite(scan)) {
+  // Undo finds a fix only by its head line: a fix whose path the line cannot hold whole is not made.
+  const std::string_view name = scan.Record->Name;
+  const bool writes = WritesBytes(*scan.Record);
+  const bool fixable = HeadLineFits(scan.FileName, position, name);
+  if (writes && !fixable && (seek.AskIf || seek.FixIf)) RefuseLongPath(scan.FileName);
+  if (writes && fixable && AskFix(scan.FileName, position, found, seek) && PrepareForWrite(scan)) {
     scan.Prepared = true;
-    // Read after PrepareForWrite: on the indirect route the log names the copy.
-    FixAndLog(scan, hit, start, position, found);
-  } else {
-    LogHit(scan.FileName, position, found, "", scan.Record->Name, seek.FoundInstances);
+    // Read after PrepareForWrite: on the indirect route the log names the copy, whose name may
+    // be longer.
+    if (HeadLineFits(scan.FileName, position, name)) {
+      FixAndLog(scan, hit, start, position, found);
+      return;
+    }
+    RefuseLongPath(scan.FileName);
   }
+  LogHit(scan.FileName, position, found, "", scan.Record->Name, seek.FoundInstances);
 }
 
 // How many bytes to drop after a search of the buffer. A miss keeps the last MaxMatchLen - 1

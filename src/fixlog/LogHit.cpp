@@ -1,5 +1,6 @@
 #include "fixlog/LogHit.h"
 
+#include "fixlog/HeadLine.h"
 #include "fixlog/OutputSlot.h"
 #include "host/Feedback.h"
 
@@ -15,7 +16,7 @@ void WriteHitEntry(std::string_view fileName, std::int64_t position, std::string
   // or the reader would take the next entry's lines (of a later run) as the rest of this one.
   const std::int64_t entryStart = OutputEnd(LogSlot);
   try {
-    WriteLineFmt(LogSlot, "Find In %s at %d, (%s)", {fileName, position, recordName});
+    WriteLineFmt(LogSlot, "%s", {HeadLine(fileName, position, recordName)});
     WriteLine(LogSlot, before);
     if (!after.empty()) {
       WriteLine(LogSlot, "Repl With ");

@@ -1,7 +1,9 @@
 #include "undo/LogEntry.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "fixlog/HeadLine.h"
 #include "host/Feedback.h"
 #include "text/Errors.h"
 #include "text/Text.h"
@@ -57,19 +59,27 @@ std::optional<std::string> ReadLogEntry(TextLineReader& log, TFindRec& record, s
   if (log.AtEnd()) return std::nullopt;
 
   record.HasRepl = false;
-  const std::size_t f = Pos(kHeadStart, head);
-  const std::size_t a = Pos(kHeadAt, head);
-  const std::size_t c = Pos(kHeadComma, head);
-  if (f == 0 || a == 0 || c == 0 || f >= a || a >= c)
-    RaiseUserError("Log File \"%s\" is invalid or has been modified. Files cannot be restored. Undo cancelled.",
-                   {logPath});
-  ShowStatus("%s", {head});
-
-  // The head line is taken to begin with "Find In ": the path starts at its 9th character.
-  const std::size_t pathStart = kHeadStart.size();
-  std::string path = a - 1 > pathStart ? head.substr(pathStart, a - 1 - pathStart) : std::string();
-  const std::size_t posStart = a - 1 + kHeadAt.size();
-  record.FilePos = StrToInt(std::string_view(head).substr(posStart, c - 1 - posStart));
+  std::string path;
+  if (std::optional<THeadParts> parts = SplitHeadLine(head)) {
+    // Taken from the right: a path with a comma or " at " in it comes back whole.
+    ShowStatus("%s", {head});
+    path = std::move(parts->Path);
+    record.FilePos = parts->Position;
+  } else {
+    // Any other line is held to the first " at " and the first comma.
+    const std::size_t f = Pos(kHeadStart, head);
+    const std::size_t a = Pos(kHeadAt, head);
+    const std::size_t c = Pos(kHeadComma, head);
+    if (f == 0 || a == 0 || c == 0 || f >= a || a >= c)
+      RaiseUserError("Log File \"%s\" is invalid or has been modified. Files cannot be restored. Undo cancelled.",
+                     {logPath});
+    ShowStatus("%s", {head});
+    // The head line is taken to begin with "Find In ": the path starts at its 9th character.
+    const std::size_t pathStart = kHeadStart.size();
+    if (a - 1 > pathStart) path = head.substr(pathStart, a - 1 - pathStart);
+    const std::size_t posStart = a - 1 + kHeadAt.size();
+    record.FilePos = StrToInt(std::string_view(head).substr(posStart, c - 1 - posStart));
+  }
 
   TDumpEnd end;
   record.OldBytes = HexToBytes(ReadDump(log, true, end));
@@ -91,7 +101,9 @@ void DropCommonBeginning(TFindRec& record) {
   record.NewBytes.erase(0, same);
   record.OldBytes.erase(0, std::min(same, record.OldBytes.size()));
   if (record.OldBytes.size() > record.NewBytes.size()) record.OldBytes.resize(record.NewBytes.size());
-  record.FilePos += static_cast<std::int64_t>(same);
+  // A hand-edited position near the largest number stays there: no file reaches it.
+  const auto step = static_cast<std::int64_t>(same);
+  record.FilePos = record.FilePos > INT64_MAX - step ? INT64_MAX : record.FilePos + step;
 }
 
 }  // namespace tolvane

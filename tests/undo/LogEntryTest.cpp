@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -146,7 +147,6 @@ TEST(ReadLogEntry, RefusesAHeadLineOfTheWrongShape) {
       "Found In C:\\A.EXE at 5, (R)",     // no "Find In "
       "Find In C:\\A.EXE @ 5, (R)",       // no " at "
       "Find In C:\\A.EXE at 5 (R)",       // no comma
-      "Find In C:\\A,B.EXE at 5, (R)",    // a comma inside the path
       " at Find In C:\\A.EXE at 5, (R)",  // " at " before "Find In "
       "11 22 33 44",                      // a dump where a head line belongs
   };
@@ -159,6 +159,30 @@ TEST(ReadLogEntry, RefusesAHeadLineOfTheWrongShape) {
       EXPECT_EQ(e.Message(), kInvalid) << head;
     }
   }
+}
+
+TEST(ReadLogEntry, PathsWithCommasAndAtComeBackWhole) {
+  // Head lines as a Fix writes them, and as earlier runs wrote them: taken apart from the right.
+  const char* paths[] = {
+      "C:\\A,B.EXE", "C:\\X at Y.EXE", "C:\\X AT Y\\Z.EXE", "C:\\Q at 5, (R).EXE", "C:\\A, (B) at 7, (C)\\D.EXE",
+      "C:\\100% AND BLANKS .EXE",
+  };
+  for (const char* path : paths) {
+    for (const char* name : {"R", "NAME, (WITH PARTS"}) {
+      const auto entries = ReadAll(Entry(path, 4064, Ramp(80), Ramp(33) + "\x01", name));
+      ASSERT_EQ(entries.size(), 1u) << path;
+      EXPECT_EQ(entries[0].path, path) << name;
+      EXPECT_EQ(entries[0].record.FilePos, 4064 + 33) << path;  // where the bytes first differ
+    }
+  }
+}
+
+TEST(ReadLogEntry, APositionNearTheLargestNumberStaysThere) {
+  // A hand-edited log: moving on to the first changed byte would pass the largest 64-bit number.
+  const auto entries = ReadAll(Entry("C:\\A.EXE", INT64_MAX - 3, Ramp(80), Ramp(20) + "\xFF"));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].record.FilePos, INT64_MAX);
+  EXPECT_EQ(entries[0].record.NewBytes, "\xFF");
 }
 
 TEST(ReadLogEntry, APositionThatIsNoNumberIsAConversionError) {
