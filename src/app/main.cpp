@@ -1,11 +1,47 @@
 // tolvane2000: the desktop program. Sets the title, creates the main window (splash, defaults,
-// driver gate) and runs the event loop.
+// driver gate) and runs the event loop. --help and --version answer on standard output and end
+// before any window (or display) is needed.
 #include <QApplication>
+
+#include <cstdio>
+#include <cstring>
 
 #include "app/AppText.h"
 #include "app/MainForm.h"
 
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: tolvane2000 [OPTIONS]\n"
+    "Tolvane 2000, the desktop program: finds and fixes two-digit year code in DOS and Windows programs.\n"
+    "It works on a DOS drive: drive C: is the folder that holds the program folder, or the folder\n"
+    "drives.ini names (tolvane(1) describes the drive table).\n"
+    "\n"
+    "Options:\n"
+    "  -h,--help                   Print this help message and exit\n"
+    "  --version                   Display program version information and exit\n"
+    "  -platform NAME              Qt platform plugin (xcb, wayland, offscreen, ...)\n"
+    "  -display DISPLAY            X display to open\n"
+    "  -style STYLE                Qt widget style\n"
+    "\n"
+    "The command-line program tolvane runs the same commands for scripts and terminals.\n";
+
+// The answer to --help or --version, or null when the line asks for neither.
+const char* InfoAnswer(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return kHelp;
+    if (std::strcmp(argv[i], "--version") == 0) return "tolvane2000 " TOLVANE_VERSION "\n";
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (const char* answer = InfoAnswer(argc, argv)) {
+    std::fputs(answer, stdout);
+    return 0;
+  }
   QApplication application(argc, argv);
   // The title names the program in the task list; it is not set as the display name, which the
   // window system would append to every caption.

@@ -8,6 +8,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
+#include "cli/CliWords.h"
 #include "host/Feedback.h"
 #include "platform/DosFs.h"
 #include "settings/DriverInstall.h"
@@ -22,7 +23,7 @@ const char* const kNoDriverText =
 
 namespace {
 
-constexpr const char* kVersion = "tolvane 0.1.0";
+constexpr const char* kVersion = "tolvane " TOLVANE_VERSION;
 
 void PrintError(std::string_view text) {
   std::fflush(stdout);
@@ -45,7 +46,8 @@ int RunCli(int argc, const char* const* argv) {
   }
 
   CLI::App app{"Tolvane 2000: finds and fixes two-digit year code in DOS and Windows programs.\n"
-               "Paths are DOS paths (C:\\DEMO\\*.EXE) or host paths (any argument with a \"/\")."};
+               "Paths are DOS paths (C:\\DEMO\\*.EXE) or host paths (any argument with a \"/\").",
+               "tolvane"};
   app.set_version_flag("--version", kVersion);
   app.fallthrough();  // global options after the command name reach the app
   app.require_subcommand(0, 1);
@@ -63,6 +65,11 @@ int RunCli(int argc, const char* const* argv) {
     group.setup(app);
     const auto all = app.get_subcommands({});
     for (std::size_t i = before; i < all.size(); ++i) owners.emplace_back(all[i], &group);
+  }
+
+  if (argc == 2 && std::string_view(argv[1]) == kListWordsArgument) {
+    PrintCompletionWords(app, stdout);
+    return kExitOk;
   }
 
   try {

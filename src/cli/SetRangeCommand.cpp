@@ -14,7 +14,7 @@ std::string yearText = "1950";
 void Setup(CLI::App& app) {
   CLI::App* command = app.add_subcommand(
       "set-range", "Set the first year of the clock driver's 100-year range (100..9900) in C:\\Config.sys");
-  command->add_option("year", yearText, "First year of the range")->capture_default_str();
+  command->add_option("year", yearText, "First year of the range")->type_name("YEAR")->capture_default_str();
 }
 
 int Run(TCliContext& context, const CLI::App&) {
