@@ -21,6 +21,9 @@ int FuzzConfigSys(const std::uint8_t* data, std::size_t size);
 // Line 1 a DOS path, line 2 a wildcard mask, line 3 a name, the rest drives.ini lines: the drive
 // table, path resolution, masks and directory search.
 int FuzzDosPath(const std::uint8_t* data, std::size_t size);
+// Byte 0 picks the file's name (.EXE, .COM, .SYS, .VXD), the rest is the file: the executable
+// header reader, places and the explanation of windows at its parts.
+int FuzzExeLayout(const std::uint8_t* data, std::size_t size);
 
 struct TFuzzTarget {
   std::string_view name;  // also the folder of its seed corpus: fuzz/corpus/<name>
@@ -29,7 +32,7 @@ struct TFuzzTarget {
 
 inline constexpr TFuzzTarget kFuzzTargets[] = {
     {"match", FuzzMatch},          {"patternfile", FuzzPatternFile}, {"fixlog", FuzzFixLog},
-    {"configsys", FuzzConfigSys},  {"dospath", FuzzDosPath},
+    {"configsys", FuzzConfigSys},  {"dospath", FuzzDosPath},      {"exelayout", FuzzExeLayout},
 };
 
 }  // namespace tolvane::fuzz

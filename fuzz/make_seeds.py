@@ -176,3 +176,51 @@ paths = [
 for i, (p, m, n, ini) in enumerate(paths):
     data = (p + "\n" + m + "\n" + n + "\n" + ini).encode("latin-1")
     put("dospath", f"seed{i:02}", data)
+
+# ---- exelayout: name byte (0 .EXE, 1 .COM, 2 .SYS, 3 .VXD), then the file ----
+# The explanation tests' fixtures, assembled by nasm, and broken copies of them.
+import shutil
+import struct
+import subprocess
+import tempfile
+
+FIXTURES = HERE.parent / "tests" / "explain" / "fixtures"
+
+
+def assemble(source):
+    with tempfile.TemporaryDirectory() as work:
+        out = pathlib.Path(work) / "out"
+        subprocess.run(["nasm", "-f", "bin", "-o", str(out), str(source)], check=True)
+        return out.read_bytes()
+
+
+def patched(data, at, fmt, value):
+    data = bytearray(data)
+    struct.pack_into(fmt, data, at, value)
+    return bytes(data)
+
+
+if shutil.which("nasm"):
+    exe = {"com": 1, "exe": 0, "ne": 0, "pe": 0, "le": 3}
+    files = {kind: assemble(FIXTURES / f"year.{kind}.asm") for kind in exe}
+    for kind, data in files.items():
+        put("exelayout", f"{kind}", bytes([exe[kind]]) + data)
+        put("exelayout", f"{kind}-cut", bytes([exe[kind]]) + data[: len(data) * 2 // 3])
+    broken = [
+        ("mz-relocs", files["exe"], 6, "<H", 0xFFFF),
+        ("mz-header", files["exe"], 8, "<H", 0x100),
+        ("ne-segments", files["ne"], 0x40 + 0x1C, "<H", 0xFFFF),
+        ("ne-shift", files["ne"], 0x40 + 0x32, "<H", 31),
+        ("ne-resource", files["ne"], 0x90 + 10, "<H", 0xFFFF),
+        ("ne-restypes", files["ne"], 0x90 + 4, "<H", 0xFFFF),
+        ("pe-sections", files["pe"], 0x40 + 6, "<H", 0xFFFF),
+        ("pe-raw", files["pe"], 0x138 + 20, "<I", 0x7FFFFF00),
+        ("pe-plus", files["pe"], 0x58, "<H", 0x20B),
+        ("le-objects", files["le"], 0x40 + 0x44, "<I", 0x10000000),
+        ("le-shared", files["le"], 0x104 + 24 + 12, "<I", 1),
+        ("lx", files["le"], 0x41, "<B", ord("X")),
+    ]
+    for name, data, at, fmt, value in broken:
+        put("exelayout", name, bytes([0]) + patched(data, at, fmt, value))
+    put("exelayout", "driver", bytes([2]) + b"\xff\xff\xff\xff\x00\x80\x12\x00\x13\x00TOLVN   \xcb\xcb")
+    put("exelayout", "empty", bytes([0]))

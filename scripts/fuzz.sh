@@ -10,7 +10,7 @@ seconds=${1:-300}
 jobs=${2:-2}
 shift $(( $# > 2 ? 2 : $# )) || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(match patternfile fixlog configsys dospath)
+[ ${#targets[@]} -gt 0 ] || targets=(match patternfile fixlog configsys dospath exelayout)
 
 cmake -S fuzz -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build build-fuzz -j"$(nproc)" >/dev/null
