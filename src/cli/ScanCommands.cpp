@@ -26,7 +26,7 @@ void AddOptions(CLI::App& command) {
                   .searchPatterns = "Pattern file of Deep Scan (default Search.RVX in the program folder)",
                   .logAnswer = "Answer to the log question: yes (start a new log), no (append) or cancel"});
   command
-      .add_option("--jobs", jobs, "Files scanned at once (default: one per core); the output is the same for any number")
+      .add_option("--jobs", jobs, "Files scanned at once (default: one per core, one on two cores or fewer); the output is the same for any number")
       ->check(CLI::Range(1, 1024))
       ->type_name("N");
 }
@@ -40,7 +40,7 @@ void Setup(CLI::App& app) {
 
 int Run(TCliContext& context, const CLI::App& command) {
   ApplyRunSettings(context, settings);
-  ScanJobs = jobs > 0 ? jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  ScanJobs = jobs > 0 ? jobs : DefaultScanJobs(std::thread::hardware_concurrency());
   RunSearchCommand(context.State(), &command == deepScan ? TSearchCommand::DeepScan : TSearchCommand::Scan);
   return kExitOk;
 }

@@ -124,7 +124,9 @@ void TTerminalHost::SetStatus(std::string_view text) {
 
 void TTerminalHost::SetGauge(int percent) {
   gauge_ = percent;
-  DrawStatus(false);
+  // A run tells the bar before the status line of the same moment; that line draws them both,
+  // so the two never show different places. The bar alone is drawn when no status goes with it.
+  if (status_.empty()) DrawStatus(false);
 }
 
 void TTerminalHost::AppendMessage(std::string_view line) {

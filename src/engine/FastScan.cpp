@@ -219,8 +219,10 @@ struct TRunVisitor {
     return !StopFlag.load();
   }
   void AfterRead(const TFileScan& scan, bool last) {
-    if (due || last) ShowFileStatus(scan);
-    GaugeShow(scan.Base / 1024);  // the bar itself repaints only on a new percentage
+    // The status line and the bar show the same place: both are told at the same moments.
+    if (!due && !last) return;
+    GaugeShow(scan.Base / 1024);  // first: the status line that follows draws them together
+    ShowFileStatus(scan);
   }
   void OnHit(TFileScan& scan, int hit) { TreatHit(scan, hit); }
 };
@@ -231,8 +233,10 @@ struct TFindVisitor {
   static constexpr std::size_t kFindingsBudget = 8 << 20;
   const std::atomic<bool>& cancel;
   TFileFindings& findings;
+  std::atomic<std::int64_t>* progress;
   std::size_t held = 0;
-  bool BeforeRead(const TFileScan&) const {
+  bool BeforeRead(const TFileScan& scan) const {
+    if (progress != nullptr) progress->store(scan.Base, std::memory_order_relaxed);
     return !cancel.load(std::memory_order_relaxed) && held <= kFindingsBudget;
   }
   void AfterRead(const TFileScan& scan, bool last) const {
@@ -276,13 +280,13 @@ void ScanRegions(TFileScan& scan) {
 }
 
 TFileFindings FindInFile(const std::string& path, TRVXSeek& patterns, const TSchemeIndex& index,
-                         const std::atomic<bool>& cancel) {
+                         const std::atomic<bool>& cancel, std::atomic<std::int64_t>* progress) {
   TFileFindings findings;
   TFileScan scan;
   scan.FileName = path;
   scan.Seek = &patterns;
   scan.Handle = dos::FileOpen(path, dos::TOpenMode::Read);
-  TFindVisitor visitor{cancel, findings};
+  TFindVisitor visitor{cancel, findings, progress};
   try {
     WalkWindows(scan, index, visitor);
   } catch (...) {

@@ -63,8 +63,9 @@ void ShowFileStatus(const TFileScan& scan);
 // Finds the hits of the file at path, exactly as ScanFile would report them in a run that fixes
 // nothing, without feedback or logging. patterns must belong to the caller's thread alone (the
 // records keep their variables); index is built from it. Reading stops when cancel is set, and
-// when the hits would hold more than a few megabytes (findings then not Complete).
+// when the hits would hold more than a few megabytes (findings then not Complete). progress, when
+// given, follows the scan's place in the file as it reads.
 TFileFindings FindInFile(const std::string& path, TRVXSeek& patterns, const TSchemeIndex& index,
-                         const std::atomic<bool>& cancel);
+                         const std::atomic<bool>& cancel, std::atomic<std::int64_t>* progress = nullptr);
 
 }  // namespace tolvane

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -24,15 +26,25 @@ namespace tolvane {
 
 int ScanJobs = 1;
 
+int DefaultScanJobs(unsigned cores) {
+  // The walk itself is a thread of its own: on two cores a worker and the walk already share
+  // them, and more workers than cores only take turns.
+  if (cores <= 2) return 1;
+  return static_cast<int>(std::min(cores, 16u));
+}
+
 namespace {
 
 constexpr std::uint8_t kListedFiles = dos::faReadOnly | dos::faHidden | dos::faSysFile | dos::faArchive;
+// How long the walk waits for a worker before it lets events through and shows the worker's place.
+constexpr std::chrono::milliseconds kWaitTurn{10};
 
 struct TListedFile {
   std::string Path;
   dos::TFileEntry Entry;
-  bool Done = false;
-  TFileFindings Findings;
+  TFileFindings Findings;                // the worker's, read by the walk once Done is set
+  std::atomic<bool> Done{false};
+  std::atomic<std::int64_t> Position{0};  // how far the worker has read the file
 };
 
 bool SameEntry(const dos::TFileEntry& a, const dos::TFileEntry& b) {
@@ -42,11 +54,11 @@ bool SameEntry(const dos::TFileEntry& a, const dos::TFileEntry& b) {
 
 // The selected files below directory in the order of WalkDir: the files, then the subdirectories.
 void ListDir(const std::string& directory, const std::string& mask, const std::string& skip,
-             std::vector<TListedFile>& out) {
+             std::vector<std::unique_ptr<TListedFile>>& out) {
   for (const dos::TFileEntry& entry : dos::FindFiles(directory + mask, kListedFiles)) {
     std::string path = directory + entry.Name;
     if (UpperCase(path) == skip || SelectExecutable(path, entry) <= 0) continue;
-    TListedFile& file = out.emplace_back();
+    auto& file = *out.emplace_back(std::make_unique<TListedFile>());
     file.Path = std::move(path);
     file.Entry = entry;
   }
@@ -56,9 +68,9 @@ void ListDir(const std::string& directory, const std::string& mask, const std::s
 }
 
 // The target as WalkFiles takes it apart.
-std::vector<TListedFile> ListTarget(const std::string& target, const std::string& skip) {
+std::vector<std::unique_ptr<TListedFile>> ListTarget(const std::string& target, const std::string& skip) {
   const TWalkTarget walk = SplitTarget(target);
-  std::vector<TListedFile> files;
+  std::vector<std::unique_ptr<TListedFile>> files;
   ListDir(walk.Directory, walk.Mask, skip, files);
   return files;
 }
@@ -79,61 +91,111 @@ std::unique_ptr<TRVXSeek> CopyPatterns(const TRVXSeek& seek) {
 
 }  // namespace
 
+// The workers take the listed files in order, each as soon as it holds one of lookAhead_ slots;
+// the walk gives a file's slot back when it has taken the file (or passed it). So the workers
+// stay at most lookAhead_ files ahead of the walk, and a slot given back wakes one worker only.
+// The walk waits for the file at hand in short turns: between them it lets events through (Stop
+// takes effect within one turn) and shows how far the worker has read the file.
 class TScanAhead::TWork {
  public:
-  TWork(std::vector<TListedFile> files, TRVXSeek& seek, int jobs) : files_(std::move(files)), seek_(seek) {
-    for (std::size_t k = 0; k < files_.size(); ++k) where_.emplace(files_[k].Path, k);
-    lookAhead_ = static_cast<std::size_t>(jobs) * 4 + 16;
-    for (int j = 0; j < jobs; ++j) workers_.emplace_back([this, copy = std::shared_ptr<TRVXSeek>(CopyPatterns(seek))] {
-      Work(*copy);
-    });
+  TWork(std::vector<std::unique_ptr<TListedFile>> files, TRVXSeek& seek, int jobs)
+      : files_(std::move(files)), seek_(seek), lookAhead_(static_cast<std::ptrdiff_t>(jobs) * 4 + 16),
+        slots_(lookAhead_) {
+    for (int j = 0; j < jobs; ++j)
+      workers_.emplace_back([this, copy = std::shared_ptr<TRVXSeek>(CopyPatterns(seek))] { Work(*copy); });
   }
 
   ~TWork() {
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      cancel_.store(true);
-    }
-    changed_.notify_all();
+    cancel_.store(true);
+    slots_.release(static_cast<std::ptrdiff_t>(workers_.size()));  // no worker stays asleep
     for (std::thread& worker : workers_) worker.join();
   }
 
   std::int64_t Take(const std::string& path, const dos::TFileEntry& entry) {
-    const auto found = where_.find(path);
-    if (found == where_.end() || !SameEntry(files_[found->second].Entry, entry)) return ScanEntry(path, entry);
-    const std::size_t k = found->second;
-    TFileFindings findings;
-    {
-      std::unique_lock<std::mutex> guard(lock_);
-      wanted_ = std::max(wanted_, k);
-      changed_.notify_all();
-      changed_.wait(guard, [&] { return files_[k].Done; });
-      findings = std::move(files_[k].Findings);
-      wanted_ = std::max(wanted_, k + 1);
+    const std::size_t k = Find(path);
+    if (k == kNone || !SameEntry(files_[k]->Entry, entry)) {
+      if (k != kNone) PassTo(k + 1);
+      return ScanEntry(path, entry);
     }
-    changed_.notify_all();
+    PassTo(k);  // files the walk did not offer give their slots back: the workers can reach k
+    TListedFile& file = *files_[k];
+    if (!WaitFor(file)) {
+      PassTo(k + 1);
+      // Stop: the file counts as searched, as on one thread, and nothing more of it is treated.
+      return Replay(path, entry, TFileFindings{});
+    }
+    TFileFindings findings = std::move(file.Findings);
+    PassTo(k + 1);
     if (!findings.Complete) return ScanEntry(path, entry);  // the worker could not finish it
     return Replay(path, entry, findings);
   }
 
  private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  // The listed file at path: the walk offers them in list order, so the next one almost always.
+  std::size_t Find(const std::string& path) {
+    if (passed_ < files_.size() && files_[passed_]->Path == path) return passed_;
+    if (where_.empty())
+      for (std::size_t k = 0; k < files_.size(); ++k) where_.emplace(files_[k]->Path, k);
+    const auto found = where_.find(path);
+    return found == where_.end() || found->second < passed_ ? kNone : found->second;
+  }
+
+  // The walk is done with every file before end: their slots go back, their findings too.
+  void PassTo(std::size_t end) {
+    if (end <= passed_) return;
+    for (std::size_t k = passed_; k < end; ++k)
+      if (files_[k]->Done.load(std::memory_order_acquire)) files_[k]->Findings = {};
+    slots_.release(static_cast<std::ptrdiff_t>(end - passed_));
+    passed_ = end;
+  }
+
+  // Waits until the worker has finished the file; false when Stop was chosen meanwhile.
+  bool WaitFor(TListedFile& file) {
+    while (!file.Done.load(std::memory_order_acquire)) {
+      {
+        std::unique_lock<std::mutex> guard(lock_);
+        waiting_.store(&file);
+        finished_.wait_for(guard, kWaitTurn, [&] { return file.Done.load(std::memory_order_acquire); });
+        waiting_.store(nullptr);
+      }
+      ProcessMessages();
+      if (StopFlag.load()) {
+        cancel_.store(true);
+        return false;
+      }
+      if (file.Done.load(std::memory_order_acquire)) break;
+      ShowProgress(file);
+    }
+    return true;
+  }
+
+  // The file's status line and the bar, both from the worker's place in it at this moment.
+  static void ShowProgress(const TListedFile& file) {
+    TFileScan scan;
+    scan.FileName = file.Path;
+    scan.Entry = file.Entry;
+    scan.Base = file.Position.load(std::memory_order_relaxed);
+    GaugeShow(scan.Base / 1024);
+    ShowFileStatus(scan);
+  }
+
   void Work(TRVXSeek& patterns) {
     const TSchemeIndex index(patterns);
     for (;;) {
-      std::size_t k = 0;
-      {
-        std::unique_lock<std::mutex> guard(lock_);
-        changed_.wait(guard, [&] { return cancel_.load() || next_ >= files_.size() || next_ < wanted_ + lookAhead_; });
-        if (cancel_.load() || next_ >= files_.size()) return;
-        k = next_++;
-      }
-      TFileFindings findings = FindInFile(files_[k].Path, patterns, index, cancel_);
-      {
+      slots_.acquire();
+      if (cancel_.load()) return;
+      const std::size_t k = next_.fetch_add(1);
+      if (k >= files_.size()) return;
+      TListedFile& file = *files_[k];
+      file.Findings = FindInFile(file.Path, patterns, index, cancel_, &file.Position);
+      file.Done.store(true, std::memory_order_release);
+      // Only a walk that sleeps on this very file needs waking.
+      if (waiting_.load() == &file) {
         std::lock_guard<std::mutex> guard(lock_);
-        files_[k].Findings = std::move(findings);
-        files_[k].Done = true;
+        finished_.notify_one();
       }
-      changed_.notify_all();
     }
   }
 
@@ -156,20 +218,22 @@ class TScanAhead::TWork {
       TreatHit(scan, hit.Hit);
     }
     scan.Base = findings.EndBase;
-    ShowFileStatus(scan);
     GaugeShow(scan.Base / 1024);
+    ShowFileStatus(scan);
     return scan.Hits;
   }
 
-  std::vector<TListedFile> files_;
-  std::unordered_map<std::string, std::size_t> where_;
+  std::vector<std::unique_ptr<TListedFile>> files_;
+  std::unordered_map<std::string, std::size_t> where_;  // built when the walk leaves list order
   TRVXSeek& seek_;
-  std::size_t lookAhead_ = 0;
-  std::mutex lock_;
-  std::condition_variable changed_;
+  const std::ptrdiff_t lookAhead_;
+  std::counting_semaphore<> slots_;
   std::atomic<bool> cancel_{false};
-  std::size_t next_ = 0;    // the next file a worker takes
-  std::size_t wanted_ = 0;  // the walk waits for this file; workers stay within lookAhead_ of it
+  std::atomic<std::size_t> next_{0};  // the next file a worker takes
+  std::size_t passed_ = 0;            // the walk's: files before this one are done with
+  std::mutex lock_;
+  std::condition_variable finished_;
+  std::atomic<const TListedFile*> waiting_{nullptr};  // the file the walk sleeps on
   std::vector<std::thread> workers_;
 };
 

@@ -17,6 +17,8 @@ class TRVXSeek;
 // Threads that scan files for Scan and Deep Scan (the command line's --jobs); 1 scans each file
 // in the walk itself. Fix runs always scan in the walk: they ask questions.
 extern int ScanJobs;
+// The number of jobs a run takes when none is given, for a machine with this many cores.
+int DefaultScanJobs(unsigned cores);
 
 class TScanAhead {
  public:

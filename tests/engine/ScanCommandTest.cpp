@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/ScanFixture.h"
 #include "support/ProgramDrive.h"
@@ -223,6 +226,66 @@ TEST_F(ScanCommandTest, CtrlCStopsTheRunWhichThenEndsAsAStoppedRunDoes) {
             "*** User stopped ***\n"
             "2 File(s) Searched 1 instance(s) found in 1 File(s)\n"
             "               0 instance(s) modified in 0 File(s)\n");
+}
+
+// The progress lines drawn for one file: the bar's percentage and the place the status line shows.
+struct TDrawnPlace {
+  int bar;
+  long long position;
+  long long size;
+  int percent;
+};
+
+std::vector<TDrawnPlace> DrawnPlaces(const std::string& terminal, const std::string& file) {
+  std::vector<TDrawnPlace> places;
+  const std::regex line("\\[ *(\\d+)%\\] File " + std::regex_replace(file, std::regex("\\\\"), "\\\\") +
+                        " (\\d+) / (\\d+), (\\d+)% finished");
+  for (auto it = std::sregex_iterator(terminal.begin(), terminal.end(), line); it != std::sregex_iterator(); ++it)
+    places.push_back({std::stoi((*it)[1]), std::stoll((*it)[2]), std::stoll((*it)[3]), std::stoi((*it)[4])});
+  return places;
+}
+
+TEST_F(ScanCommandTest, CtrlCDuringALargeFileStopsInItWithTheSummaryOnOneThreadAndOnMany) {
+  // A sparse file far larger than the place where the signal finds the scan.
+  constexpr long long kBig = 8LL << 30;
+  drive.Drive().Write("APP/BIG.EXE", "");
+  fs::resize_file(drive.Drive().path() / "APP" / "BIG.EXE", kBig);
+  const std::string many = std::to_string(std::max(2u, std::thread::hardware_concurrency()));
+  for (const std::string& jobs : {std::string("1"), many}) {
+    SCOPED_TRACE("--jobs " + jobs);
+    drive.StartWithProgressLine({"scan", "C:\\APP", "--jobs", jobs});
+    // The signal comes once the progress line shows the scan inside the big file (a generous
+    // deadline only keeps a broken run from hanging the suite).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto inside = [&] {
+      const auto places = DrawnPlaces(drive.TerminalSoFar(), "C:\\APP\\BIG.EXE");
+      return !places.empty() && places.back().position > 0;
+    };
+    while (!inside() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    drive.Interrupt();
+    const auto run = drive.Wait();
+    EXPECT_EQ(run.code, 130);
+    EXPECT_EQ(run.out,
+              "Search Y2K without Fix in files \"C:\\APP\\*.*\"\n"
+              "Count 3 file(s),8192.00 MB are scanning\n"
+              "  1 C:\\APP\\A.EXE,968\n"
+              "*** User stopped ***\n"
+              "2 File(s) Searched 1 instance(s) found in 1 File(s)\n"
+              "               0 instance(s) modified in 0 File(s)\n");
+    const auto places = DrawnPlaces(drive.TerminalSoFar(), "C:\\APP\\BIG.EXE");
+    ASSERT_FALSE(places.empty());
+    // The run stopped inside the file: no line ever showed its end.
+    EXPECT_LT(places.back().position, kBig);
+    // Every line shows the bar and the status text at one place: A.EXE's whole kilobyte is done,
+    // the big file's part is its place in whole kilobytes.
+    const long long totalKB = 1 + kBig / 1024;
+    for (const TDrawnPlace& place : places) {
+      EXPECT_EQ(place.size, kBig);
+      EXPECT_EQ(place.percent, place.position * 100 / kBig);
+      EXPECT_EQ(place.bar, (1 + place.position / 1024) * 100 / totalKB) << place.position;
+    }
+  }
 }
 
 }  // namespace

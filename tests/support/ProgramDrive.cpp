@@ -1,7 +1,12 @@
 #include "support/ProgramDrive.h"
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -19,6 +24,45 @@ TProgramDrive::~TProgramDrive() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
+  StopReading();
+}
+
+void TProgramDrive::StopReading() {
+  if (reader_.joinable()) reader_.join();  // the read ends when the program's side is closed
+  if (terminal_ >= 0) close(terminal_);
+  terminal_ = -1;
+}
+
+void TProgramDrive::StartWithProgressLine(const std::vector<std::string>& args) {
+  terminal_ = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal_, 0);
+  ASSERT_EQ(grantpt(terminal_), 0);
+  ASSERT_EQ(unlockpt(terminal_), 0);
+  winsize size{};
+  size.ws_col = 200;  // wide enough for a whole status line
+  size.ws_row = 24;
+  ioctl(terminal_, TIOCSWINSZ, &size);
+  const std::string other = ptsname(terminal_);
+  {
+    std::lock_guard<std::mutex> guard(drawnLock_);
+    drawn_.clear();
+  }
+  pid_ = StartProgram(program_, args, capture_.str() + "/out", other);
+  // Read all along: a terminal whose output nobody reads would stop the program once it is full.
+  reader_ = std::thread([this] {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t got = read(terminal_, buffer, sizeof buffer);
+      if (got <= 0) return;  // EIO once the program has closed its side
+      std::lock_guard<std::mutex> guard(drawnLock_);
+      drawn_.append(buffer, static_cast<std::size_t>(got));
+    }
+  });
+}
+
+std::string TProgramDrive::TerminalSoFar() const {
+  std::lock_guard<std::mutex> guard(drawnLock_);
+  return drawn_;
 }
 
 TProgramRun TProgramDrive::Run(const std::vector<std::string>& args) {
@@ -40,8 +84,10 @@ TProgramRun TProgramDrive::Wait() {
   TProgramRun result;
   result.code = WaitProgram(pid_);
   pid_ = -1;
+  const bool onTerminal = terminal_ >= 0;
+  StopReading();
   result.out = ReadHostFile(capture_.path() / "out");
-  result.err = ReadHostFile(capture_.path() / "err");
+  result.err = onTerminal ? TerminalSoFar() : ReadHostFile(capture_.path() / "err");
   return result;
 }
 

@@ -3,7 +3,9 @@
 // pattern files, fix log and C:\Config.sys all lie in a temporary folder. Runs without a terminal.
 #include <sys/types.h>
 
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/ProgramRun.h"
@@ -25,16 +27,27 @@ class TProgramDrive {
 
   // The same in two steps, to signal the program while it runs.
   void Start(const std::vector<std::string>& args);
+  // The same with standard error on a terminal of its own, whose output is collected as it comes.
+  void StartWithProgressLine(const std::vector<std::string>& args);
   // What the program has printed so far.
   std::string OutSoFar() const;
+  // What it has drawn on that terminal so far.
+  std::string TerminalSoFar() const;
   void Interrupt() const;
+  // Standard error is what the terminal showed when the program ran on one.
   TProgramRun Wait();
 
  private:
+  void StopReading();
+
   TTempDir drive_;
   TTempDir capture_;
   std::string program_;
   pid_t pid_ = -1;
+  int terminal_ = -1;  // the pseudo-terminal's side that this process reads
+  std::thread reader_;
+  mutable std::mutex drawnLock_;
+  std::string drawn_;
 };
 
 }  // namespace tolvane::test

@@ -17,6 +17,9 @@ struct TProgramRun {
 
 // Starts the program with the arguments, standard output and error going to the files (created
 // or emptied). -1 when it cannot be started.
+// errFile may name a terminal (a pseudo-terminal's other end): it is opened without becoming the
+// program's controlling terminal, so the program draws its progress line there and still has no
+// terminal to answer questions on.
 pid_t StartProgram(const std::string& program, const std::vector<std::string>& args, const std::string& outFile,
                    const std::string& errFile);
 
