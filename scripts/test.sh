@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
 # Checks the include graph against the layers, builds and runs every test, then the core tests
-# once more under AddressSanitizer and UBSan.
+# once more under AddressSanitizer and UBSan. When a stage fails, the last line names it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/include-graph.sh --quiet
 jobs=$(nproc)
+stage=""
+trap 'status=$?; [ $status -eq 0 ] || echo "scripts/test.sh: FAILED at stage: $stage (exit $status)" >&2' EXIT
+
+stage="include graph"
+scripts/include-graph.sh --quiet
+stage="build"
 scripts/build.sh build
+stage="tests"
 (cd build && ctest --output-on-failure -j"$jobs")
+stage="sanitizer build"
 scripts/build.sh build-asan -DTOLVANE_SANITIZE=ON -DTOLVANE_BUILD_GUI=OFF -DTOLVANE_BUILD_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug
+stage="sanitizer tests"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$jobs" -L core)
+stage="done"

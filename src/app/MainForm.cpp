@@ -287,7 +287,7 @@ void TMainForm::Button1Click() {
   pick.filters = {{"All Files", {"*.*"}}, {"Executable Files", {"*.EXE", "*.COM", "*.OVL", "*.DLL", "*.LIB", "*.PLB"}}};
   pick.initialDir = PickerDirOf(state_.EditDir);
   pick.fileName = JoinPath(state_.EditDir, state_.EditFile);
-  const auto chosen = PickFile(this, pick);
+  const auto chosen = PickFile(this, pick, ChooseInDialog);
   if (!chosen) return;
   const TPickedFile picked = SplitPicked(*chosen);
   EditFile->setText(FromBytes(picked.name));
@@ -295,7 +295,7 @@ void TMainForm::Button1Click() {
 }
 
 void TMainForm::Button2Click() {
-  if (auto chosen = PickDirectory(this, state_.EditDir)) EditDir->setText(FromBytes(*chosen));
+  if (auto chosen = PickDirectory(this, state_.EditDir, ChooseInDialog)) EditDir->setText(FromBytes(*chosen));
 }
 
 void TMainForm::ReWritePatternClick() {

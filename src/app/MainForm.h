@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Pickers.h"
 #include "host/Host.h"
 #include "settings/MainState.h"
 
@@ -103,6 +104,8 @@ class TMainForm : public QMainWindow {
   QAction* WebSite1;
   QAction* Content1;
   QAction* About1;
+  // Answers the two pickers' dialogs; a test hands in its own.
+  TChooseInDialog ChooseInDialog = ChooseByExec;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

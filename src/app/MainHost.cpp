@@ -52,6 +52,7 @@ void TMainHost::ShowNewLines() {
 void TMainHost::ClearMessages() {
   form_.paneLines_.clear();
   linesInPane_ = 0;
+  sinceEvents_.invalidate();  // a run starts here: its first event point lets events through
   form_.MemoMsg->clear();
   paneRepaint_.Changed();
 }

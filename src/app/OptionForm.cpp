@@ -106,21 +106,21 @@ void TOptionForm::SpeedButton3Click() {
   pick.title = "Please Create a file to save TOLVN  Procedure Record ";
   pick.filters = {{"Log Files", {"*.RVX"}}, {"All Files", {"*.*"}}};
   pick.fileName = ToBytes(EditRecFile->text());
-  if (auto chosen = PickFile(this, pick)) EditRecFile->setText(FromBytes(*chosen));
+  if (auto chosen = PickFile(this, pick, ChooseInDialog)) EditRecFile->setText(FromBytes(*chosen));
 }
 
 void TOptionForm::SpeedButton2Click() {
   TFilePick pick;
   pick.filters = {{"2000 Sulotion Pattern File", {"*.RVX"}}};
   pick.fileName = ToBytes(EditPattern->text());
-  if (auto chosen = PickFile(this, pick)) EditPattern->setText(FromBytes(*chosen));
+  if (auto chosen = PickFile(this, pick, ChooseInDialog)) EditPattern->setText(FromBytes(*chosen));
 }
 
 void TOptionForm::SpeedButton1Click() {
   TFilePick pick;
   pick.filters = {{"2000 Sulotion Pattern File", {"*.RVX"}}};
   pick.fileName = ToBytes(EditSearch->text());
-  if (auto chosen = PickFile(this, pick)) EditSearch->setText(FromBytes(*chosen));
+  if (auto chosen = PickFile(this, pick, ChooseInDialog)) EditSearch->setText(FromBytes(*chosen));
 }
 
 void Option1Click(QWidget* parent, TMainState& state) {

@@ -3,6 +3,7 @@
 // "Log File" is double-clicked. It edits copies; only OK hands them back.
 #include <QDialog>
 
+#include "app/Pickers.h"
 #include "settings/MainState.h"
 
 class QCheckBox;
@@ -39,6 +40,8 @@ class TOptionForm : public QDialog {
   QToolButton* SpeedButton1;
   QPushButton* OKBtn;
   QPushButton* CancelBtn;
+  // Answers the three file pickers' dialogs; a test hands in its own.
+  TChooseInDialog ChooseInDialog = ChooseByExec;
 
  private:
   void SpeedButton3Click();

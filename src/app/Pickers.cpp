@@ -68,7 +68,12 @@ std::string DosPathOfChosen(const QString& hostPath) {
   return *dosPath;
 }
 
-std::optional<std::string> PickFile(QWidget* parent, const TFilePick& pick) {
+std::optional<QString> ChooseByExec(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front();
+}
+
+std::optional<std::string> PickFile(QWidget* parent, const TFilePick& pick, const TChooseInDialog& choose) {
   QFileDialog dialog(parent, pick.title);
   dialog.setObjectName("FilePicker");
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -80,11 +85,13 @@ std::optional<std::string> PickFile(QWidget* parent, const TFilePick& pick) {
   const QString startDir = ExistingFolder(pick.initialDir.empty() ? hostFile : HostOf(pick.initialDir));
   if (!startDir.isEmpty()) dialog.setDirectory(startDir);
   if (!hostFile.isEmpty()) dialog.selectFile(QFileInfo(hostFile).fileName());
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return DosPathOfChosen(dialog.selectedFiles().front());
+  const auto chosen = choose(dialog);
+  if (!chosen) return std::nullopt;
+  return DosPathOfChosen(*chosen);
 }
 
-std::optional<std::string> PickDirectory(QWidget* parent, std::string_view startDir) {
+std::optional<std::string> PickDirectory(QWidget* parent, std::string_view startDir,
+                                         const TChooseInDialog& choose) {
   QFileDialog dialog(parent);
   dialog.setObjectName("DirectoryPicker");
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -93,8 +100,9 @@ std::optional<std::string> PickDirectory(QWidget* parent, std::string_view start
   dialog.setOption(QFileDialog::ReadOnly);  // no "new folder"
   const QString start = ExistingFolder(HostOf(PickerDirOf(startDir)));
   if (!start.isEmpty()) dialog.setDirectory(start);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return DosPathOfChosen(dialog.selectedFiles().front());
+  const auto chosen = choose(dialog);
+  if (!chosen) return std::nullopt;
+  return DosPathOfChosen(*chosen);
 }
 
 }  // namespace tolvane::app

@@ -2,10 +2,12 @@
 // The file and directory pickers. They work in DOS paths over the drive table: the dialog opens
 // at the host folder a DOS path resolves to, and a chosen host path comes back as its DOS path.
 #include <QString>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+class QFileDialog;
 class QWidget;
 
 namespace tolvane::app {
@@ -35,9 +37,19 @@ TPickedFile SplitPicked(std::string_view dosPath);
 // The DOS path of a chosen host path; raises EInOutError when no drive reaches it.
 std::string DosPathOfChosen(const QString& hostPath);
 
+// Runs a picker's dialog, set up and not yet shown, and gives the chosen host path, or nothing
+// when it was not accepted. The forms keep one as a member so that a test can answer the dialog
+// itself: what a shown QFileDialog hands back depends on when its file system model, which lists
+// folders on a thread of its own, has caught up.
+using TChooseInDialog = std::function<std::optional<QString>(QFileDialog&)>;
+// The person's answer: the dialog shown modally, its first selected file on OK.
+std::optional<QString> ChooseByExec(QFileDialog& dialog);
+
 // Shows a file-open dialog; the chosen file's DOS path, or nothing on cancel.
-std::optional<std::string> PickFile(QWidget* parent, const TFilePick& pick);
+std::optional<std::string> PickFile(QWidget* parent, const TFilePick& pick,
+                                    const TChooseInDialog& choose = ChooseByExec);
 // Shows a select-directory dialog (no new folders) starting at a DOS directory.
-std::optional<std::string> PickDirectory(QWidget* parent, std::string_view startDir);
+std::optional<std::string> PickDirectory(QWidget* parent, std::string_view startDir,
+                                         const TChooseInDialog& choose = ChooseByExec);
 
 }  // namespace tolvane::app

@@ -1,8 +1,11 @@
 // The smaller pieces of the window: splash, pickers over the drive table, help and web site,
 // the About box, and the windows' captions and client sizes.
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QAction>
 #include <QImage>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QTest>
@@ -25,6 +28,13 @@ using namespace tolvane;
 using namespace tolvane::app;
 using tolvane::test::TAppDrive;
 using tolvane::test::TModalScript;
+
+namespace {
+// The absolute host path of a folder or file below the test drive's C:.
+QString HostPathOf(const TAppDrive& drive, const std::string& relative) {
+  return QFileInfo(QString::fromStdString((drive.C() / relative).string())).absoluteFilePath();
+}
+}  // namespace
 
 class TPiecesTest : public QObject {
   Q_OBJECT
@@ -85,6 +95,8 @@ class TPiecesTest : public QObject {
     QCOMPARE(DosPathOfChosen("/usr"), std::string("Z:\\usr"));  // outside C: through Z:
   }
 
+  // The one test that shows the real dialog: it selects only once the dialog's file system model,
+  // which lists folders on its own thread, has listed the folder it was moved to.
   void FilePickerSetsBothBoxes() {
     TAppDrive drive;
     drive.WriteDriverLine();
@@ -92,18 +104,46 @@ class TPiecesTest : public QObject {
     TMainForm form;
     QVERIFY(form.FormCreate(false));
     form.EditDir->setText("C:\\DEMO\\");
+    const QString sub = HostPathOf(drive, "DEMO/SUB");
     QString title, startDir;
+    bool listed = false;
     TModalScript script([&](QWidget* modal) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       title = dialog->windowTitle();
       startDir = dialog->directory().absolutePath();
-      dialog->setDirectory(QString::fromStdString((drive.C() / "DEMO" / "SUB").string()));
-      dialog->selectFile("DATE.COM");
+      auto* model = dialog->findChild<QFileSystemModel*>();
+      if (!model) {
+        QTest::qFail("the dialog has no file system model", __FILE__, __LINE__);
+        dialog->reject();
+        return;
+      }
+      QObject::connect(model, &QFileSystemModel::directoryLoaded, dialog,
+                       [&](const QString& path) { listed = listed || QFileInfo(path) == QFileInfo(sub); });
+      dialog->setDirectory(sub);
+      if (!QTest::qWaitFor([&] { return listed || model->rowCount(model->index(sub)) > 0; }, 60000)) {
+        QTest::qFail("the dialog never listed the folder", __FILE__, __LINE__);
+        dialog->reject();
+        return;
+      }
+      // Typed into the name box as a person would: selectFile() leaves a box that has the focus
+      // alone, and whether it has the focus yet depends on the window system.
+      auto* nameBox = dialog->findChild<QLineEdit*>("fileNameEdit");
+      if (!nameBox) {
+        QTest::qFail("the dialog has no name box", __FILE__, __LINE__);
+        dialog->reject();
+        return;
+      }
+      nameBox->setText("DATE.COM");
       static_cast<QDialog*>(dialog)->accept();
+      if (dialog->isVisible()) {
+        QTest::qFail("the dialog did not take the typed name", __FILE__, __LINE__);
+        dialog->reject();
+      }
     });
     form.SpeedButton1->click();
+    QCOMPARE(script.handled, 1);
     QCOMPARE(title, QString("Define Files And Directories to Scan"));
-    QCOMPARE(startDir, QString::fromStdString((drive.C() / "DEMO").string()));
+    QCOMPARE(startDir, HostPathOf(drive, "DEMO"));
     QCOMPARE(form.EditDir->text(), QString("C:\\DEMO\\SUB\\"));
     QCOMPARE(form.EditFile->text(), QString("DATE.COM"));
   }
@@ -120,18 +160,21 @@ class TPiecesTest : public QObject {
     drive.Write("DEMO/SUB/DATE.COM", "12345678");
     TMainForm form;
     QVERIFY(form.FormCreate(false));
+    form.EditDir->setText("C:\\DEMO");
     form.EditFile->setText("*.EXE");
-    TModalScript script([&](QWidget* modal) {
-      auto* dialog = qobject_cast<QFileDialog*>(modal);
-      dialog->setDirectory(QString::fromStdString((drive.C() / "DEMO").string()));
-      dialog->selectFile("SUB");
-      if (confirm)
-        static_cast<QDialog*>(dialog)->accept();
-      else
-        dialog->reject();
-    });
+    QString startDir;
+    bool directoriesOnly = false;
+    form.ChooseInDialog = [&](QFileDialog& dialog) -> std::optional<QString> {
+      startDir = dialog.directory().absolutePath();
+      directoriesOnly = dialog.fileMode() == QFileDialog::Directory && dialog.testOption(QFileDialog::ShowDirsOnly) &&
+                        dialog.testOption(QFileDialog::ReadOnly);
+      if (!confirm) return std::nullopt;
+      return HostPathOf(drive, "DEMO/SUB");
+    };
     form.Button2->click();
-    QCOMPARE(form.EditDir->text(), confirm ? QString("C:\\DEMO\\SUB") : QString("C:\\"));
+    QCOMPARE(startDir, HostPathOf(drive, "DEMO"));
+    QVERIFY(directoriesOnly);
+    QCOMPARE(form.EditDir->text(), confirm ? QString("C:\\DEMO\\SUB") : QString("C:\\DEMO"));
     QCOMPARE(form.EditFile->text(), QString("*.EXE"));
   }
 
@@ -146,32 +189,28 @@ class TPiecesTest : public QObject {
     drive.Write("LOGS/OLD.LOG", "x");
     TOptionForm form(nullptr);
     form.EditRecFile->setText("C:\\LOGS\\OLD.LOG");
-    QString title;
-    {  // the log-file pick
-      TModalScript script([&](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        title = dialog->windowTitle();
-        dialog->selectFile(QString::fromStdString((drive.C() / "LOGS" / "NEW.LOG").string()));
-        if (confirm)
-          static_cast<QDialog*>(dialog)->accept();
-        else
-          static_cast<QDialog*>(dialog)->reject();
-      });
-      form.SpeedButton3->click();
-    }
-    QCOMPARE(title, QString("Please Create a file to save TOLVN  Procedure Record "));
-    QCOMPARE(form.EditRecFile->text(), confirm ? QString("C:\\LOGS\\NEW.LOG") : QString("C:\\LOGS\\OLD.LOG"));
-    // The pattern-file picks take a file that does not exist yet too.
-    TModalScript pattern([&](QWidget* modal) {
-      auto* dialog = qobject_cast<QFileDialog*>(modal);
-      dialog->selectFile(QString::fromStdString((drive.C() / "LOGS" / "MINE.RVX").string()));
-      if (confirm)
-        static_cast<QDialog*>(dialog)->accept();
-      else
-        static_cast<QDialog*>(dialog)->reject();
-    });
     form.EditSearch->setText("C:\\TOLVANE\\Search.RVX");
-    form.SpeedButton1->click();
+    struct TAsked {
+      QString title, startDir;
+      bool anyName;
+    };
+    std::vector<TAsked> asked;
+    QString answer;  // a host path that does not exist yet
+    form.ChooseInDialog = [&](QFileDialog& dialog) -> std::optional<QString> {
+      asked.push_back({dialog.windowTitle(), dialog.directory().absolutePath(),
+                       dialog.fileMode() == QFileDialog::AnyFile});
+      if (!confirm) return std::nullopt;
+      return answer;
+    };
+    answer = HostPathOf(drive, "LOGS") + "/NEW.LOG";
+    form.SpeedButton3->click();  // the log-file pick
+    answer = HostPathOf(drive, "LOGS") + "/MINE.RVX";
+    form.SpeedButton1->click();  // a pattern-file pick
+    QCOMPARE(asked.size(), size_t(2));
+    QCOMPARE(asked[0].title, QString("Please Create a file to save TOLVN  Procedure Record "));
+    QCOMPARE(asked[0].startDir, HostPathOf(drive, "LOGS"));
+    QVERIFY(asked[0].anyName && asked[1].anyName);  // a file that does not exist yet is accepted
+    QCOMPARE(form.EditRecFile->text(), confirm ? QString("C:\\LOGS\\NEW.LOG") : QString("C:\\LOGS\\OLD.LOG"));
     QCOMPARE(form.EditSearch->text(), confirm ? QString("C:\\LOGS\\MINE.RVX") : QString("C:\\TOLVANE\\Search.RVX"));
   }
 
