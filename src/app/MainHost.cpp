@@ -82,7 +82,7 @@ TModAnswer TMainHost::AskIndirect(std::string_view label) {
   return AskIndirectQuestion(&form_, FromBytes(label));
 }
 
-TMsgButton TMainHost::MessageBox(TMsgKind kind, std::string_view text, TMsgButtons buttons) {
+TMsgButton TMainHost::MessageBox(TQuestionId, TMsgKind kind, std::string_view text, TMsgButtons buttons) {
   TReleased released(*this);
   return ShowMessageBox(&form_, kind, text, buttons);
 }

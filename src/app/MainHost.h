@@ -22,7 +22,7 @@ class TMainHost : public IHost {
   void ProcessMessages() override;
   TFixAnswer AskFix(std::string_view question) override;
   TModAnswer AskIndirect(std::string_view label) override;
-  TMsgButton MessageBox(TMsgKind kind, std::string_view text, TMsgButtons buttons) override;
+  TMsgButton MessageBox(TQuestionId id, TMsgKind kind, std::string_view text, TMsgButtons buttons) override;
   void UpdateCommands(bool busy) override;
   void ShowResult(const std::vector<std::string>& lines) override;
 

@@ -236,11 +236,12 @@ TModAnswer TTerminalHost::AskIndirect(std::string_view label) {
   return chosen < 0 ? TModAnswer::Closed : answers[chosen];
 }
 
-TMsgButton TTerminalHost::MessageBox(TMsgKind kind, std::string_view text, TMsgButtons buttons) {
+TMsgButton TTerminalHost::MessageBox(TQuestionId id, TMsgKind kind, std::string_view text, TMsgButtons buttons) {
   std::vector<TMsgButton> offered;
   for (const TMsgButton button : kButtonOrder)
     if (HasButton(buttons, button)) offered.push_back(button);
-  if (offered.size() <= 1) {  // a notice
+  const TAnswerKind answerKind = AnswerKindOf(id);
+  if (answerKind == TAnswerKind::Notice) {
     EraseStatus();
     std::FILE* to = kind == TMsgKind::Error ? streams_.err : streams_.out;
     std::fwrite(text.data(), 1, text.size(), to);
@@ -248,16 +249,14 @@ TMsgButton TTerminalHost::MessageBox(TMsgKind kind, std::string_view text, TMsgB
     std::fflush(to);
     return offered.empty() ? TMsgButton::OK : offered.front();
   }
-  const bool retryBox = HasButton(buttons, TMsgButton::Retry) || HasButton(buttons, TMsgButton::Ignore);
-  const bool yesNoBox = HasButton(buttons, TMsgButton::Yes) || HasButton(buttons, TMsgButton::No);
-  if (retryBox) {
+  if (answerKind == TAnswerKind::RetryIgnore) {
     switch (RetryPolicy) {
       case TRetryPolicy::Cancel: return TMsgButton::Cancel;
       case TRetryPolicy::Retry: return Offered(buttons, TMsgButton::Retry);
       case TRetryPolicy::Ignore: return Offered(buttons, TMsgButton::Ignore);
       case TRetryPolicy::Ask: break;
     }
-  } else if (yesNoBox) {
+  } else if (answerKind == TAnswerKind::YesNo) {
     switch (YesNoPolicy) {
       case TYesNoPolicy::Yes: return Offered(buttons, TMsgButton::Yes);
       case TYesNoPolicy::No: return Offered(buttons, TMsgButton::No);

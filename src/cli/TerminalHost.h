@@ -6,8 +6,9 @@
 //  - Questions are asked on the terminal (/dev/tty, used when standard input or standard error is
 //    a terminal). Without a terminal an unanswered question takes the answer of a box closed
 //    otherwise (Closed / Cancel), so only an explicit policy ever changes a file.
-//  - A box with a single button is a notice: its text is printed (an "Error" box to standard
-//    error, others to standard output) and it answers that button.
+//  - A notice (a question that takes no answer) is printed (an "Error" box to standard error,
+//    others to standard output) and answers its button. The policies answer the questions of
+//    their kind (by the question's id); a box not answered by a policy is asked.
 //  - Ctrl-C asks the run to stop: the signal handler only sets a flag; the next ProcessMessages
 //    calls UserStop (again after a walk has cleared StopFlag). A second Ctrl-C ends at once.
 //
@@ -56,7 +57,7 @@ class TTerminalHost final : public IHost {
   void ProcessMessages() override;
   TFixAnswer AskFix(std::string_view question) override;
   TModAnswer AskIndirect(std::string_view label) override;
-  TMsgButton MessageBox(TMsgKind kind, std::string_view text, TMsgButtons buttons) override;
+  TMsgButton MessageBox(TQuestionId id, TMsgKind kind, std::string_view text, TMsgButtons buttons) override;
   void ShowResult(const std::vector<std::string>&) override {}  // the lines went to stdout already
 
   // Clears the progress line (end of a run, before an error text).

@@ -65,7 +65,7 @@ std::string SideName(std::string_view path, std::string_view tag) {
 
 bool RetryBackup(std::string_view sourceName, std::string_view target) {
   const TMsgButton answer = Host().MessageBox(
-      TMsgKind::Warning,
+      TQuestionId::BackupWarning, TMsgKind::Warning,
       Format("Can not backup file %s to %s. Would you like to continue searching?", {sourceName, target}),
       TMsgButton::Cancel | TMsgButton::Retry | TMsgButton::Ignore);
   if (answer == TMsgButton::Retry) return true;

@@ -30,7 +30,8 @@ void AddSummaryLines(const TRVXSeek& seek) {
 // command silently. Asked only when there is a log to lose.
 void SettleLog(const TMainState& state) {
   if (!state.OverWriteRecFileIf || !dos::FileExists(state.LogFile)) return;
-  switch (Host().MessageBox(TMsgKind::Warning, kLogQuestion, TMsgButton::Yes | TMsgButton::No | TMsgButton::Cancel)) {
+  switch (Host().MessageBox(TQuestionId::LogQuestion, TMsgKind::Warning, kLogQuestion,
+                            TMsgButton::Yes | TMsgButton::No | TMsgButton::Cancel)) {
     case TMsgButton::Yes:
       dos::DeleteFile(state.LogFile);
       break;
@@ -48,7 +49,7 @@ void CloseRunOutputs(bool fix) {
   if (BatchSlot.Written) {
     const std::string notice = Format("Undirectly modify used,please run \"%s\\COPYFILE.BAT\"", {Homepath()});
     AddMessage("%s", {notice});
-    Host().MessageBox(TMsgKind::Confirm, notice, static_cast<TMsgButtons>(TMsgButton::OK));
+    Host().MessageBox(TQuestionId::CopyFileNotice, TMsgKind::Confirm, notice, static_cast<TMsgButtons>(TMsgButton::OK));
   }
   CloseOutput(BatchSlot);
 }

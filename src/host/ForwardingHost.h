@@ -16,8 +16,8 @@ class TForwardingHost : public IHost {
   void ProcessMessages() override { next_.ProcessMessages(); }
   TFixAnswer AskFix(std::string_view question) override { return next_.AskFix(question); }
   TModAnswer AskIndirect(std::string_view label) override { return next_.AskIndirect(label); }
-  TMsgButton MessageBox(TMsgKind kind, std::string_view text, TMsgButtons buttons) override {
-    return next_.MessageBox(kind, text, buttons);
+  TMsgButton MessageBox(TQuestionId id, TMsgKind kind, std::string_view text, TMsgButtons buttons) override {
+    return next_.MessageBox(id, kind, text, buttons);
   }
   void UpdateCommands(bool busy) override { next_.UpdateCommands(busy); }
   void ShowResult(const std::vector<std::string>& lines) override { next_.ShowResult(lines); }

@@ -12,7 +12,7 @@ class TSilentHost final : public IHost {
   void ProcessMessages() override {}
   TFixAnswer AskFix(std::string_view) override { return TFixAnswer::Closed; }
   TModAnswer AskIndirect(std::string_view) override { return TModAnswer::Closed; }
-  TMsgButton MessageBox(TMsgKind, std::string_view, TMsgButtons) override { return TMsgButton::Cancel; }
+  TMsgButton MessageBox(TQuestionId, TMsgKind, std::string_view, TMsgButtons) override { return TMsgButton::Cancel; }
   void ShowResult(const std::vector<std::string>&) override {}
 };
 
@@ -29,6 +29,17 @@ std::string_view MsgCaption(TMsgKind kind) {
     case TMsgKind::Confirm: return "Confirm";
   }
   return "";
+}
+
+TAnswerKind AnswerKindOf(TQuestionId id) {
+  switch (id) {
+    case TQuestionId::LogQuestion: return TAnswerKind::YesNo;
+    case TQuestionId::BackupWarning:
+    case TQuestionId::RestoreWarning: return TAnswerKind::RetryIgnore;
+    case TQuestionId::CopyFileNotice:
+    case TQuestionId::DriverNotice: break;
+  }
+  return TAnswerKind::Notice;
 }
 
 IHost& Host() { return currentHost ? *currentHost : silentHost; }

@@ -29,6 +29,21 @@ inline constexpr bool HasButton(TMsgButtons set, TMsgButton b) { return (set & s
 // The box captions of the four kinds.
 std::string_view MsgCaption(TMsgKind kind);
 
+// Which message box the core shows: a host that answers for the person (the command line's
+// options) knows the question by this, never by its buttons or its text. The fix question and the
+// indirect-modify box have calls of their own (AskFix, AskIndirect).
+enum class TQuestionId {
+  LogQuestion,     // overwrite the old fix log? Yes / No / Cancel
+  BackupWarning,   // a backup or copy could not be made: Cancel / Retry / Ignore
+  RestoreWarning,  // Undo cannot change a file: Cancel / Retry / Ignore
+  CopyFileNotice,  // run COPYFILE.BAT, also shown as a pane line: OK
+  DriverNotice,    // the driver line was added, reboot: OK
+};
+
+// What kind of answer a question takes: a notice only tells, the others pick a button.
+enum class TAnswerKind { Notice, YesNo, RetryIgnore };
+TAnswerKind AnswerKindOf(TQuestionId id);
+
 class IHost {
  public:
   virtual ~IHost() = default;
@@ -48,8 +63,8 @@ class IHost {
   virtual TFixAnswer AskFix(std::string_view question) = 0;
   // The indirect-modify box; label is "file \"%s\" " already formatted.
   virtual TModAnswer AskIndirect(std::string_view label) = 0;
-  // A message box; returns the button chosen, Cancel when closed otherwise.
-  virtual TMsgButton MessageBox(TMsgKind kind, std::string_view text, TMsgButtons buttons) = 0;
+  // The message box of a question; returns the button chosen, Cancel when closed otherwise.
+  virtual TMsgButton MessageBox(TQuestionId id, TMsgKind kind, std::string_view text, TMsgButtons buttons) = 0;
 
   // Enables or disables the commands for a run that starts (busy) or has ended.
   virtual void UpdateCommands(bool busy) { (void)busy; }

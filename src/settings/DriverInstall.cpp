@@ -94,7 +94,7 @@ bool InstallDriver(const TMainState& state, int year) {
   WriteConfigLines(lines);
 
   if (!state.DriverFound) {
-    const TMsgButton answer = Host().MessageBox(TMsgKind::Confirm,
+    const TMsgButton answer = Host().MessageBox(TQuestionId::DriverNotice, TMsgKind::Confirm,
                                                 "The TOLVN.sys device driver has been added to \"C:\\Config.sys\",\n"
                                                 "You should reboot before using the Tolvane 2000 software",
                                                 static_cast<TMsgButtons>(TMsgButton::OK));

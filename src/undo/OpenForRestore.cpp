@@ -7,7 +7,7 @@
 namespace tolvane {
 
 bool AskRetryOrIgnore(const std::string& path, const std::string& question) {
-  const TMsgButton answer = Host().MessageBox(TMsgKind::Error, question,
+  const TMsgButton answer = Host().MessageBox(TQuestionId::RestoreWarning, TMsgKind::Error, question,
                                               TMsgButton::Cancel | TMsgButton::Retry | TMsgButton::Ignore);
   if (answer == TMsgButton::Retry) return true;
   if (answer == TMsgButton::Ignore) return false;

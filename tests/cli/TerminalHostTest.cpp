@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "cli/CommandHost.h"
 #include "cli/TerminalHost.h"
 #include "host/Feedback.h"
 
@@ -83,9 +84,11 @@ TEST_F(TerminalHostTest, WithoutATerminalQuestionsAreAnsweredAsClosed) {
   TTerminalHost host(Streams("y\n", false));
   EXPECT_EQ(host.AskFix("Fix it?"), TFixAnswer::Closed);
   EXPECT_EQ(host.AskIndirect("file \"C:\\X.EXE\" "), TModAnswer::Closed);
-  EXPECT_EQ(host.MessageBox(TMsgKind::Warning, "Continue?", TMsgButton::Yes | TMsgButton::No | TMsgButton::Cancel),
+  EXPECT_EQ(host.MessageBox(TQuestionId::LogQuestion, TMsgKind::Warning, "Continue?",
+                            TMsgButton::Yes | TMsgButton::No | TMsgButton::Cancel),
             TMsgButton::Cancel);
-  EXPECT_EQ(host.MessageBox(TMsgKind::Error, "Retry?", TMsgButton::Cancel | TMsgButton::Retry | TMsgButton::Ignore),
+  EXPECT_EQ(host.MessageBox(TQuestionId::RestoreWarning, TMsgKind::Error, "Retry?",
+                            TMsgButton::Cancel | TMsgButton::Retry | TMsgButton::Ignore),
             TMsgButton::Cancel);
   EXPECT_NE(Contents(err).find("Fix it?\n(no terminal to answer on"), std::string::npos);
   EXPECT_EQ(Contents(out), "");
@@ -97,7 +100,8 @@ TEST_F(TerminalHostTest, TheTerminalIsAskedUntilAnAnswerFits) {
             TFixAnswer::YesAll);
   EXPECT_EQ(host.AskFix("again?"), TFixAnswer::NoAll);
   EXPECT_EQ(host.AskIndirect("file \"C:\\X.EXE\" "), TModAnswer::Modify);
-  EXPECT_EQ(host.MessageBox(TMsgKind::Error, "Undo?", TMsgButton::Cancel | TMsgButton::Retry | TMsgButton::Ignore),
+  EXPECT_EQ(host.MessageBox(TQuestionId::RestoreWarning, TMsgKind::Error, "Undo?",
+                            TMsgButton::Cancel | TMsgButton::Retry | TMsgButton::Ignore),
             TMsgButton::Retry);
   EXPECT_EQ(host.AskFix("at the end of input"), TFixAnswer::Closed);
   const std::string asked = Contents(err);
@@ -124,7 +128,7 @@ TEST_F(TerminalHostTest, PoliciesAnswerWithoutAsking) {
       {TYesNoPolicy::Yes, TMsgButton::Yes}, {TYesNoPolicy::No, TMsgButton::No}, {TYesNoPolicy::Cancel, TMsgButton::Cancel}};
   for (const auto& [policy, answer] : yesNo) {
     host.YesNoPolicy = policy;
-    EXPECT_EQ(host.MessageBox(TMsgKind::Warning, "?", yesNoCancel), answer);
+    EXPECT_EQ(host.MessageBox(TQuestionId::LogQuestion, TMsgKind::Warning, "?", yesNoCancel), answer);
   }
   const std::pair<TRetryPolicy, TMsgButton> retry[] = {{TRetryPolicy::Retry, TMsgButton::Retry},
                                                       {TRetryPolicy::Ignore, TMsgButton::Ignore},
@@ -132,21 +136,43 @@ TEST_F(TerminalHostTest, PoliciesAnswerWithoutAsking) {
   host.YesNoPolicy = TYesNoPolicy::Ask;
   for (const auto& [policy, answer] : retry) {
     host.RetryPolicy = policy;
-    EXPECT_EQ(host.MessageBox(TMsgKind::Error, "?", cancelRetryIgnore), answer);
+    EXPECT_EQ(host.MessageBox(TQuestionId::BackupWarning, TMsgKind::Error, "?", cancelRetryIgnore), answer);
   }
   // A policy whose button the box lacks answers as a box closed otherwise.
   host.YesNoPolicy = TYesNoPolicy::No;
-  EXPECT_EQ(host.MessageBox(TMsgKind::Confirm, "?", TMsgButton::Yes | TMsgButton::Cancel), TMsgButton::Cancel);
+  EXPECT_EQ(host.MessageBox(TQuestionId::LogQuestion, TMsgKind::Confirm, "?", TMsgButton::Yes | TMsgButton::Cancel),
+            TMsgButton::Cancel);
   EXPECT_EQ(Contents(err), "");  // nothing was asked
 }
 
 TEST_F(TerminalHostTest, ASingleButtonBoxIsANotice) {
   TTerminalHost host(Streams("", false));
-  EXPECT_EQ(host.MessageBox(TMsgKind::Confirm, "Added,\nreboot", static_cast<TMsgButtons>(TMsgButton::OK)),
-            TMsgButton::OK);
-  EXPECT_EQ(host.MessageBox(TMsgKind::Error, "Broken", static_cast<TMsgButtons>(TMsgButton::OK)), TMsgButton::OK);
+  const auto ok = static_cast<TMsgButtons>(TMsgButton::OK);
+  EXPECT_EQ(host.MessageBox(TQuestionId::DriverNotice, TMsgKind::Confirm, "Added,\nreboot", ok), TMsgButton::OK);
+  EXPECT_EQ(host.MessageBox(TQuestionId::CopyFileNotice, TMsgKind::Error, "Broken", ok), TMsgButton::OK);
   EXPECT_EQ(Contents(out), "Added,\nreboot\n");
   EXPECT_EQ(Contents(err), "Broken\n");
+}
+
+// The command's host knows its boxes by their ids: the COPYFILE.BAT notice that the pane already
+// printed is not printed again (other notices are), and --on-error retry gives up on the same
+// box after kRetriesByOption tries but counts afresh for another box.
+TEST_F(TerminalHostTest, TheCommandHostTellsItsBoxesApartByTheirIds) {
+  TTerminalHost terminal(Streams("", false));
+  terminal.RetryPolicy = TRetryPolicy::Retry;
+  TCommandHost host(terminal, TEchoedNotice::Skip);
+  const auto ok = static_cast<TMsgButtons>(TMsgButton::OK);
+  host.AppendMessage("run COPYFILE.BAT");
+  EXPECT_EQ(host.MessageBox(TQuestionId::CopyFileNotice, TMsgKind::Confirm, "run COPYFILE.BAT", ok), TMsgButton::OK);
+  EXPECT_EQ(host.MessageBox(TQuestionId::DriverNotice, TMsgKind::Confirm, "reboot", ok), TMsgButton::OK);
+  EXPECT_EQ(Contents(out), "run COPYFILE.BAT\nreboot\n");
+
+  const TMsgButtons retryBox = TMsgButton::Cancel | TMsgButton::Retry | TMsgButton::Ignore;
+  for (int k = 1; k <= kRetriesByOption; ++k)
+    EXPECT_EQ(host.MessageBox(TQuestionId::BackupWarning, TMsgKind::Warning, "A", retryBox), TMsgButton::Retry) << k;
+  EXPECT_EQ(host.MessageBox(TQuestionId::BackupWarning, TMsgKind::Warning, "A", retryBox), TMsgButton::Cancel);
+  EXPECT_EQ(host.MessageBox(TQuestionId::RestoreWarning, TMsgKind::Error, "A", retryBox), TMsgButton::Retry);
+  EXPECT_EQ(host.MessageBox(TQuestionId::BackupWarning, TMsgKind::Warning, "B", retryBox), TMsgButton::Retry);
 }
 
 TEST_F(TerminalHostTest, CtrlCStopsTheRunAtTheNextProcessMessages) {
@@ -169,7 +195,8 @@ TEST_F(TerminalHostTest, AfterCtrlCAQuestionIsAnsweredAsClosedWithoutWaiting) {
   TTerminalHost host(Streams("y\n"));
   TTerminalHost::RequestInterrupt();
   EXPECT_EQ(host.AskFix("Fix it?"), TFixAnswer::Closed);
-  EXPECT_EQ(host.MessageBox(TMsgKind::Warning, "Go on?", TMsgButton::Yes | TMsgButton::No), TMsgButton::Cancel);
+  EXPECT_EQ(host.MessageBox(TQuestionId::LogQuestion, TMsgKind::Warning, "Go on?", TMsgButton::Yes | TMsgButton::No),
+            TMsgButton::Cancel);
   TTerminalHost::ClearInterrupt();
   EXPECT_EQ(host.AskFix("Fix it?"), TFixAnswer::Yes) << "the answer was left unread";
 }

@@ -270,9 +270,9 @@ TEST_F(PrepareTest, NoFreeBackupNameAsksAndRetriesAfterRoomIsMade) {
   // The next instance prepares again; Retry after a name was freed makes the backup there.
   struct TFreeOnAsk : TRecordingHost {
     fs::path toFree;
-    TMsgButton MessageBox(TMsgKind kind, std::string_view text, TMsgButtons buttons) override {
+    TMsgButton MessageBox(TQuestionId id, TMsgKind kind, std::string_view text, TMsgButtons buttons) override {
       fs::remove(toFree);
-      return TRecordingHost::MessageBox(kind, text, buttons);
+      return TRecordingHost::MessageBox(id, kind, text, buttons);
     }
   } freeing;
   freeing.toFree = HostFile("APP/PROG._2K");

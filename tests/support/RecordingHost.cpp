@@ -20,7 +20,7 @@ TModAnswer TRecordingHost::AskIndirect(std::string_view label) {
   return Next(modAnswers, TModAnswer::Closed);
 }
 
-TMsgButton TRecordingHost::MessageBox(TMsgKind kind, std::string_view text, TMsgButtons) {
+TMsgButton TRecordingHost::MessageBox(TQuestionId, TMsgKind kind, std::string_view text, TMsgButtons) {
   questions.push_back(std::string(MsgCaption(kind)) + ": " + std::string(text));
   return Next(boxAnswers, TMsgButton::Cancel);
 }

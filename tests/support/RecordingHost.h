@@ -29,7 +29,7 @@ class TRecordingHost : public IHost {
   void ProcessMessages() override { ++processed; }
   TFixAnswer AskFix(std::string_view question) override;
   TModAnswer AskIndirect(std::string_view label) override;
-  TMsgButton MessageBox(TMsgKind kind, std::string_view text, TMsgButtons buttons) override;
+  TMsgButton MessageBox(TQuestionId id, TMsgKind kind, std::string_view text, TMsgButtons buttons) override;
   void ShowResult(const std::vector<std::string>& lines) override { results.push_back(lines); }
 };
 
