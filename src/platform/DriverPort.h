@@ -9,17 +9,9 @@
 //   set the year:   interrupt 81h with AL = A0h (AH keeps the reply's high byte), BX = the year.
 #include <cstdint>
 
+#include "platform/DriverProtocol.h"
+
 namespace tolvane::dos {
-
-inline constexpr std::uint8_t kPresenceInterrupt = 0x14;
-inline constexpr std::uint8_t kSetYearInterrupt = 0x81;
-inline constexpr std::uint8_t kSetYearFunction = 0xA0;  // AL of the set-year call
-
-// "TV" "Y2" "KD" in, "OK" back.
-inline constexpr std::uint16_t kDriverQueryAX = 0x5456;
-inline constexpr std::uint16_t kDriverQueryBX = 0x5932;
-inline constexpr std::uint16_t kDriverQueryCX = 0x4B44;
-inline constexpr std::uint16_t kDriverReplyAX = 0x4F4B;
 
 struct TRegisters {
   std::uint16_t AX = 0;
