@@ -1,4 +1,4 @@
-; A C runtime setting the date from struct tm: tm_year (101 in 2001) plus 1900 is right,
+; A C runtime setting the date from struct tm: tm_year (101 in 2001) plus 1900 is right, (truth: right)
 ; and Fix must leave it alone.
         mov ax,[bx+10]          ; tm_year
         add ax,1900

@@ -1,15 +1,8 @@
 ; The same with "mov al,r8" in its 8A /r encoding, as MASM writes it.
         mov ah,2Ah
         int 21h
-%ifdef FIXED
-        mov al,bl
-        sub al,6Ch
-        aam 100
-        aam
-%else
         sub bx,1900
         db 8Ah,0C3h
         aam
-%endif
         add ax,3030h
         ret

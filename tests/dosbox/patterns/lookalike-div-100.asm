@@ -1,4 +1,4 @@
-; The full year divided by 100: century and two-digit year.
+; The full year divided by 100: century and two-digit year. Right in itself (truth: right).
         mov ah,2Ah
         int 21h
         mov ax,cx

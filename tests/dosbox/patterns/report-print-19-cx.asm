@@ -1,0 +1,12 @@
+; A literal "19" printed after the year minus 1900 in cx: reported (a fix printing "20"
+; would be wrong in 1999).
+        mov ah,2Ah
+        int 21h
+        mov cx,cx
+        sub cx,strict word 1900
+        mov dl,'1'
+        mov ah,02h
+        int 21h
+        mov dl,'9'
+        int 21h
+        ret
