@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every demo program under DOSBox with the date faked to three days, on a copy of the demo
+# Runs every demo program under DOSBox with the date faked to five days, on a copy of the demo
 # folder before and after `tolvane fix --yes-all`, and compares what each program prints with
 # the table below. One DOSBox start per state and date; each start has a hard time limit.
 #
@@ -19,53 +19,142 @@ for tool in dosbox faketime timeout; do
 done
 
 # What each program prints, by state and date. "before" is the demo folder as built, "after"
-# the same folder after `tolvane fix --yes-all C:\DEMO`.
-#   BIOSDAT, DATE32, DOSDATE: fixes that are right for every year, 1999 included.
-#   YEAR19: a fixed-century fix (19 -> 20), right only from 2000 on: 1999 is wrong after it.
-#   CLOCKYR, SETYEAR.EXE: no fix pattern (the same bytes are right in other programs: only
-#   Deep Scan reports them), so they stay wrong after the fix. SETYEAR puts the date back.
+# the same folder after `tolvane fix --yes-all C:\DEMO`. The five dates: the last day before
+# 2000, its first day, its leap day, a date after it and today's kind of date.
+#   BIOSDAT, BIOSNC, DATE32, DATE32B, DATE32D: fixes that are right on every date, 1999-12-31
+#   unchanged; DATE32B and DATE32D also print the years since 1900 that their register still
+#   holds after the fixed code (99, 100, 101, 126): the fix keeps it.
+#   CLOCKYR, DIGITS, DOSDATE, SETYEAR, STAMP19, YEAR19, YYCHECK: faults that Scan or Deep Scan
+#   reports but no same-length fix mends soundly, so they stay wrong after the fix. SETYEAR
+#   puts the date back. DIGITS, STAMP19 and YYCHECK are C programs compiled by bcc.
 expected=$(cat <<'TABLE'
 before 1999-12-31 BIOSDAT BIOSDAT 1999-12-31
+before 1999-12-31 BIOSNC  BIOSNC 1999-12-31
 before 1999-12-31 CLOCKYR CLOCKYR 1999
 before 1999-12-31 DATE32  DATE32 31/12/99
+before 1999-12-31 DATE32B DATE32B 31/12/99 (99)
+before 1999-12-31 DATE32D DATE32D 31/12/99 (99)
+before 1999-12-31 DIGITS  DIGITS 1999
 before 1999-12-31 DOSDATE DOSDATE 31.12.99
 before 1999-12-31 SETYEAR SETYEAR set 1999, date now 1999
+before 1999-12-31 STAMP19 STAMP19 31-12-1999
 before 1999-12-31 YEAR19  YEAR19 1999
+before 1999-12-31 YYCHECK YYCHECK year 99
+before 2000-01-01 BIOSDAT BIOSDAT 1900-01-01
+before 2000-01-01 BIOSNC  BIOSNC 1900-01-01
+before 2000-01-01 CLOCKYR CLOCKYR 1900
+before 2000-01-01 DATE32  DATE32 01/01/:0
+before 2000-01-01 DATE32B DATE32B 01/01/:0 (100)
+before 2000-01-01 DATE32D DATE32D 01/01/:0 (100)
+before 2000-01-01 DIGITS  DIGITS 19:0
+before 2000-01-01 DOSDATE DOSDATE 01.01.:0
+before 2000-01-01 SETYEAR SETYEAR set 1900, date now unchanged (refused)
+before 2000-01-01 STAMP19 STAMP19 01-01-19100
+before 2000-01-01 YEAR19  YEAR19 19:0
+before 2000-01-01 YYCHECK YYCHECK clock error
+before 2000-02-29 BIOSDAT BIOSDAT 1900-02-29
+before 2000-02-29 BIOSNC  BIOSNC 1900-02-29
+before 2000-02-29 CLOCKYR CLOCKYR 1900
+before 2000-02-29 DATE32  DATE32 29/02/:0
+before 2000-02-29 DATE32B DATE32B 29/02/:0 (100)
+before 2000-02-29 DATE32D DATE32D 29/02/:0 (100)
+before 2000-02-29 DIGITS  DIGITS 19:0
+before 2000-02-29 DOSDATE DOSDATE 29.02.:0
+before 2000-02-29 SETYEAR SETYEAR set 1900, date now unchanged (refused)
+before 2000-02-29 STAMP19 STAMP19 29-02-19100
+before 2000-02-29 YEAR19  YEAR19 19:0
+before 2000-02-29 YYCHECK YYCHECK clock error
 before 2001-03-04 BIOSDAT BIOSDAT 1901-03-04
+before 2001-03-04 BIOSNC  BIOSNC 1901-03-04
 before 2001-03-04 CLOCKYR CLOCKYR 1901
 before 2001-03-04 DATE32  DATE32 04/03/:1
+before 2001-03-04 DATE32B DATE32B 04/03/:1 (101)
+before 2001-03-04 DATE32D DATE32D 04/03/:1 (101)
+before 2001-03-04 DIGITS  DIGITS 19:1
 before 2001-03-04 DOSDATE DOSDATE 04.03.:1
 before 2001-03-04 SETYEAR SETYEAR set 1901, date now unchanged (refused)
+before 2001-03-04 STAMP19 STAMP19 04-03-19101
 before 2001-03-04 YEAR19  YEAR19 19:1
-before 2026-12-22 BIOSDAT BIOSDAT 1926-12-22
-before 2026-12-22 CLOCKYR CLOCKYR 1926
-before 2026-12-22 DATE32  DATE32 22/12/<6
-before 2026-12-22 DOSDATE DOSDATE 22.12.<6
-before 2026-12-22 SETYEAR SETYEAR set 1926, date now unchanged (refused)
-before 2026-12-22 YEAR19  YEAR19 19<6
+before 2001-03-04 YYCHECK YYCHECK clock error
+before 2026-12-24 BIOSDAT BIOSDAT 1926-12-24
+before 2026-12-24 BIOSNC  BIOSNC 1926-12-24
+before 2026-12-24 CLOCKYR CLOCKYR 1926
+before 2026-12-24 DATE32  DATE32 24/12/<6
+before 2026-12-24 DATE32B DATE32B 24/12/<6 (126)
+before 2026-12-24 DATE32D DATE32D 24/12/<6 (126)
+before 2026-12-24 DIGITS  DIGITS 19<6
+before 2026-12-24 DOSDATE DOSDATE 24.12.<6
+before 2026-12-24 SETYEAR SETYEAR set 1926, date now unchanged (refused)
+before 2026-12-24 STAMP19 STAMP19 24-12-19126
+before 2026-12-24 YEAR19  YEAR19 19<6
+before 2026-12-24 YYCHECK YYCHECK clock error
 after  1999-12-31 BIOSDAT BIOSDAT 1999-12-31
+after  1999-12-31 BIOSNC  BIOSNC 1999-12-31
 after  1999-12-31 CLOCKYR CLOCKYR 1999
 after  1999-12-31 DATE32  DATE32 31/12/99
+after  1999-12-31 DATE32B DATE32B 31/12/99 (99)
+after  1999-12-31 DATE32D DATE32D 31/12/99 (99)
+after  1999-12-31 DIGITS  DIGITS 1999
 after  1999-12-31 DOSDATE DOSDATE 31.12.99
 after  1999-12-31 SETYEAR SETYEAR set 1999, date now 1999
-after  1999-12-31 YEAR19  YEAR19 20I5
+after  1999-12-31 STAMP19 STAMP19 31-12-1999
+after  1999-12-31 YEAR19  YEAR19 1999
+after  1999-12-31 YYCHECK YYCHECK year 99
+after  2000-01-01 BIOSDAT BIOSDAT 2000-01-01
+after  2000-01-01 BIOSNC  BIOSNC 2000-01-01
+after  2000-01-01 CLOCKYR CLOCKYR 1900
+after  2000-01-01 DATE32  DATE32 01/01/00
+after  2000-01-01 DATE32B DATE32B 01/01/00 (100)
+after  2000-01-01 DATE32D DATE32D 01/01/00 (100)
+after  2000-01-01 DIGITS  DIGITS 19:0
+after  2000-01-01 DOSDATE DOSDATE 01.01.:0
+after  2000-01-01 SETYEAR SETYEAR set 1900, date now unchanged (refused)
+after  2000-01-01 STAMP19 STAMP19 01-01-19100
+after  2000-01-01 YEAR19  YEAR19 19:0
+after  2000-01-01 YYCHECK YYCHECK clock error
+after  2000-02-29 BIOSDAT BIOSDAT 2000-02-29
+after  2000-02-29 BIOSNC  BIOSNC 2000-02-29
+after  2000-02-29 CLOCKYR CLOCKYR 1900
+after  2000-02-29 DATE32  DATE32 29/02/00
+after  2000-02-29 DATE32B DATE32B 29/02/00 (100)
+after  2000-02-29 DATE32D DATE32D 29/02/00 (100)
+after  2000-02-29 DIGITS  DIGITS 19:0
+after  2000-02-29 DOSDATE DOSDATE 29.02.:0
+after  2000-02-29 SETYEAR SETYEAR set 1900, date now unchanged (refused)
+after  2000-02-29 STAMP19 STAMP19 29-02-19100
+after  2000-02-29 YEAR19  YEAR19 19:0
+after  2000-02-29 YYCHECK YYCHECK clock error
 after  2001-03-04 BIOSDAT BIOSDAT 2001-03-04
+after  2001-03-04 BIOSNC  BIOSNC 2001-03-04
 after  2001-03-04 CLOCKYR CLOCKYR 1901
 after  2001-03-04 DATE32  DATE32 04/03/01
-after  2001-03-04 DOSDATE DOSDATE 04.03.01
+after  2001-03-04 DATE32B DATE32B 04/03/01 (101)
+after  2001-03-04 DATE32D DATE32D 04/03/01 (101)
+after  2001-03-04 DIGITS  DIGITS 19:1
+after  2001-03-04 DOSDATE DOSDATE 04.03.:1
 after  2001-03-04 SETYEAR SETYEAR set 1901, date now unchanged (refused)
-after  2001-03-04 YEAR19  YEAR19 2001
-after  2026-12-22 BIOSDAT BIOSDAT 2026-12-22
-after  2026-12-22 CLOCKYR CLOCKYR 1926
-after  2026-12-22 DATE32  DATE32 22/12/26
-after  2026-12-22 DOSDATE DOSDATE 22.12.26
-after  2026-12-22 SETYEAR SETYEAR set 1926, date now unchanged (refused)
-after  2026-12-22 YEAR19  YEAR19 2026
+after  2001-03-04 STAMP19 STAMP19 04-03-19101
+after  2001-03-04 YEAR19  YEAR19 19:1
+after  2001-03-04 YYCHECK YYCHECK clock error
+after  2026-12-24 BIOSDAT BIOSDAT 2026-12-24
+after  2026-12-24 BIOSNC  BIOSNC 2026-12-24
+after  2026-12-24 CLOCKYR CLOCKYR 1926
+after  2026-12-24 DATE32  DATE32 24/12/26
+after  2026-12-24 DATE32B DATE32B 24/12/26 (126)
+after  2026-12-24 DATE32D DATE32D 24/12/26 (126)
+after  2026-12-24 DIGITS  DIGITS 19<6
+after  2026-12-24 DOSDATE DOSDATE 24.12.<6
+after  2026-12-24 SETYEAR SETYEAR set 1926, date now unchanged (refused)
+after  2026-12-24 STAMP19 STAMP19 24-12-19126
+after  2026-12-24 YEAR19  YEAR19 19<6
+after  2026-12-24 YYCHECK YYCHECK clock error
 TABLE
 )
 # Programs whose bytes the fix must change, and those it must leave alone.
-fixed_programs="BIOSDAT DATE32 DOSDATE YEAR19"
-unfixed_programs="CLOCKYR SETYEAR"
+fixed_programs="BIOSDAT BIOSNC DATE32 DATE32B DATE32D"
+unfixed_programs="CLOCKYR DIGITS DOSDATE SETYEAR STAMP19 YEAR19 YYCHECK"
+
+dates="1999-12-31 2000-01-01 2000-02-29 2001-03-04 2026-12-24"
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -123,7 +212,7 @@ run_dosbox() {  # folder date
 for state in before after; do
   source_dir=$work/before
   [ $state = after ] && source_dir=$drive/DEMO
-  for date in 1999-12-31 2001-03-04 2026-12-22; do
+  for date in $dates; do
     folder=$work/run-$state-$date
     mkdir -p "$folder" && (cd "$source_dir" && cp $programs "$folder/")
     run_dosbox "$folder" "$date"

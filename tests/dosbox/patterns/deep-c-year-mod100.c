@@ -1,4 +1,5 @@
-/* Right for its purpose: a two-digit year for a DD/MM/YY line, taken modulo 100. */
+/* A two-digit year for a DD/MM/YY line, taken modulo 100: it names no century. Deep Scan
+   reports it; Scan does not, since its two digits are right for every year. */
 #include <stdio.h>
 #include <dos.h>
 

@@ -1,4 +1,5 @@
-; Right: the years since 1900 taken modulo 100 before AAM.
+; The years since 1900 taken modulo 100 before AAM: a two-digit year for display, right in its
+; digits; Deep Scan reports it, Scan does not.
         mov ah,2Ah
         int 21h
         mov ax,cx
