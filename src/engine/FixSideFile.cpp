@@ -1,5 +1,6 @@
 #include "engine/FixSideFile.h"
 
+#include <cerrno>
 #include <cstdint>
 
 #include "engine/Fix.h"
@@ -36,10 +37,11 @@ bool CopyContents(dos::THandle source, dos::THandle target) {
   }
 }
 
-// One attempt: the target created, filled and given the entry's time and exact mode. A target
-// that could not be completed is removed, so no partial side file passes for a backup.
+// One attempt: the target created (never over a file that is there: another run may just have
+// made it), filled and given the entry's time and exact mode. A target that could not be
+// completed is removed, so no partial side file passes for a backup.
 bool TryCopy(dos::THandle source, const dos::TFileEntry& entry, std::string_view target) {
-  dos::TFile out(dos::FileCreate(target));
+  dos::TFile out(dos::FileCreateNew(target));
   if (!out) return false;
   const bool filled = CopyContents(source, out.Get()) && dos::FileSetTime(out.Get(), entry);
   out.Reset();  // closed before its mode is set or it is removed
@@ -57,8 +59,9 @@ std::string SideName(std::string_view path, std::string_view tag) {
     std::string candidate = stem;
     candidate += tag;
     candidate += SuffixChar(k);
-    // A directory of that name blocks the name as much as a file does.
-    if (dos::FileGetAttr(candidate) < 0) return candidate;
+    // A directory of that name blocks the name as much as a file does, and so does a link or a
+    // special file, which the DOS view does not show.
+    if (dos::FileGetAttr(candidate) < 0 && dos::LastErrorCode() != ELOOP) return candidate;
   }
   return {};
 }
@@ -83,9 +86,16 @@ bool CopyTo(dos::THandle source, std::string_view sourceName, const dos::TFileEn
 
 bool MakeSideFile(dos::THandle source, std::string_view sourceName, const dos::TFileEntry& entry,
                   std::string_view tag, std::string& name) {
+  int taken = 0;
   for (;;) {
     name = SideName(sourceName, tag);
-    if (!name.empty()) return CopyTo(source, sourceName, entry, name);
+    if (!name.empty()) {
+      if (TryCopy(source, entry, name)) return true;
+      // Taken since the name was chosen (by another run): the next free one.
+      if (dos::LastErrorCode() == EEXIST && ++taken < 36) continue;
+      if (!RetryBackup(sourceName, name)) return false;
+      continue;
+    }
     // All 36 names are taken: say which names, and look again after the user made room.
     const std::size_t dot = ExtensionStart(sourceName);
     std::string pattern(dot == std::string_view::npos ? sourceName : sourceName.substr(0, dot));

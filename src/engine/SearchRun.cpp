@@ -5,6 +5,7 @@
 #include "engine/ScanFile.h"
 #include "engine/SchemeIndex.h"
 #include "engine/Walk.h"
+#include "fixlog/LogLock.h"
 #include "fixlog/OutputSlot.h"
 #include "fixlog/OutputTail.h"
 #include "host/Feedback.h"
@@ -26,19 +27,32 @@ void AddSummaryLines(const TRVXSeek& seek) {
   AddMessage("               %d instance(s) modified in %d File(s)", {seek.ModifiedInstances, seek.ModifiedFiles});
 }
 
-// Yes starts a new log (a log that cannot be deleted is appended to), No appends, Cancel ends the
-// command silently. Asked only when there is a log to lose.
-void SettleLog(const TMainState& state) {
-  if (!state.OverWriteRecFileIf || !dos::FileExists(state.LogFile)) return;
+// True for Yes: a new log is started (once this run holds the log; a log that cannot be emptied
+// is appended to). No appends, Cancel ends the command silently. Asked only when there is a log
+// to lose.
+bool AskNewLog(const TMainState& state) {
+  if (!state.OverWriteRecFileIf || !dos::FileExists(state.LogFile)) return false;
   switch (Host().MessageBox(TQuestionId::LogQuestion, TMsgKind::Warning, kLogQuestion,
                             TMsgButton::Yes | TMsgButton::No | TMsgButton::Cancel)) {
     case TMsgButton::Yes:
-      dos::DeleteFile(state.LogFile);
-      break;
+      return true;
     case TMsgButton::No:
-      break;
+      return false;
     default:
       Abort();
+  }
+}
+
+// The log and, for Fix, COPYFILE.BAT open for appending, held for this run alone, with what a
+// killed run left half-written at their ends cut back.
+void OpenRunOutputs(const TMainState& state, bool fix, bool newLog) {
+  OpenOutput(LogSlot, state.LogFile);
+  HoldLogForRun(LogSlot);
+  if (newLog && LogSlot.Handle != dos::kNoHandle) TakeBackTo(LogSlot, 0);
+  CutPartialEntry(LogSlot);
+  if (fix) {
+    OpenOutput(BatchSlot, Homepath() + "\\COPYFILE.BAT");
+    CutPartialLine(BatchSlot);
   }
 }
 
@@ -102,16 +116,11 @@ void RunSearch(TMainState& state, const std::string& target, bool fix, const std
   AddMessage("Count %d file(s),%f MB are scanning", {fileCount, static_cast<double>(totalKB) / 1024.0});
 
   LoadPatterns(seek, patternFile);
-  SettleLog(state);
+  const bool newLog = AskNewLog(state);
 
   try {
     GaugeStart(totalKB);
-    OpenOutput(LogSlot, state.LogFile);
-    CutPartialEntry(LogSlot);
-    if (fix) {
-      OpenOutput(BatchSlot, Homepath() + "\\COPYFILE.BAT");
-      CutPartialLine(BatchSlot);
-    }
+    OpenRunOutputs(state, fix, newLog);
     SearchFiles(target, seek);
   } catch (...) {
     CloseRunOutputs(fix);

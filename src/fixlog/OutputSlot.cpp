@@ -1,6 +1,7 @@
 #include "fixlog/OutputSlot.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "text/Errors.h"
 #include "text/Text.h"
@@ -37,7 +38,10 @@ std::string OutputLine(std::string_view text) {
 
 void OpenOutput(TOutputSlot& slot, std::string_view path) {
   CloseOutput(slot);
-  slot.Handle = dos::FileExists(path) ? dos::FileOpen(path, dos::TOpenMode::ReadWrite) : dos::FileCreate(path);
+  // Never emptied on the way: another run may have created it a moment ago and be writing to it.
+  slot.Handle = dos::FileExists(path) ? dos::FileOpen(path, dos::TOpenMode::ReadWrite) : dos::FileCreateNew(path);
+  if (slot.Handle == dos::kNoHandle && dos::LastErrorCode() == EEXIST)
+    slot.Handle = dos::FileOpen(path, dos::TOpenMode::ReadWrite);
   slot.Path = std::string(path);
   slot.Written = false;
   slot.End = slot.Handle != dos::kNoHandle ? dos::FileSeek(slot.Handle, 0, dos::TSeekOrigin::End) : -1;

@@ -133,6 +133,9 @@ enum class TOpenMode { Read, ReadWrite };
 THandle FileOpen(std::string_view path, TOpenMode mode);
 // Creates (or truncates) a regular file for reading and writing; a read-only one is refused.
 THandle FileCreate(std::string_view path);
+// Creates a regular file that does not exist yet, for reading and writing; fails (EEXIST) when
+// anything of that name is there, also one that another run made a moment ago. Counts as a create.
+THandle FileCreateNew(std::string_view path);
 enum class TSeekOrigin { Begin, Current, End };
 // The new position, or -1.
 std::int64_t FileSeek(THandle h, std::int64_t offset, TSeekOrigin origin);
@@ -148,6 +151,13 @@ bool FileTruncate(THandle h, std::int64_t size);
 bool FileSetTime(THandle h, const TFileEntry& entry);
 bool FileSetDosTime(THandle h, std::uint32_t packed);
 void FileClose(THandle h);
+
+// An advisory lock on the open file, held by this open until it is closed, that other runs (and
+// other opens in this one) respect. False (EWOULDBLOCK) when another holds it; never waits.
+enum class TLockMode { Shared, Exclusive };
+bool FileTryLock(THandle h, TLockMode mode);
+// True when the path still names the file the handle is open on (not removed or replaced since).
+bool IsFileAt(THandle h, std::string_view path);
 
 // Why the last operation failed, as a short text ("File not found", "Access denied", ...).
 std::string LastErrorText();

@@ -1,6 +1,7 @@
 // File handles: open, create, seek, read, write, set the last-write time, close. Every open,
 // create, read and write passes the fault seam first.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <linux/openat2.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -104,6 +105,14 @@ THandle FileCreate(std::string_view path) {
   return OpenRegular(*host, O_RDWR | O_CREAT | O_TRUNC, 0666);
 }
 
+THandle FileCreateNew(std::string_view path) {
+  int error = 0;
+  if (detail::TakeFault(TFaultOp::Create, error)) return FailHandle(error);
+  auto host = HostPathOf(path);
+  if (!host) return kNoHandle;
+  return OpenRegular(*host, O_RDWR | O_CREAT | O_EXCL, 0666);
+}
+
 std::int64_t FileSeek(THandle h, std::int64_t offset, TSeekOrigin origin) {
   const int whence = origin == TSeekOrigin::Begin ? SEEK_SET : origin == TSeekOrigin::Current ? SEEK_CUR : SEEK_END;
   const off_t position = lseek(h, static_cast<off_t>(offset), whence);
@@ -167,6 +176,22 @@ bool FileSetDosTime(THandle h, std::uint32_t packed) {
 
 void FileClose(THandle h) {
   if (h >= 0) close(h);
+}
+
+bool FileTryLock(THandle h, TLockMode mode) {
+  const int operation = (mode == TLockMode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
+  while (flock(h, operation) != 0) {
+    if (errno != EINTR) return detail::Fail(errno);
+  }
+  detail::Succeed();
+  return true;
+}
+
+bool IsFileAt(THandle h, std::string_view path) {
+  struct stat open, named;
+  const auto host = HostPathOf(path);
+  if (fstat(h, &open) != 0 || !host || lstat(host->c_str(), &named) != 0) return false;
+  return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 }  // namespace tolvane::dos

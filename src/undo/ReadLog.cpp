@@ -5,7 +5,8 @@
 
 #include "engine/RVXSeek.h"
 #include "platform/DosFs.h"
-#include "platform/WholeFile.h"
+#include "fixlog/LogLock.h"
+#include "platform/FileHandle.h"
 #include "text/Errors.h"
 #include "text/Text.h"
 #include "text/TextFile.h"
@@ -13,10 +14,32 @@
 
 namespace tolvane {
 
+namespace {
+
+constexpr std::int64_t kReadPiece = 64 * 1024;
+
+std::optional<std::string> ReadUnderLock(std::string_view logPath) {
+  const dos::TFile file(dos::FileOpen(logPath, dos::TOpenMode::Read));
+  if (!file) return std::nullopt;
+  WaitForLogLock(file.Get(), logPath, dos::TLockMode::Shared);
+  std::string contents;
+  for (;;) {
+    const std::size_t have = contents.size();
+    contents.resize(have + kReadPiece);
+    const std::int64_t got = dos::FileRead(file.Get(), contents.data() + have, kReadPiece);
+    if (got < 0) return std::nullopt;
+    contents.resize(have + static_cast<std::size_t>(got));
+    if (got == 0) return contents;
+  }
+}
+
+}  // namespace
+
 int ReadLog(TRVXSeek& engine, std::string_view logPath) {
   if (!dos::FileExists(logPath)) RaiseUserError("Error! Log File \"%s\" does not exist.", {logPath});
-  // The log is read whole and closed again before any entry is looked at.
-  const std::optional<std::string> contents = dos::ReadWholeFile(logPath);
+  // The log is read whole and closed again before any entry is looked at; no run writes to it
+  // meanwhile.
+  const std::optional<std::string> contents = ReadUnderLock(logPath);
   if (!contents) dos::RaiseFileError(logPath);
   TextLineReader log(*contents);
   engine.FixedRecList.clear();

@@ -88,8 +88,7 @@ TEST_F(SideFileTest, CopyHoldsTheBytesTimeAndModeOfTheFile) {
   for (const mode_t mode : {mode_t{0640}, mode_t{0444}, mode_t{0755}}) {
     SCOPED_TRACE(mode);
     const dos::TFileEntry entry = MakeSource("PROG.EXE", bytes, mode);
-    drive.Write("PROG._20", std::string(9000, 'z'));  // an old file of that name is emptied
-    fs::permissions(HostFile("PROG._20"), fs::perms::owner_all);
+    fs::remove(HostFile("PROG._20"));
     const dos::THandle source = dos::FileOpen(R"(C:\PROG.EXE)", dos::TOpenMode::Read);
     dos::FileSeek(source, 1234, dos::TSeekOrigin::Begin);  // copied from the start all the same
 
@@ -104,6 +103,18 @@ TEST_F(SideFileTest, CopyHoldsTheBytesTimeAndModeOfTheFile) {
     EXPECT_EQ(st.st_mtim.tv_nsec, entry.HostTime.tv_nsec);
     EXPECT_TRUE(host.questions.empty());
   }
+}
+
+TEST_F(SideFileTest, AFileOfTheTargetsNameIsNeverEmptied) {
+  // Another run may have made it a moment ago: it could be the only backup of the original.
+  const dos::TFileEntry entry = MakeSource("PROG.EXE", Pattern(100), 0644);
+  drive.Write("PROG._20", "the original");
+  const dos::THandle source = dos::FileOpen(R"(C:\PROG.EXE)", dos::TOpenMode::Read);
+  host.boxAnswers = {TMsgButton::Ignore};
+  EXPECT_FALSE(CopyTo(source, R"(C:\PROG.EXE)", entry, R"(C:\PROG._20)"));
+  dos::FileClose(source);
+  EXPECT_EQ(drive.Read("PROG._20"), "the original");
+  EXPECT_EQ(host.questions.size(), 1u);
 }
 
 TEST_F(SideFileTest, CopyOfAnEmptyFileIsMade) {
