@@ -3,10 +3,13 @@
 // box closed otherwise, so no file changes without an explicit yes.
 #include <CLI/CLI.hpp>
 
+#include <optional>
+
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
 #include "cli/CommandHost.h"
 #include "cli/CommandOptions.h"
+#include "cli/ExplainHost.h"
 #include "engine/Commands.h"
 
 namespace tolvane::cli {
@@ -18,6 +21,7 @@ bool yesAll = false;
 bool noAll = false;
 TIndirectPolicy indirect = TIndirectPolicy::Ask;
 TRetryPolicy onError = TRetryPolicy::Ask;
+bool explain = false;
 
 void Setup(CLI::App& app) {
   CLI::App* command = app.add_subcommand(
@@ -39,6 +43,7 @@ void Setup(CLI::App& app) {
   AddOnErrorOption(*command, onError,
                    "Answer for a backup or copy that cannot be made: cancel, retry (up to 3 times) or ignore "
                    "(leave that instance unfixed)");
+  AddExplainOption(*command, explain);
 }
 
 int Run(TCliContext& context, const CLI::App&) {
@@ -52,6 +57,9 @@ int Run(TCliContext& context, const CLI::App&) {
   // The deferred-copy notice already went out as a pane line and is not printed twice.
   TCommandHost host(terminal, TEchoedNotice::Skip);
   THostGuard guard(host);
+  std::optional<TExplainHost> explainer;
+  std::optional<THostGuard> explainGuard;
+  if (explain) explainGuard.emplace(explainer.emplace(host, terminal));
   RunSearchCommand(context.State(), TSearchCommand::Fix);
   return kExitOk;
 }

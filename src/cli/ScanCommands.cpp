@@ -4,11 +4,13 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
 #include "cli/CommandOptions.h"
+#include "cli/ExplainHost.h"
 #include "engine/Commands.h"
 #include "engine/ParallelScan.h"
 
@@ -17,6 +19,7 @@ namespace {
 
 TRunSettings settings;
 int jobs = 0;  // 0: one per core
+bool explain = false;
 const CLI::App* deepScan = nullptr;
 
 void AddOptions(CLI::App& command) {
@@ -29,6 +32,7 @@ void AddOptions(CLI::App& command) {
       .add_option("--jobs", jobs, "Files scanned at once (default: one per core, one on two cores or fewer); the output is the same for any number")
       ->check(CLI::Range(1, 1024))
       ->type_name("N");
+  AddExplainOption(command, explain);
 }
 
 void Setup(CLI::App& app) {
@@ -41,6 +45,9 @@ void Setup(CLI::App& app) {
 int Run(TCliContext& context, const CLI::App& command) {
   ApplyRunSettings(context, settings);
   ScanJobs = jobs > 0 ? jobs : DefaultScanJobs(std::thread::hardware_concurrency());
+  std::optional<TExplainHost> explainer;
+  std::optional<THostGuard> guard;
+  if (explain) guard.emplace(explainer.emplace(Host(), context.Terminal()));
   RunSearchCommand(context.State(), &command == deepScan ? TSearchCommand::DeepScan : TSearchCommand::Scan);
   return kExitOk;
 }

@@ -13,6 +13,7 @@
 #include "fixlog/LogHit.h"
 #include "fixlog/OutputSlot.h"
 #include "host/Feedback.h"
+#include "host/Host.h"
 #include "patterns/TMMatch.h"
 
 namespace tolvane {
@@ -89,7 +90,7 @@ void RefuseLongPath(const std::string& fileName) {
 }  // namespace
 
 // Counts the hit, shows and logs it, and in a Fix run lets the fix step change it.
-void TreatHit(TFileScan& scan, int hit) {
+static void CountShowAndFix(TFileScan& scan, int hit) {
   TRVXSeek& seek = *scan.Seek;
   if (scan.Hits == 0) ++seek.FoundFiles;
   ++seek.FoundInstances;
@@ -114,6 +115,51 @@ void TreatHit(TFileScan& scan, int hit) {
     RefuseLongPath(scan.FileName);
   }
   LogHit(scan.FileName, position, found, "", scan.Record->Name, seek.FoundInstances);
+}
+
+namespace {
+
+// The bytes shown past the end of the match, for the instructions that follow it.
+constexpr int kViewTail = 32;
+
+// The instance's bytes for a host that shows its code, taken before the fix step changes the
+// buffer. The record's variables are bound again by a match at the hit itself: a hit found on
+// another thread did not bind them here.
+TInstanceView ViewOf(const TFileScan& scan, int hit) {
+  TMMatch& record = *scan.Record;
+  TInstanceView view;
+  const int start = std::max(hit - kScanLeadIn, 0);
+  const int end = std::clamp(hit + static_cast<int>(record.MatchLen) + kViewTail, hit, scan.Filled);
+  view.FileName = scan.FileName;
+  view.Position = scan.Base + start;
+  view.Hit = hit - start;
+  view.MatchLen = record.MatchLen;
+  view.Before.assign(scan.Buffer + start, scan.Buffer + end);
+  view.RecordName = record.Name;
+  view.Number = scan.Seek->FoundInstances + 1;
+  std::vector<std::uint8_t> rest(scan.Buffer + hit, scan.Buffer + scan.Filled);
+  if (FindMatch(rest.data(), static_cast<int>(rest.size()), record) == 0) {
+    view.After = view.Before;
+    ApplyRepl(view.After.data(), static_cast<int>(view.After.size()), view.Hit, record);
+    if (view.After == view.Before) view.After.clear();  // a record that only reports
+  }
+  return view;
+}
+
+}  // namespace
+
+void TreatHit(TFileScan& scan, int hit) {
+  if (!Host().WantsInstances()) {
+    CountShowAndFix(scan, hit);
+    return;
+  }
+  TInstanceView view = ViewOf(scan, hit);
+  Host().InstanceFound(view);
+  const std::int32_t modified = scan.Seek->ModifiedInstances;
+  CountShowAndFix(scan, hit);
+  view.FileName = scan.FileName;
+  view.Changed = scan.Seek->ModifiedInstances != modified;
+  Host().InstanceShown(view);
 }
 
 // How many bytes to drop after a search of the buffer. A miss keeps the last MaxMatchLen - 1

@@ -59,6 +59,17 @@ int AlignedStart(TCodeMode mode, std::span<const std::uint8_t> bytes, std::uint6
   return target;
 }
 
+void AddByteLines(std::span<const std::uint8_t> bytes, std::int64_t offset, std::vector<TCodeLine>& lines) {
+  constexpr std::size_t kPerLine = 6;  // as many as the bytes column holds
+  for (std::size_t k = 0; k < bytes.size(); k += kPerLine) {
+    TCodeLine& line = lines.emplace_back();
+    line.Offset = offset + static_cast<std::int64_t>(k);
+    const auto piece = bytes.subspan(k, std::min(kPerLine, bytes.size() - k));
+    line.Bytes.assign(piece.begin(), piece.end());
+    for (const std::uint8_t b : piece) line.Text += (line.Text.empty() ? "db " : ", ") + Hex(b, 2) + "h";
+  }
+}
+
 std::vector<TCodeLine> Decode(const TDecodeRequest& request) {
   std::vector<TCodeLine> lines;
   const int size = static_cast<int>(request.Bytes.size());
@@ -67,11 +78,7 @@ std::vector<TCodeLine> Decode(const TDecodeRequest& request) {
   int at = request.AlignToMark
                ? AlignedStart(request.Mode, request.Bytes, request.Address, request.Wrap16, markStart)
                : 0;
-  if (at > 0) {
-    TCodeLine& skipped = lines.emplace_back();
-    skipped.Bytes.assign(request.Bytes.begin(), request.Bytes.begin() + at);
-    for (const std::uint8_t b : skipped.Bytes) skipped.Text += (skipped.Text.empty() ? "db " : ", ") + Hex(b, 2) + "h";
-  }
+  AddByteLines(request.Bytes.first(static_cast<std::size_t>(at)), 0, lines);
   int after = 0;
   while (at < size && after <= request.InstructionsAfter) {
     if (at >= markEnd) ++after;

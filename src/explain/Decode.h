@@ -16,6 +16,7 @@ struct TCodeLine {
   std::string Text;             // "mov ah, 0x2A"; "db 12h" for a byte that is no instruction
   bool Marked = false;          // holds bytes of the marked range
   std::string Address;          // as the file's structure writes it (filled by the explanation)
+  bool Summary = false;         // stands for bytes that are not decoded: Text says what they are
 };
 
 // One instruction at bytes[0..]; length 0 when the bytes are no instruction.
@@ -42,6 +43,9 @@ struct TDecodeRequest {
 };
 
 std::vector<TCodeLine> Decode(const TDecodeRequest& request);
+
+// Bytes shown as data ("db 6Ch, 07h"), a few to a line, at offset on.
+void AddByteLines(std::span<const std::uint8_t> bytes, std::int64_t offset, std::vector<TCodeLine>& lines);
 
 // The first byte from which decoding runs through an instruction start at target (at most target).
 int AlignedStart(TCodeMode mode, std::span<const std::uint8_t> bytes, std::uint64_t address, bool wrap16,

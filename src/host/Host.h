@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/InstanceView.h"
+
 namespace tolvane {
 
 // The fix question's four answers, and the dialog closed by its system menu.
@@ -71,6 +73,12 @@ class IHost {
 
   // The result window at the end of a run (the pane's lines).
   virtual void ShowResult(const std::vector<std::string>& lines) = 0;
+
+  // Instances as code. A host that wants them is handed each instance's bytes before its fix
+  // question (InstanceFound) and again once its pane line is out (InstanceShown).
+  virtual bool WantsInstances() const { return false; }
+  virtual void InstanceFound(const TInstanceView& instance) { (void)instance; }
+  virtual void InstanceShown(const TInstanceView& instance) { (void)instance; }
 };
 
 // The host of the program. Without one installed, a silent host is used: nothing is shown,

@@ -1,0 +1,33 @@
+#pragma once
+// --explain on scan, deep-scan and fix: under the pane line of each instance, its place in the
+// file's structure and its instructions, before and after the fix. The pane lines stay as they
+// are; the explanation lines go to standard output after them, indented.
+#include "explain/InstanceExplainer.h"
+#include "host/ForwardingHost.h"
+
+namespace CLI {
+class App;
+}
+
+namespace tolvane::cli {
+
+// The indent of the explanation lines under a pane line.
+inline constexpr std::string_view kExplainIndent = "      ";
+
+class TExplainHost final : public TForwardingHost {
+ public:
+  // Forwards to next; writes the explanation lines through out (the terminal's pane lines).
+  TExplainHost(IHost& next, IHost& out) : TForwardingHost(next), out_(out) {}
+
+  bool WantsInstances() const override { return true; }
+  void InstanceShown(const TInstanceView& instance) override;
+
+ private:
+  IHost& out_;
+  explain::TInstanceExplainer explainer_;
+};
+
+// --explain on a command.
+void AddExplainOption(CLI::App& command, bool& explain);
+
+}  // namespace tolvane::cli
