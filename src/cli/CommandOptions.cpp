@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/CliContext.h"
+#include "cli/JsonLines.h"
 #include "text/Text.h"
 
 namespace tolvane::cli {
@@ -48,6 +49,7 @@ void AddRunSettings(CLI::App& command, TRunSettings& settings, const TRunSetting
   AddAnswerOption(command, "--log-answer", settings.logAnswer,
                   {{"yes", TYesNoPolicy::Yes}, {"no", TYesNoPolicy::No}, {"cancel", TYesNoPolicy::Cancel}},
                   help.logAnswer);
+  AddJsonOption(command, settings.json);
 }
 
 void ApplyRunSettings(TCliContext& context, const TRunSettings& settings) {

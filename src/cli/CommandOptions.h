@@ -22,6 +22,7 @@ struct TRunSettings {
   std::string searchPatterns;
   bool overwriteLog = false;
   TYesNoPolicy logAnswer = TYesNoPolicy::Ask;
+  bool json = false;
 };
 
 // The help texts that differ from command to command.
@@ -32,8 +33,8 @@ struct TRunSettingsHelp {
   std::string logAnswer;
 };
 
-// Adds target, --all-files, --log, --patterns, --search-patterns, --overwrite-log and
-// --log-answer, in that order, bound to the settings.
+// Adds target, --all-files, --log, --patterns, --search-patterns, --overwrite-log,
+// --log-answer and --json, in that order, bound to the settings.
 void AddRunSettings(CLI::App& command, TRunSettings& settings, const TRunSettingsHelp& help);
 
 // Puts the settings given on the line into the main state, the log answer into the terminal host.

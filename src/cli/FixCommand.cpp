@@ -10,6 +10,7 @@
 #include "cli/CommandHost.h"
 #include "cli/CommandOptions.h"
 #include "cli/ExplainHost.h"
+#include "cli/JsonLines.h"
 #include "engine/Commands.h"
 
 namespace tolvane::cli {
@@ -55,6 +56,7 @@ int Run(TCliContext& context, const CLI::App&) {
   terminal.IndirectPolicy = indirect;
   terminal.RetryPolicy = onError;
   // The deferred-copy notice already went out as a pane line and is not printed twice.
+  const TJsonRun json(settings.json, "fix", terminal);
   TCommandHost host(terminal, TEchoedNotice::Skip);
   THostGuard guard(host);
   std::optional<TExplainHost> explainer;

@@ -11,6 +11,7 @@
 #include "cli/CliContext.h"
 #include "cli/CommandOptions.h"
 #include "cli/ExplainHost.h"
+#include "cli/JsonLines.h"
 #include "engine/Commands.h"
 #include "engine/ParallelScan.h"
 
@@ -45,10 +46,12 @@ void Setup(CLI::App& app) {
 int Run(TCliContext& context, const CLI::App& command) {
   ApplyRunSettings(context, settings);
   ScanJobs = jobs > 0 ? jobs : DefaultScanJobs(std::thread::hardware_concurrency());
+  const bool deep = &command == deepScan;
+  const TJsonRun json(settings.json, deep ? "deep-scan" : "scan", context.Terminal());
   std::optional<TExplainHost> explainer;
   std::optional<THostGuard> guard;
   if (explain) guard.emplace(explainer.emplace(Host(), context.Terminal()));
-  RunSearchCommand(context.State(), &command == deepScan ? TSearchCommand::DeepScan : TSearchCommand::Scan);
+  RunSearchCommand(context.State(), deep ? TSearchCommand::DeepScan : TSearchCommand::Scan);
   return kExitOk;
 }
 

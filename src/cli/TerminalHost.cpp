@@ -130,6 +130,7 @@ void TTerminalHost::SetGauge(int percent) {
 }
 
 void TTerminalHost::AppendMessage(std::string_view line) {
+  if (MachineOutput) return;
   EraseStatus();
   std::fwrite(line.data(), 1, line.size(), streams_.out);
   std::fputc('\n', streams_.out);
@@ -243,7 +244,7 @@ TMsgButton TTerminalHost::MessageBox(TQuestionId id, TMsgKind kind, std::string_
   const TAnswerKind answerKind = AnswerKindOf(id);
   if (answerKind == TAnswerKind::Notice) {
     EraseStatus();
-    std::FILE* to = kind == TMsgKind::Error ? streams_.err : streams_.out;
+    std::FILE* to = kind == TMsgKind::Error || MachineOutput ? streams_.err : streams_.out;
     std::fwrite(text.data(), 1, text.size(), to);
     std::fputc('\n', to);
     std::fflush(to);

@@ -41,6 +41,9 @@ class TTerminalHost final : public IHost {
   TIndirectPolicy IndirectPolicy = TIndirectPolicy::Ask;
   TRetryPolicy RetryPolicy = TRetryPolicy::Ask;
   TYesNoPolicy YesNoPolicy = TYesNoPolicy::Ask;
+  // --json: standard output carries only the JSON lines; pane lines are left out and notices go
+  // to standard error.
+  bool MachineOutput = false;
 
   // Standard output and error; the terminal when there is one.
   TTerminalHost();

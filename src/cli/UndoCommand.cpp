@@ -9,6 +9,7 @@
 #include "cli/CliContext.h"
 #include "cli/CommandHost.h"
 #include "cli/CommandOptions.h"
+#include "cli/JsonLines.h"
 #include "undo/UndoCommand.h"
 
 namespace tolvane::cli {
@@ -17,6 +18,7 @@ namespace {
 std::string target;
 std::string log;
 TRetryPolicy onError = TRetryPolicy::Ask;
+bool json = false;
 
 void Setup(CLI::App& app) {
   CLI::App* command = app.add_subcommand(
@@ -26,12 +28,14 @@ void Setup(CLI::App& app) {
   AddOnErrorOption(*command, onError,
                    "Answer for a file that cannot be restored: cancel, retry (up to 3 times) or ignore (skip "
                    "that file)");
+  AddJsonOption(*command, json);
 }
 
 int Run(TCliContext& context, const CLI::App&) {
   if (!target.empty()) context.SetTarget(target);
   if (!log.empty()) context.State().LogFile = context.DosPath(log);
   context.Terminal().RetryPolicy = onError;
+  const TJsonRun jsonRun(json, "undo", context.Terminal());
   TCommandHost host(context.Terminal());
   THostGuard guard(host);
   RunUndoCommand(context.State());

@@ -27,6 +27,7 @@ class TRVXSeek : public TPatternSet {
   bool FixIf = false;     // fix without asking (when AskIf is false)
   bool AskIf = false;     // ask before each fix
   bool BackUpIf = false;  // back a file up before its first change
+  bool FixRun = false;    // the run is a Fix, whatever the answers make of FixIf and AskIf
 
   // The scheme index of the pattern set, built once for a walk that does not change the set;
   // null outside one (each file then builds its own).

@@ -14,6 +14,7 @@
 #include "fixlog/OutputSlot.h"
 #include "host/Feedback.h"
 #include "host/Host.h"
+#include "host/InstanceSink.h"
 #include "patterns/TMMatch.h"
 
 namespace tolvane {
@@ -87,6 +88,48 @@ void RefuseLongPath(const std::string& fileName) {
   AddMessage("file \"%s\" can not be named whole in the fix log, not fixed", {fileName});
 }
 
+// An instance as data for the installed sink: the bytes the replacement covers as found, and as a
+// fix writes them. Taken before the fix step changes the buffer; empty without a sink.
+class TInstanceBytes {
+ public:
+  TInstanceBytes(const TFileScan& scan, int hit) : active_(InstanceSink() != nullptr), hit_(hit) {
+    if (!active_) return;
+    TMMatch& record = *scan.Record;
+    const int available = scan.Filled - hit;
+    const int length = std::clamp(static_cast<int>(record.MatchLen), 0, available);
+    matched_.assign(reinterpret_cast<const char*>(scan.Buffer + hit), static_cast<std::size_t>(length));
+    // The variables are bound again by a match at the hit itself: a hit found on another thread
+    // did not bind this record's.
+    std::uint8_t window[kScanBufferSize];
+    std::copy(scan.Buffer + hit, scan.Buffer + scan.Filled, window);
+    FindMatch(window, available, record);
+    ApplyRepl(window, available, 0, record);
+    replacement_.assign(reinterpret_cast<const char*>(window), static_cast<std::size_t>(length));
+  }
+
+  void Report(const TFileScan& scan, std::int64_t position, TInstanceOutcome outcome) const {
+    if (!active_) return;
+    TInstanceReport report;
+    report.Outcome = outcome;
+    report.DosPath = scan.FileName;
+    report.Offset = scan.Base + hit_;
+    report.Window = position;
+    report.Count = scan.Seek->FoundInstances;
+    report.HasRecord = true;
+    report.RecordNumber = scan.Record->Number;
+    report.RecordName = scan.Record->Name;
+    report.Matched = matched_;
+    report.Replacement = replacement_;
+    InstanceSink()->Instance(report);
+  }
+
+ private:
+  bool active_;
+  int hit_;
+  std::string matched_;
+  std::string replacement_;
+};
+
 }  // namespace
 
 // Counts the hit, shows and logs it, and in a Fix run lets the fix step change it.
@@ -103,6 +146,7 @@ static void CountShowAndFix(TFileScan& scan, int hit) {
   const std::string_view name = scan.Record->Name;
   const bool writes = WritesBytes(*scan.Record);
   const bool fixable = HeadLineFits(scan.FileName, position, name);
+  const TInstanceBytes bytes(scan, hit);
   if (writes && !fixable && (seek.AskIf || seek.FixIf)) RefuseLongPath(scan.FileName);
   if (writes && fixable && AskFix(scan.FileName, position, found, seek) && PrepareForWrite(scan)) {
     scan.Prepared = true;
@@ -110,11 +154,13 @@ static void CountShowAndFix(TFileScan& scan, int hit) {
     // be longer.
     if (HeadLineFits(scan.FileName, position, name)) {
       FixAndLog(scan, hit, start, position, found);
+      bytes.Report(scan, position, TInstanceOutcome::Fixed);
       return;
     }
     RefuseLongPath(scan.FileName);
   }
   LogHit(scan.FileName, position, found, "", scan.Record->Name, seek.FoundInstances);
+  bytes.Report(scan, position, seek.FixRun && writes ? TInstanceOutcome::Skipped : TInstanceOutcome::Found);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "fixlog/OutputTail.h"
 #include "host/Feedback.h"
 #include "host/Host.h"
+#include "host/InstanceSink.h"
 #include "host/PaneRecorder.h"
 #include "patterns/PatternFile.h"
 #include "text/Errors.h"
@@ -25,6 +26,12 @@ void AddSummaryLines(const TRVXSeek& seek) {
   AddMessage("%d File(s) Searched %d instance(s) found in %d File(s)",
              {seek.SearchedFiles, seek.FoundInstances, seek.FoundFiles});
   AddMessage("               %d instance(s) modified in %d File(s)", {seek.ModifiedInstances, seek.ModifiedFiles});
+  if (IInstanceSink* sink = InstanceSink())
+    sink->Summary({.SearchedFiles = seek.SearchedFiles,
+                   .FoundFiles = seek.FoundFiles,
+                   .FoundInstances = seek.FoundInstances,
+                   .ModifiedInstances = seek.ModifiedInstances,
+                   .ModifiedFiles = seek.ModifiedFiles});
 }
 
 // True for Yes: a new log is started (once this run holds the log; a log that cannot be emptied
@@ -108,6 +115,7 @@ void RunSearch(TMainState& state, const std::string& target, bool fix, const std
   AllFilesIf = !state.OnlyExecIf;
   seek.FixIf = fix;
   seek.AskIf = fix;
+  seek.FixRun = fix;
   seek.BackUpIf = state.BackUpIf;
 
   std::int64_t fileCount = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/RVXSeek.h"
 #include "host/Feedback.h"
+#include "host/InstanceSink.h"
 #include "text/Format.h"
 #include "text/Text.h"
 #include "undo/FixedRecIndex.h"
@@ -32,23 +33,38 @@ bool WriteAt(dos::THandle handle, std::int64_t position, const std::string& byte
          static_cast<std::int64_t>(bytes.size());
 }
 
+void Report(const std::string& path, const TFindRec& record, TInstanceOutcome outcome) {
+  IInstanceSink* sink = InstanceSink();
+  if (!sink) return;
+  TInstanceReport report;
+  report.Outcome = outcome;
+  report.DosPath = path;
+  report.Offset = record.FilePos;
+  report.Matched = record.NewBytes;
+  report.Replacement = record.OldBytes;
+  sink->Instance(report);
+}
+
 TEntryResult RestoreEntry(const std::string& path, dos::THandle handle, const TFixedRecRef& item, TRVXSeek& engine) {
   const TFindRec& record = *item.Record;
   // Nothing to compare or nothing to write: the file is never touched for such an entry.
   if (record.NewBytes.empty() || record.OldBytes.empty()) {
     AddMessage("File \"%s\" has nothing to restore at position %d", {*item.Text, record.FilePos});
+    Report(path, record, TInstanceOutcome::NothingToRestore);
     return TEntryResult::Kept;
   }
   for (;;) {
     std::string found(record.NewBytes.size(), '\0');
     if (!ReadAt(handle, record.FilePos, found) || found != record.NewBytes) {
       AddMessage("File \"%s\" has been fixed at position %d", {*item.Text, record.FilePos});
+      Report(path, record, TInstanceOutcome::AlreadyRestored);
       return TEntryResult::Kept;
     }
     // OldBytes is never longer than NewBytes, so only bytes just compared are overwritten.
     if (WriteAt(handle, record.FilePos, record.OldBytes)) {
       ++engine.ModifiedInstances;
       AddMessage("File \"%s\" has been restored at position %d", {*item.Text, record.FilePos});
+      Report(path, record, TInstanceOutcome::Restored);
       return TEntryResult::Restored;
     }
     // A write that failed part-way may have left a mixture: put the fixed bytes back, so the

@@ -1,0 +1,70 @@
+#include "cli/JsonLines.h"
+
+#include <CLI/CLI.hpp>
+
+#include "cli/TerminalHost.h"
+#include "platform/DosFs.h"
+
+namespace tolvane::cli {
+
+std::string HexBytes(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (!out.empty()) out += ' ';
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 15];
+  }
+  return out;
+}
+
+nlohmann::ordered_json InstanceObject(std::string_view command, const TInstanceReport& report) {
+  nlohmann::ordered_json object;
+  object["type"] = "instance";
+  object["command"] = command;
+  object["what"] = OutcomeName(report.Outcome);
+  object["dos_path"] = report.DosPath;
+  const auto host = dos::HostPathOf(report.DosPath);
+  object["host_path"] = host ? nlohmann::ordered_json(*host) : nlohmann::ordered_json(nullptr);
+  object["offset"] = report.Offset;
+  object["window"] = report.Window >= 0 ? nlohmann::ordered_json(report.Window) : nlohmann::ordered_json(nullptr);
+  if (report.Count > 0) object["count"] = report.Count;
+  object["record"] = report.HasRecord ? nlohmann::ordered_json{{"number", report.RecordNumber}, {"name", report.RecordName}}
+                                      : nlohmann::ordered_json(nullptr);
+  object["matched"] = HexBytes(report.Matched);
+  object["replacement"] = HexBytes(report.Replacement);
+  return object;
+}
+
+nlohmann::ordered_json SummaryObject(std::string_view command, const TRunSummary& summary) {
+  return {{"type", "summary"},
+          {"command", command},
+          {"searched_files", summary.SearchedFiles},
+          {"found_instances", summary.FoundInstances},
+          {"found_files", summary.FoundFiles},
+          {"modified_instances", summary.ModifiedInstances},
+          {"modified_files", summary.ModifiedFiles}};
+}
+
+void TJsonLines::Write(const nlohmann::ordered_json& object) {
+  // Paths are bytes; a name that is not UTF-8 gets U+FFFD where JSON cannot carry it.
+  const std::string line = object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  std::fwrite(line.data(), 1, line.size(), out_);
+  std::fputc('\n', out_);
+  std::fflush(out_);
+}
+
+void AddJsonOption(CLI::App& command, bool& json) {
+  command.add_flag("--json", json,
+                   "Print JSON Lines instead of the text: one object per instance, then one summary object");
+}
+
+TJsonRun::TJsonRun(bool json, std::string command, TTerminalHost& terminal) {
+  if (!json) return;
+  terminal.MachineOutput = true;
+  lines_.emplace(std::move(command));
+  guard_.emplace(*lines_);
+}
+
+}  // namespace tolvane::cli
