@@ -16,9 +16,13 @@ namespace {
 std::atomic<int> interrupts{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
 
-extern "C" void OnInterrupt(int) {
-  if (interrupts.fetch_add(1) > 0) _exit(130);  // the second Ctrl-C does not wait for the run
-}
+// Ctrl-C, SIGTERM and SIGHUP (the terminal closed) all ask the run to stop, as Stop does: the
+// file at hand is finished and put back at the next event point, which comes before every block
+// and every directory entry. A second signal asks no more than the first, so no signal ever ends
+// the program inside a log entry or a file's write.
+extern "C" void OnInterrupt(int) { interrupts.fetch_add(1); }
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
 
@@ -90,7 +94,7 @@ void SetInterruptHandler(int flags) {
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
   action.sa_flags = flags;
-  sigaction(SIGINT, &action, nullptr);
+  for (const int signal : kStopSignals) sigaction(signal, &action, nullptr);
 }
 
 // While a question waits for its answer, Ctrl-C interrupts the wait (no SA_RESTART): the
@@ -134,7 +138,11 @@ void TTerminalHost::AppendMessage(std::string_view line) {
   EraseStatus();
   std::fwrite(line.data(), 1, line.size(), streams_.out);
   std::fputc('\n', streams_.out);
-  std::fflush(streams_.out);
+  // Nobody reads the lines any more: the run ends as Stop ends it.
+  if (std::fflush(streams_.out) != 0 || std::ferror(streams_.out)) {
+    std::clearerr(streams_.out);
+    if (!Interrupted()) RequestInterrupt();
+  }
 }
 
 void TTerminalHost::ProcessMessages() {
@@ -273,7 +281,12 @@ TMsgButton TTerminalHost::MessageBox(TQuestionId id, TMsgKind kind, std::string_
 
 // ---- Ctrl-C ----------------------------------------------------------------------------------
 
-void TTerminalHost::InstallInterruptHandler() { SetInterruptHandler(SA_RESTART); }
+void TTerminalHost::InstallInterruptHandler() {
+  SetInterruptHandler(SA_RESTART);
+  // A closed output (tolvane fix ... | head) is a failed write, seen by AppendMessage, not a
+  // signal that ends the program wherever it is.
+  std::signal(SIGPIPE, SIG_IGN);
+}
 
 bool TTerminalHost::Interrupted() { return interrupts.load() > 0; }
 void TTerminalHost::ClearInterrupt() { interrupts.store(0); }

@@ -9,8 +9,10 @@
 //  - A notice (a question that takes no answer) is printed (an "Error" box to standard error,
 //    others to standard output) and answers its button. The policies answer the questions of
 //    their kind (by the question's id); a box not answered by a policy is asked.
-//  - Ctrl-C asks the run to stop: the signal handler only sets a flag; the next ProcessMessages
-//    calls UserStop (again after a walk has cleared StopFlag). A second Ctrl-C ends at once.
+//  - Ctrl-C, SIGTERM and SIGHUP ask the run to stop: the signal handler only sets a flag; the
+//    next ProcessMessages calls UserStop (again after a walk has cleared StopFlag). A second
+//    signal asks no more. Standard output that nobody reads any more (SIGPIPE is ignored) asks
+//    the same.
 //
 // Command files set the policies from their options before the run.
 #include <chrono>
@@ -67,7 +69,7 @@ class TTerminalHost final : public IHost {
   void FinishStatus();
   bool HasTerminal() const { return streams_.ttyIn != nullptr; }
 
-  // SIGINT -> stop request. Installed once by the program.
+  // SIGINT, SIGTERM, SIGHUP and a closed output -> stop request. Installed once by the program.
   static void InstallInterruptHandler();
   static bool Interrupted();
   static void ClearInterrupt();   // tests

@@ -175,6 +175,21 @@ TEST_F(TerminalHostTest, TheCommandHostTellsItsBoxesApartByTheirIds) {
   EXPECT_EQ(host.MessageBox(TQuestionId::BackupWarning, TMsgKind::Warning, "B", retryBox), TMsgButton::Retry);
 }
 
+TEST_F(TerminalHostTest, AnOutputNobodyTakesStopsTheRunAsCtrlCDoes) {
+  // /dev/full refuses every write, as a pipe whose reader has gone does.
+  std::FILE* closed = std::fopen("/dev/full", "w");
+  ASSERT_NE(closed, nullptr);
+  TTerminalStreams streams = Streams("", false);
+  streams.out = closed;
+  TTerminalHost host(streams);
+  THostGuard guard(host);
+  host.AppendMessage("  1 C:\\DEMO\\A.EXE,  40 Modified");
+  EXPECT_TRUE(TTerminalHost::Interrupted());
+  host.ProcessMessages();
+  EXPECT_TRUE(StopFlag.load());
+  std::fclose(closed);
+}
+
 TEST_F(TerminalHostTest, CtrlCStopsTheRunAtTheNextProcessMessages) {
   TTerminalHost host(Streams("", false));
   THostGuard guard(host);

@@ -1,12 +1,23 @@
-// The kill harness: runs `tolvane fix --yes-all` on a tree with many instances, kills it with
-// SIGKILL at a random moment, runs `tolvane undo`, and checks that every file equals its
-// original, or was brought back by the undo, or has a backup (._2?) that equals its original.
+// The kill harness: runs `tolvane fix --yes-all` on a tree with many instances, interrupts it at
+// a random moment, runs `tolvane undo`, and checks that every file equals its original, or was
+// brought back by the undo, or has a backup (._2?) that equals its original.
 //
 //   tolvane_kill_harness --cli PATH [--points N] [--files N] [--seed N] [--work DIR] [--no-backup]
+//                        [--signal KILL|TERM|HUP|INT|INT2|PIPE] [--second-fix] [--concurrent]
+//
+// --signal says how the run is interrupted: SIGKILL (the default), SIGTERM, SIGHUP, one Ctrl-C,
+// two Ctrl-C a moment apart, or PIPE: its standard output, a pipe, is closed by the reader. Every
+// way but SIGKILL must leave no file writable or newly dated. --second-fix runs a whole Fix over
+// what the interrupted one left before the Undo. --concurrent interrupts nothing: at each point
+// two runs start at once (two Fix runs on one tree, a Fix and a Fix of a subfolder, a Fix and a
+// Scan), then Undo; every backup must be its file's original.
 //
 // The program is copied into DIR/c/TOLVANE, so its home (log, COPYFILE.BAT) is private to the
-// harness; C: is DIR/c. Exit 0 when no file was lost, 1 when one was, 2 on a bad set-up.
+// harness; C: is DIR/c. Exit 0 when no file was lost (and, but for SIGKILL, none left writable
+// or newly dated), 1 otherwise, 2 on a bad set-up.
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -44,6 +55,9 @@ struct TOptions {
   unsigned seed = 2000;
   fs::path work = fs::temp_directory_path() / "tolvane-kill";
   bool noBackup = false;
+  std::string signal = "KILL";
+  bool secondFix = false;
+  bool concurrent = false;
 };
 
 struct TOriginal {
@@ -103,21 +117,60 @@ pid_t Start(const std::string& program, const std::vector<std::string>& args) {
   return StartProgram(program, args, "/dev/null", "/dev/null");
 }
 
-std::vector<std::string> FixArgs(const TOptions& options) {
-  std::vector<std::string> args{"fix", "--yes-all", "C:\\T\\*.*"};
+std::vector<std::string> FixArgs(const TOptions& options, const char* target = "C:\\T\\*.*") {
+  std::vector<std::string> args{"fix", "--yes-all", target};
   if (options.noBackup) args.push_back("--no-backup");
   return args;
 }
 
-// True when a backup beside the file holds the original.
-bool HasGoodBackup(const fs::path& file, const std::string& original) {
+// The backups that lie beside the file.
+std::vector<fs::path> Backups(const fs::path& file) {
   const std::string stem = (file.parent_path() / file.stem()).string() + "._2";
+  std::vector<fs::path> found;
   for (const auto& item : fs::directory_iterator(file.parent_path())) {
     const std::string name = item.path().string();
-    if (name.size() == stem.size() + 1 && name.compare(0, stem.size(), stem) == 0 && ReadFile(item.path()) == original)
-      return true;
+    if (name.size() == stem.size() + 1 && name.compare(0, stem.size(), stem) == 0) found.push_back(item.path());
   }
+  return found;
+}
+
+// True when a backup beside the file holds the original.
+bool HasGoodBackup(const fs::path& file, const std::string& original) {
+  for (const fs::path& backup : Backups(file))
+    if (ReadFile(backup) == original) return true;
   return false;
+}
+
+timespec ModifiedAt(const fs::path& file) {
+  struct stat st {};
+  stat(file.c_str(), &st);
+  return st.st_mtim;
+}
+
+// A run whose standard output is a pipe the harness reads, and can close.
+struct TPipedRun {
+  pid_t pid = -1;
+  int reader = -1;
+};
+
+TPipedRun StartPiped(const std::string& program, const std::vector<std::string>& args, const fs::path& fifo) {
+  std::error_code ec;
+  fs::remove(fifo, ec);
+  mkfifo(fifo.c_str(), 0600);
+  TPipedRun run;
+  // The reader is there first: the program's open of its end then does not wait.
+  run.reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  run.pid = StartProgram(program, args, fifo.string(), "/dev/null");
+  return run;
+}
+
+// Reads what is there, then closes: the program's next line finds no reader.
+void CloseReader(TPipedRun& run) {
+  char sink[4096];
+  while (read(run.reader, sink, sizeof sink) > 0) {
+  }
+  close(run.reader);
+  run.reader = -1;
 }
 
 bool ParseOptions(int argc, char** argv, TOptions& options) {
@@ -130,9 +183,14 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
     else if (arg == "--seed" && hasValue) options.seed = static_cast<unsigned>(std::atoi(argv[++i]));
     else if (arg == "--work" && hasValue) options.work = argv[++i];
     else if (arg == "--no-backup") options.noBackup = true;
+    else if (arg == "--signal" && hasValue) options.signal = argv[++i];
+    else if (arg == "--second-fix") options.secondFix = true;
+    else if (arg == "--concurrent") options.concurrent = true;
     else return false;
   }
-  return !options.cli.empty() && options.points > 0 && options.files > 0;
+  const bool knownSignal = options.signal == "KILL" || options.signal == "TERM" || options.signal == "HUP" ||
+                           options.signal == "INT" || options.signal == "INT2" || options.signal == "PIPE";
+  return !options.cli.empty() && options.points > 0 && options.files > 0 && knownSignal;
 }
 
 }  // namespace
@@ -140,7 +198,10 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
 int main(int argc, char** argv) {
   TOptions options;
   if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: %s --cli PATH [--points N] [--files N] [--seed N] [--work DIR] [--no-backup]\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s --cli PATH [--points N] [--files N] [--seed N] [--work DIR] [--no-backup]\n"
+                 "          [--signal KILL|TERM|HUP|INT|INT2|PIPE] [--second-fix] [--concurrent]\n",
+                 argv[0]);
     return 2;
   }
   const fs::path drive = fs::absolute(options.work) / "c";
@@ -176,17 +237,58 @@ int main(int argc, char** argv) {
   std::mt19937 random(options.seed + 1);
   std::uniform_int_distribution<long long> moment(0, runMicros + runMicros / 10);
   int finishedBeforeKill = 0, unchanged = 0, undone = 0, backupOnly = 0, lost = 0, undoFailed = 0, modeLost = 0;
+  int leftWritable = 0, newlyDated = 0, badBackups = 0, runsFailed = 0, endedBySignal = 0;
+  const bool killed = options.signal == "KILL";
   for (int point = 0; point < options.points; ++point) {
     ResetTarget(drive, tree);
+    std::map<fs::path, timespec> datedAt;
+    for (const auto& [relative, original] : tree) datedAt[relative] = ModifiedAt(drive / "T" / relative);
     const long long delay = moment(random);
-    const pid_t pid = Start(program, FixArgs(options));
-    std::this_thread::sleep_for(std::chrono::microseconds(delay));
-    kill(pid, SIGKILL);
-    if (WaitProgram(pid) != 128 + SIGKILL) ++finishedBeforeKill;
+
+    if (options.concurrent) {
+      // Two runs at the same moment: both must end well and keep every entry and backup.
+      const int variant = point % 3;
+      const pid_t first = Start(program, FixArgs(options));
+      const pid_t second = variant == 2   ? Start(program, {"scan", "C:\\T\\*.*"})
+                           : variant == 1 ? Start(program, FixArgs(options, "C:\\T\\SUB\\*.*"))
+                                          : Start(program, FixArgs(options));
+      if (WaitProgram(first) != 0) ++runsFailed;
+      if (WaitProgram(second) != 0) ++runsFailed;
+    } else {
+      TPipedRun run;
+      if (options.signal == "PIPE") run = StartPiped(program, FixArgs(options), options.work / "out.fifo");
+      else run.pid = Start(program, FixArgs(options));
+      std::this_thread::sleep_for(std::chrono::microseconds(delay));
+      if (options.signal == "PIPE") {
+        CloseReader(run);
+      } else if (options.signal == "INT2") {
+        kill(run.pid, SIGINT);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 2000));
+        kill(run.pid, SIGINT);
+      } else {
+        const int number = options.signal == "TERM" ? SIGTERM
+                           : options.signal == "HUP" ? SIGHUP
+                           : options.signal == "INT" ? SIGINT
+                                                     : SIGKILL;
+        kill(run.pid, number);
+      }
+      const int code = WaitProgram(run.pid);
+      if (code == 0) ++finishedBeforeKill;
+      // Ended by the signal itself, not by Stop: only before the program set its handler.
+      if (!killed && code > 128 && code != 130) ++endedBySignal;
+    }
 
     std::map<fs::path, bool> changedAtKill;
-    for (const auto& [relative, original] : tree)
-      changedAtKill[relative] = ReadFile(drive / "T" / relative) != original.bytes;
+    for (const auto& [relative, original] : tree) {
+      const fs::path file = drive / "T" / relative;
+      changedAtKill[relative] = ReadFile(file) != original.bytes;
+      if (fs::status(file).permissions() != original.mode) ++leftWritable;
+      const timespec now = ModifiedAt(file), before = datedAt[relative];
+      if (now.tv_sec != before.tv_sec || now.tv_nsec != before.tv_nsec) ++newlyDated;
+      for (const fs::path& backup : Backups(file))
+        if (ReadFile(backup) != original.bytes && fs::file_size(backup) == original.bytes.size()) ++badBackups;
+    }
+    if (options.secondFix) WaitProgram(Start(program, FixArgs(options)));
     const bool logged = fs::exists(drive / "TOLVANE" / "RVXFind.Log");
     const int undoExit = WaitProgram(Start(program, {"undo", "--on-error", "ignore", "C:\\T\\*.*"}));
     if (undoExit != 0 && logged) ++undoFailed;  // without a log Undo has nothing to read
@@ -194,7 +296,7 @@ int main(int argc, char** argv) {
     for (const auto& [relative, original] : tree) {
       const fs::path file = drive / "T" / relative;
       if (fs::status(file).permissions() != original.mode) ++modeLost;
-      if (!changedAtKill[relative]) {
+      if (!changedAtKill[relative] && !options.secondFix) {
         ++unchanged;
       } else if (ReadFile(file) == original.bytes) {
         ++undone;
@@ -202,16 +304,22 @@ int main(int argc, char** argv) {
         ++backupOnly;
       } else {
         ++lost;
-        std::printf("kill point %d (%lld us): %s cannot be brought back\n", point, delay, relative.c_str());
+        std::printf("point %d (%lld us): %s cannot be brought back\n", point, delay, relative.c_str());
       }
     }
   }
 
-  std::printf("kill points %d (whole run %lld us, %d ended before the kill), files %zu, backups %s\n", options.points,
-              runMicros, finishedBeforeKill, tree.size(), options.noBackup ? "off" : "on");
+  const std::string how = options.concurrent ? "two runs at once" : "signal " + options.signal;
+  std::printf("points %d (%s%s; whole run %lld us, %d ended before the signal), files %zu, backups %s\n",
+              options.points, how.c_str(), options.secondFix ? ", then a second fix" : "", runMicros,
+              finishedBeforeKill, tree.size(), options.noBackup ? "off" : "on");
   std::printf("file checks %zu: unchanged %d, restored by undo %d, by backup only %d, not restorable %d\n",
               tree.size() * options.points, unchanged, undone, backupOnly, lost);
+  std::printf("after the interrupted run: files left writable %d, newly dated %d, backups not the original %d; "
+              "runs that failed %d, ended by the signal itself %d\n",
+              leftWritable, newlyDated, badBackups, runsFailed, endedBySignal);
   std::printf("undo runs that failed %d, files whose mode differs after undo %d\n", undoFailed, modeLost);
+  const bool tidy = killed || (leftWritable == 0 && newlyDated == 0);
   fs::remove_all(options.work, ec);
-  return lost == 0 ? 0 : 1;
+  return lost == 0 && badBackups == 0 && runsFailed == 0 && tidy ? 0 : 1;
 }
