@@ -2,6 +2,8 @@
 # Runs every demo program under DOSBox with the date faked to five days, on a copy of the demo
 # folder before and after `tolvane fix --yes-all`, and compares what each program prints with
 # the table below. One DOSBox start per state and date; each start has a hard time limit.
+# "after" runs as an installation does: with the clock driver TOLVN.SYS loaded (LOADSYS.COM, as
+# DOSBox reads no CONFIG.SYS), since some fixes call its services; "before" runs without it.
 #
 # usage: run-demos.sh TOLVANE PROGRAM_DIR DEMO_DIR WORK_DIR
 # exit 0 = every line as expected, 1 = a difference or a failure, 77 = DOSBox or faketime missing.
@@ -21,12 +23,15 @@ done
 # What each program prints, by state and date. "before" is the demo folder as built, "after"
 # the same folder after `tolvane fix --yes-all C:\DEMO`. The five dates: the last day before
 # 2000, its first day, its leap day, a date after it and today's kind of date.
-#   BIOSDAT, BIOSNC, DATE32, DATE32B, DATE32D: fixes that are right on every date, 1999-12-31
-#   unchanged; DATE32B and DATE32D also print the years since 1900 that their register still
-#   holds after the fixed code (99, 100, 101, 126): the fix keeps it.
-#   CLOCKYR, DIGITS, DOSDATE, SETYEAR, STAMP19, YEAR19, YYCHECK: faults that Scan or Deep Scan
-#   reports but no same-length fix mends soundly, so they stay wrong after the fix. SETYEAR
-#   puts the date back. DIGITS, STAMP19 and YYCHECK are C programs compiled by bcc.
+#   BIOSDAT, BIOSNC, DATE32, DATE32B, DATE32D, DOSDATE: fixes that are right on every date,
+#   1999-12-31 unchanged; DATE32B and DATE32D also print the years since 1900 that their register
+#   still holds after the fixed code (99, 100, 101, 126): the fix keeps it. DOSDATE's fix calls
+#   the driver's INT 82h.
+#   CLOCKYR, DIGITS, SETYEAR, STAMP19, YEAR19, YYCHECK: faults that Scan or Deep Scan reports
+#   but no same-length fix mends soundly, so Fix leaves them. SETYEAR (a two-digit year plus
+#   1900 handed to DOS set date) is mended at run time by the driver after the fix: its set-date
+#   call is windowed. SETYEAR puts the date back. DIGITS, STAMP19 and YYCHECK are C programs
+#   compiled by bcc.
 expected=$(cat <<'TABLE'
 before 1999-12-31 BIOSDAT BIOSDAT 1999-12-31
 before 1999-12-31 BIOSNC  BIOSNC 1999-12-31
@@ -107,8 +112,8 @@ after  2000-01-01 DATE32  DATE32 01/01/00
 after  2000-01-01 DATE32B DATE32B 01/01/00 (100)
 after  2000-01-01 DATE32D DATE32D 01/01/00 (100)
 after  2000-01-01 DIGITS  DIGITS 19:0
-after  2000-01-01 DOSDATE DOSDATE 01.01.:0
-after  2000-01-01 SETYEAR SETYEAR set 1900, date now unchanged (refused)
+after  2000-01-01 DOSDATE DOSDATE 01.01.00
+after  2000-01-01 SETYEAR SETYEAR set 1900, date now 2000
 after  2000-01-01 STAMP19 STAMP19 01-01-19100
 after  2000-01-01 YEAR19  YEAR19 19:0
 after  2000-01-01 YYCHECK YYCHECK clock error
@@ -119,8 +124,8 @@ after  2000-02-29 DATE32  DATE32 29/02/00
 after  2000-02-29 DATE32B DATE32B 29/02/00 (100)
 after  2000-02-29 DATE32D DATE32D 29/02/00 (100)
 after  2000-02-29 DIGITS  DIGITS 19:0
-after  2000-02-29 DOSDATE DOSDATE 29.02.:0
-after  2000-02-29 SETYEAR SETYEAR set 1900, date now unchanged (refused)
+after  2000-02-29 DOSDATE DOSDATE 29.02.00
+after  2000-02-29 SETYEAR SETYEAR set 1900, date now 2000
 after  2000-02-29 STAMP19 STAMP19 29-02-19100
 after  2000-02-29 YEAR19  YEAR19 19:0
 after  2000-02-29 YYCHECK YYCHECK clock error
@@ -131,8 +136,8 @@ after  2001-03-04 DATE32  DATE32 04/03/01
 after  2001-03-04 DATE32B DATE32B 04/03/01 (101)
 after  2001-03-04 DATE32D DATE32D 04/03/01 (101)
 after  2001-03-04 DIGITS  DIGITS 19:1
-after  2001-03-04 DOSDATE DOSDATE 04.03.:1
-after  2001-03-04 SETYEAR SETYEAR set 1901, date now unchanged (refused)
+after  2001-03-04 DOSDATE DOSDATE 04.03.01
+after  2001-03-04 SETYEAR SETYEAR set 1901, date now 2001
 after  2001-03-04 STAMP19 STAMP19 04-03-19101
 after  2001-03-04 YEAR19  YEAR19 19:1
 after  2001-03-04 YYCHECK YYCHECK clock error
@@ -143,16 +148,16 @@ after  2026-12-24 DATE32  DATE32 24/12/26
 after  2026-12-24 DATE32B DATE32B 24/12/26 (126)
 after  2026-12-24 DATE32D DATE32D 24/12/26 (126)
 after  2026-12-24 DIGITS  DIGITS 19<6
-after  2026-12-24 DOSDATE DOSDATE 24.12.<6
-after  2026-12-24 SETYEAR SETYEAR set 1926, date now unchanged (refused)
+after  2026-12-24 DOSDATE DOSDATE 24.12.26
+after  2026-12-24 SETYEAR SETYEAR set 1926, date now 2026
 after  2026-12-24 STAMP19 STAMP19 24-12-19126
 after  2026-12-24 YEAR19  YEAR19 19<6
 after  2026-12-24 YYCHECK YYCHECK clock error
 TABLE
 )
 # Programs whose bytes the fix must change, and those it must leave alone.
-fixed_programs="BIOSDAT BIOSNC DATE32 DATE32B DATE32D"
-unfixed_programs="CLOCKYR DIGITS DOSDATE SETYEAR STAMP19 YEAR19 YYCHECK"
+fixed_programs="BIOSDAT BIOSNC DATE32 DATE32B DATE32D DOSDATE"
+unfixed_programs="CLOCKYR DIGITS SETYEAR STAMP19 YEAR19 YYCHECK"
 
 dates="1999-12-31 2000-01-01 2000-02-29 2001-03-04 2026-12-24"
 
@@ -193,13 +198,14 @@ done
 
 # One DOSBox start runs every program of a folder, each with its output redirected to a file,
 # and marks each program's end with a file of its own.
-run_dosbox() {  # folder date
-  local folder=$1 date=$2 conf=$1.conf
+run_dosbox() {  # folder date [driver]
+  local folder=$1 date=$2 driver=${3:-} conf=$1.conf
   {
     printf '[sdl]\noutput=surface\n[cpu]\ncycles=max\n[mixer]\nnosound=true\n'
     printf '[speaker]\npcspeaker=false\n[sblaster]\nsbtype=none\n[gus]\ngus=false\n'
     printf '[midi]\nmpu401=none\nmididevice=none\n[joystick]\njoysticktype=none\n'
     printf '[autoexec]\nmount c "%s"\nc:\n' "$folder"
+    [ -n "$driver" ] && printf 'C:\\TOLVANE\\LOADSYS.COM C:\\TOLVANE\\TOLVN.SYS 1950 > LOADSYS.TXT\n'
     for f in $programs; do printf '%s > %s.OUT\necho ended > %s.END\n' "$f" "${f%.*}" "${f%.*}"; done
     printf 'exit\n'
   } >"$conf"
@@ -215,7 +221,15 @@ for state in before after; do
   for date in $dates; do
     folder=$work/run-$state-$date
     mkdir -p "$folder" && (cd "$source_dir" && cp $programs "$folder/")
-    run_dosbox "$folder" "$date"
+    if [ $state = after ]; then
+      mkdir -p "$folder/TOLVANE" && cp "$program_dir/TOLVN.SYS" "$program_dir/LOADSYS.COM" "$folder/TOLVANE/" ||
+        fail "no TOLVN.SYS and LOADSYS.COM in $program_dir"
+      run_dosbox "$folder" "$date" driver
+      grep -q "TOLVN.SYS: years 1950-2049" "$folder/LOADSYS.TXT" 2>/dev/null ||
+        fail "the driver did not load for the run after the fix on $date: $(cat "$folder/LOADSYS.TXT" 2>/dev/null)"
+    else
+      run_dosbox "$folder" "$date"
+    fi
   done
 done
 

@@ -1,0 +1,14 @@
+; DOS year minus 1900 in bx, split by AAM and turned into text: 2001 prints ":1". The fix
+; calls the clock driver's INT 82h in place of AAM (needs TOLVN.SYS). Here mov al,r8 is
+; encoded as MASM encodes it (8A /r).
+        mov ah,2Ah
+        int 21h
+        sub bx,1900
+        db 8Ah,0C3h
+%ifdef FIXED
+        int 82h                 ; the clock driver's AAM for years since 1900
+%else
+        aam
+%endif
+        add ax,3030h
+        ret

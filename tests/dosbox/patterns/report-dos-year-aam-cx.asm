@@ -1,9 +1,0 @@
-; DOS year minus 1900 in cx, split by AAM and turned into text: 2001 prints ":1". Scan reports it;
-; no fix fits in place without changing cx, which the code after may still read.
-        mov ah,2Ah
-        int 21h
-        sub cx,1900
-        mov al,cl
-        aam
-        add ax,3030h
-        ret
