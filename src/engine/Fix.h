@@ -60,4 +60,12 @@ std::string CopyFileLine(std::string_view copy, std::string_view original);
 // a control character, a wildcard, a switch character or a redirection: < > |).
 std::optional<std::string> CopyFileArg(std::string_view path);
 
+// A line CopyFileLine wrote, taken apart again: the copy and the file it goes over. Nothing for
+// any other line.
+struct TCopyLine {
+  std::string Copy;
+  std::string Original;
+};
+std::optional<TCopyLine> ParseCopyFileLine(std::string_view line);
+
 }  // namespace tolvane

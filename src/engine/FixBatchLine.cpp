@@ -58,6 +58,44 @@ std::optional<std::string> CopyFileArg(std::string_view path) {
   return arg;
 }
 
+namespace {
+
+// One argument of a COPY line from the front of rest: plain up to the next blank, or quoted with
+// "%%" for each "%".
+std::optional<std::string> TakeArg(std::string_view& rest) {
+  if (rest.empty()) return std::nullopt;
+  std::string arg;
+  if (rest.front() != '"') {
+    const std::size_t end = rest.find(' ');
+    arg = std::string(rest.substr(0, end));
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
+    return arg;
+  }
+  for (std::size_t i = 1; i < rest.size(); ++i) {
+    if (rest[i] == '"') {
+      rest.remove_prefix(i + 1);
+      return arg;
+    }
+    if (rest[i] == '%' && i + 1 < rest.size() && rest[i + 1] == '%') ++i;
+    arg += rest[i];
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<TCopyLine> ParseCopyFileLine(std::string_view line) {
+  constexpr std::string_view kCopy = "COPY ";
+  if (!line.starts_with(kCopy)) return std::nullopt;
+  std::string_view rest = line.substr(kCopy.size());
+  std::optional<std::string> copy = TakeArg(rest);
+  if (!copy || !rest.starts_with(' ')) return std::nullopt;
+  rest.remove_prefix(1);
+  std::optional<std::string> original = TakeArg(rest);
+  if (!original || !rest.empty() || copy->empty() || original->empty()) return std::nullopt;
+  return TCopyLine{std::move(*copy), std::move(*original)};
+}
+
 std::string CopyFileLine(std::string_view copy, std::string_view original) {
   const std::optional<std::string> from = CopyFileArg(copy);
   const std::optional<std::string> to = CopyFileArg(original);

@@ -16,6 +16,7 @@ struct TFindRec {
 struct TFixedItem {
   std::string Text;
   TFindRec Record;
+  std::string Spelling;  // the path as the log spells it (empty: as Text)
 };
 
 }  // namespace tolvane

@@ -151,6 +151,8 @@ bool FileTruncate(THandle h, std::int64_t size);
 bool FileSetTime(THandle h, const TFileEntry& entry);
 bool FileSetDosTime(THandle h, std::uint32_t packed);
 void FileClose(THandle h);
+// Waits until the file's bytes are on the disk.
+bool FileSync(THandle h);
 
 // An advisory lock on the open file, held by this open until it is closed, that other runs (and
 // other opens in this one) respect. False (EWOULDBLOCK) when another holds it; never waits.

@@ -174,6 +174,12 @@ bool FileSetDosTime(THandle h, std::uint32_t packed) {
   return FileSetTime(h, entry);
 }
 
+bool FileSync(THandle h) {
+  if (fsync(h) != 0) return detail::Fail(errno);
+  detail::Succeed();
+  return true;
+}
+
 void FileClose(THandle h) {
   if (h >= 0) close(h);
 }

@@ -5,7 +5,13 @@
 #include <array>
 #include <cerrno>
 #include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstring>
 #include <fstream>
+#include <optional>
+#include <sstream>
 
 #include "platform/DosInternal.h"
 #include "text/Text.h"
@@ -114,9 +120,42 @@ void MapDrive(char letter, std::string_view hostDir) {
 
 bool MapDriveOption(std::string_view mapping) { return MapOption(Trim(mapping), WorkingDirectory()); }
 
+namespace {
+
+// A drive table is a few lines; anything far larger is not one.
+constexpr off_t kDrivesIniMax = 64 * 1024;
+
+// The file's text, read with the DOS view's guards: only a regular file (a FIFO would hold every
+// command, a device such as /dev/zero would never end), and only up to the size cap. nullopt
+// with the reason recorded when it is something else; an empty text when there is no file.
+std::optional<std::string> ReadDrivesIni(const std::string& hostFile) {
+  const int fd = open(hostFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::string();
+    detail::Fail(errno, hostFile + ": " + std::strerror(errno));
+    return std::nullopt;
+  }
+  struct stat st {};
+  std::string text;
+  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (regular && st.st_size <= kDrivesIniMax) {
+    text.resize(static_cast<std::size_t>(st.st_size));
+    const ssize_t got = read(fd, text.data(), text.size());
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  }
+  close(fd);
+  if (!regular) detail::Fail(EINVAL, hostFile + ": not a regular file");
+  else if (st.st_size > kDrivesIniMax) detail::Fail(EFBIG, hostFile + ": larger than a drive table (64 KB)");
+  else return text;
+  return std::nullopt;
+}
+
+}  // namespace
+
 bool LoadDrivesIni(std::string_view hostFile) {
-  std::ifstream in{std::string(hostFile)};
-  if (!in) return true;
+  const std::optional<std::string> contents = ReadDrivesIni(std::string(hostFile));
+  if (!contents) return false;
+  std::istringstream in(*contents);
   const fs::path base = fs::path(std::string(hostFile)).parent_path();
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {

@@ -1,11 +1,14 @@
 #include "settings/DriverInstall.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "host/Host.h"
 #include "platform/DosFs.h"
 #include "platform/DriverPort.h"
+#include "platform/FileHandle.h"
 #include "platform/WholeFile.h"
 #include "text/Errors.h"
 #include "text/Text.h"
@@ -15,14 +18,37 @@ namespace tolvane {
 
 namespace {
 
+// While C:\Config.sys is rewritten, its old content is kept beside it under this name (in the
+// root, or in the program's folder when the root takes no new file), complete before the
+// rewrite starts. One that is there means a rewrite was cut short: it holds the file as it was.
+constexpr std::string_view kKeptName = "CONFIG.$TV";
+constexpr std::string_view kKeptPartName = "CONFIG.$TW";  // the kept copy while it is written
+
+std::vector<std::string> KeptPlaces(std::string_view name) {
+  return {"C:\\" + std::string(name), Homepath() + "\\" + std::string(name)};
+}
+
+// The kept old content of a rewrite that was cut short, if any.
+std::optional<std::string> KeptFromCutRewrite() {
+  for (const std::string& kept : KeptPlaces(kKeptName))
+    if (dos::FileExists(kept)) return kept;
+  return std::nullopt;
+}
+
+// The bytes of C:\Config.sys as it stands (or as a rewrite cut short kept it); empty when missing.
+std::string LoadConfigBytes() {
+  std::string source(kConfigSys);
+  if (const std::optional<std::string> kept = KeptFromCutRewrite()) source = *kept;
+  else if (!dos::FileExists(kConfigSys)) return {};
+  const std::optional<std::string> read = dos::ReadWholeFile(source);
+  if (!read) dos::RaiseFileError(source);
+  return *read;
+}
+
 // The lines of C:\Config.sys as a list of lines holds them: ended by CR LF, CR or LF, of any
 // length, every byte kept (a Ctrl-Z too), so that rewriting the file loses nothing.
-std::vector<std::string> LoadConfigLines() {
+std::vector<std::string> SplitConfigLines(const std::string& contents) {
   std::vector<std::string> lines;
-  if (!dos::FileExists(kConfigSys)) return lines;
-  const std::optional<std::string> read = dos::ReadWholeFile(kConfigSys);
-  if (!read) dos::RaiseFileError(kConfigSys);
-  const std::string& contents = *read;
   std::string line;
   for (std::size_t i = 0; i < contents.size(); ++i) {
     const char c = contents[i];
@@ -38,6 +64,8 @@ std::vector<std::string> LoadConfigLines() {
   return lines;
 }
 
+std::vector<std::string> LoadConfigLines() { return SplitConfigLines(LoadConfigBytes()); }
+
 bool MentionsDriver(std::string_view line) { return UpperCase(line).find(kDriverFile) != std::string::npos; }
 
 // A name beside C:\Config.sys that is free.
@@ -48,23 +76,65 @@ std::string FreeSideName() {
   }
 }
 
-// Every line followed by CR LF, one write each, into a new file that then replaces the old one.
+bool WriteAll(dos::THandle h, std::string_view bytes) {
+  return dos::FileWrite(h, bytes.data(), static_cast<std::int64_t>(bytes.size())) ==
+         static_cast<std::int64_t>(bytes.size());
+}
+
+// The old content, complete and on the disk, under kKeptName in the first place that takes it.
+// Empty when none does.
+std::string KeepOldContent(const std::string& old) {
+  const std::vector<std::string> parts = KeptPlaces(kKeptPartName), kept = KeptPlaces(kKeptName);
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    if (dos::FileExists(parts[k])) dos::DeleteFile(parts[k]);  // left by a run killed while keeping
+    dos::TFile side(dos::FileCreateNew(parts[k]));
+    if (!side) continue;
+    const bool written = WriteAll(side.Get(), old) && dos::FileSync(side.Get());
+    side.Reset();
+    if (written && dos::RenameFile(parts[k], kept[k])) return kept[k];
+    dos::DeleteFile(parts[k]);
+  }
+  return {};
+}
+
+// The bytes written over the file's own, the rest cut off, and all on the disk.
+bool WriteInPlace(std::string_view bytes) {
+  const dos::TFile file(dos::FileOpen(kConfigSys, dos::TOpenMode::ReadWrite));
+  return file && dos::FileSeek(file.Get(), 0, dos::TSeekOrigin::Begin) == 0 && WriteAll(file.Get(), bytes) &&
+         dos::FileTruncate(file.Get(), static_cast<std::int64_t>(bytes.size())) && dos::FileSync(file.Get());
+}
+
+// Every line followed by CR LF. An existing file is written in place, so it keeps its owner,
+// mode and links; its old content is kept beside it until the new one is complete and on the
+// disk. A missing one is written beside and renamed into place.
 void WriteConfigLines(const std::vector<std::string>& lines) {
-  const auto old = dos::FileEntry(kConfigSys);
-  if (old && (old->Attr & dos::faReadOnly)) throw EInOutError(Format("%s: %s", {kConfigSys, "Access denied"}));
-  const auto writeLines = [&lines](dos::THandle h) {
-    for (const std::string& line : lines) {
-      const std::string text = WithCrLf(line);
-      if (dos::FileWrite(h, text.data(), static_cast<std::int64_t>(text.size())) !=
-          static_cast<std::int64_t>(text.size()))
-        return false;
-    }
-    return true;
-  };
-  // Whatever step fails, the error names C:\Config.sys, which keeps its old lines.
-  if (dos::WriteBesideThenReplace(kConfigSys, FreeSideName(), writeLines, old ? &*old : nullptr) !=
-      dos::TReplaceOutcome::Replaced)
-    dos::RaiseFileError(kConfigSys);
+  const auto entry = dos::FileEntry(kConfigSys);
+  if (entry && (entry->Attr & dos::faReadOnly)) throw EInOutError(Format("%s: %s", {kConfigSys, "Access denied"}));
+  std::string contents;
+  for (const std::string& line : lines) contents += WithCrLf(line);
+  if (!entry) {
+    const auto writeAll = [&contents](dos::THandle h) { return WriteAll(h, contents) && dos::FileSync(h); };
+    if (dos::WriteBesideThenReplace(kConfigSys, FreeSideName(), writeAll) != dos::TReplaceOutcome::Replaced)
+      dos::RaiseFileError(kConfigSys);
+    return;
+  }
+  std::optional<std::string> kept = KeptFromCutRewrite();
+  if (!kept) {
+    const std::optional<std::string> old = dos::ReadWholeFile(kConfigSys);
+    if (!old) dos::RaiseFileError(kConfigSys);
+    const std::string place = KeepOldContent(*old);
+    if (place.empty()) dos::RaiseFileError(kConfigSys);
+    kept = place;
+  }
+  if (!WriteInPlace(contents)) {
+    const int error = dos::LastErrorCode();
+    const std::string why = dos::LastErrorText();
+    // The old content back in place; the kept copy stays when even that fails.
+    const std::optional<std::string> old = dos::ReadWholeFile(*kept);
+    if (old && WriteInPlace(*old)) dos::DeleteFile(*kept);
+    throw EInOutError(Format("%s: %s", {kConfigSys, error ? why : std::string("Disk full")}));
+  }
+  dos::DeleteFile(*kept);
 }
 
 }  // namespace

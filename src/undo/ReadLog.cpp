@@ -47,7 +47,7 @@ int ReadLog(TRVXSeek& engine, std::string_view logPath) {
   TFindRec record;
   while (std::optional<std::string> path = ReadLogEntry(log, record, logPath)) {
     if (!record.HasRepl) continue;
-    engine.FixedRecList.push_back({UpperCase(*path), std::move(record)});
+    engine.FixedRecList.push_back({UpperCase(*path), std::move(record), *path});
     record = TFindRec{};
   }
   return static_cast<int>(engine.FixedRecList.size());

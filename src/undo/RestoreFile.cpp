@@ -1,10 +1,16 @@
 #include "undo/RestoreFile.h"
 
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
 #include "engine/RVXSeek.h"
 #include "host/Feedback.h"
 #include "host/InstanceSink.h"
 #include "text/Format.h"
 #include "text/Text.h"
+#include "platform/FileHandle.h"
 #include "undo/FixedRecIndex.h"
 #include "undo/OpenForRestore.h"
 
@@ -99,6 +105,32 @@ class TRestoredFileCloser {
   TRVXSeek& engine_;
 };
 
+// The entries that name this very file. Names match in capitals, but on a host that tells
+// X.COM from x.com an entry is for the file its own spelling resolves to: the exact spelling when
+// a file of that spelling exists, the first of another case only when none does.
+// A copy's fix counts for the file the copy was to go over only once the batch file put it
+// there: when the file holds it. Otherwise the file is not opened for it at all.
+bool HoldsCopysFix(const std::string& path, const TFindRec& record) {
+  const dos::TFile file(dos::FileOpen(path, dos::TOpenMode::Read));
+  std::string found(record.NewBytes.size(), '\0');
+  return file && !record.NewBytes.empty() && ReadAt(file.Get(), record.FilePos, found) && found == record.NewBytes;
+}
+
+std::vector<const TFixedRecRef*> EntriesOfThisFile(const std::string& path, const std::vector<TFixedRecRef>& found) {
+  std::vector<const TFixedRecRef*> mine;
+  const std::optional<std::string> host = dos::HostPathOf(path);
+  std::unordered_map<std::string_view, bool> namesThisFile;
+  for (const TFixedRecRef& item : found) {
+    auto [known, added] = namesThisFile.try_emplace(*item.Spelling, true);
+    if (added && host && *item.Spelling != path) {
+      const std::optional<std::string> named = dos::HostPathOf(*item.Spelling);
+      known->second = !named || *named == *host;
+    }
+    if (known->second && (!item.ViaCopy || HoldsCopysFix(path, *item.Record))) mine.push_back(&item);
+  }
+  return mine;
+}
+
 }  // namespace
 
 std::int64_t RestoreFile(const std::string& path, const dos::TFileEntry& entry, TRVXSeek& engine,
@@ -106,13 +138,15 @@ std::int64_t RestoreFile(const std::string& path, const dos::TFileEntry& entry, 
   ++engine.SearchedFiles;
   if (entry.Size < 8) return 0;
   ProcessMessages();
-  const std::vector<TFixedRecRef>* items = index.Find(UpperCase(path));
-  if (!items) return 0;
+  const std::vector<TFixedRecRef>* found = index.Find(UpperCase(path));
+  if (!found) return 0;
+  const std::vector<const TFixedRecRef*> items = EntriesOfThisFile(path, *found);
+  if (items.empty()) return 0;
   dos::THandle handle = dos::kNoHandle;
   if (!OpenForRestore(path, entry, handle)) return 0;
   TRestoredFileCloser closer(path, entry, handle, engine);
-  for (const TFixedRecRef& item : *items) {
-    const TEntryResult result = RestoreEntry(path, handle, item, engine);
+  for (const TFixedRecRef* item : items) {
+    const TEntryResult result = RestoreEntry(path, handle, *item, engine);
     if (result == TEntryResult::Restored) closer.restored = true;
     if (result == TEntryResult::SkipFile) break;
   }

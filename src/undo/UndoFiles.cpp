@@ -1,6 +1,11 @@
 #include "undo/UndoFiles.h"
 
+#include "engine/Fix.h"
 #include "engine/RVXSeek.h"
+#include "platform/DosFs.h"
+#include "platform/WholeFile.h"
+#include "settings/MainState.h"
+#include "text/TextFile.h"
 #include "engine/Walk.h"
 #include "host/Feedback.h"
 #include "undo/FixedRecIndex.h"
@@ -15,6 +20,19 @@ void AddSummary(const TRVXSeek& engine) {
              {engine.SearchedFiles, engine.ModifiedInstances, engine.ModifiedFiles});
 }
 
+// What COPYFILE.BAT puts in place: a fix made in a copy is in the file once the batch file ran.
+std::vector<TCopyPair> CopiesPutInPlace() {
+  std::vector<TCopyPair> pairs;
+  const std::string batch = Homepath() + "\\COPYFILE.BAT";
+  if (!dos::FileExists(batch)) return pairs;
+  const std::optional<std::string> contents = dos::ReadWholeFile(batch);
+  if (!contents) return pairs;  // then only the copies themselves are restored
+  for (const std::string& line : SplitTextLines(*contents))
+    if (std::optional<TCopyLine> parsed = ParseCopyFileLine(line))
+      pairs.push_back({std::move(parsed->Copy), std::move(parsed->Original)});
+  return pairs;
+}
+
 }  // namespace
 
 std::int64_t UndoFiles(TRVXSeek& engine, const std::string& target) {
@@ -26,7 +44,7 @@ std::int64_t UndoFiles(TRVXSeek& engine, const std::string& target) {
     AddMessage("No files need to be restored. Undo canceled.");
     return 0;
   }
-  const TFixedRecIndex index(engine);
+  const TFixedRecIndex index(engine, CopiesPutInPlace());
   const TActiveIndexGuard active(index);
   std::int64_t total = 0;
   try {

@@ -88,5 +88,21 @@ TEST(CopyFileLineTest, RefusesALineThatADosPromptWouldCut) {
   EXPECT_EQ(CopyFileLine("C:\\" + percents, "C:\\A.EXE"), "");
 }
 
+TEST(ParseCopyFileLine, GivesBackWhatEveryLineNames) {
+  const std::pair<const char*, const char*> pairs[] = {
+      {R"(C:\WIN\SYS.~20)", R"(C:\WIN\SYS.DLL)"},
+      {R"(C:\MY APPS\A.~20)", R"(C:\MY APPS\A.EXE)"},
+      {R"(C:\100% A&B\C.~2A)", R"(C:\100% A&B\C.EXE)"},
+  };
+  for (const auto& [copy, original] : pairs) {
+    const std::optional<TCopyLine> parsed = ParseCopyFileLine(CopyFileLine(copy, original));
+    ASSERT_TRUE(parsed.has_value()) << copy;
+    EXPECT_EQ(parsed->Copy, copy);
+    EXPECT_EQ(parsed->Original, original);
+  }
+  for (const char* other : {"", "REM COPY A B", "COPY A", "COPY \"A B", "COPY A B C", "copy a b x"})
+    EXPECT_FALSE(ParseCopyFileLine(other).has_value()) << other;
+}
+
 }  // namespace
 }  // namespace tolvane

@@ -1,4 +1,8 @@
 // The drive table: defaults, drives.ini and --drive.
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "DosFixture.h"
 
 namespace tolvane::test {
@@ -18,6 +22,21 @@ TEST_F(DriveTableTest, DrivesIniMapsLettersAndSkipsCommentsAndSections) {
   // With C: moved away, the program is reached through Z:.
   EXPECT_EQ(dos::ProgramPath().substr(0, 3), "Z:\\");
   EXPECT_TRUE(dos::LoadDrivesIni(Host("TOLVANE/missing.ini")));
+}
+
+TEST_F(DriveTableTest, ADrivesIniThatIsNoRegularFileOrTooLargeIsRefusedWithoutReadingIt) {
+  // None of them may block or read for long: a FIFO, an endless device, a file far too large.
+  std::filesystem::create_directories(Host("TOLVANE"));
+  ASSERT_EQ(mkfifo(Host("TOLVANE/fifo.ini").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", Host("TOLVANE/zero.ini"));
+  drive.Write("TOLVANE/big.ini", std::string(65 * 1024, ';'));
+  drive.Write("TOLVANE/ok.ini", "; only comments\n");
+  std::filesystem::create_symlink(Host("TOLVANE/ok.ini"), Host("TOLVANE/link.ini"));
+  for (const char* name : {"fifo.ini", "zero.ini", "big.ini"}) {
+    EXPECT_FALSE(dos::LoadDrivesIni(Host(std::string("TOLVANE/") + name))) << name;
+    EXPECT_EQ(dos::LastErrorText().rfind(Host(std::string("TOLVANE/") + name), 0), 0u) << dos::LastErrorText();
+  }
+  EXPECT_TRUE(dos::LoadDrivesIni(Host("TOLVANE/link.ini"))) << dos::LastErrorText();  // a link to a file is fine
 }
 
 TEST_F(DriveTableTest, MalformedDriveSpecsAreRefused) {

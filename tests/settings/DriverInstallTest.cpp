@@ -1,13 +1,19 @@
 // The driver line in C:\Config.sys and the year handed to the resident driver.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
 
 #include "platform/DosFs.h"
 #include "settings/DriverInstall.h"
 #include "support/DosDrive.h"
 #include "support/FakeDriverPort.h"
+#include "support/FileStamp.h"
 #include "support/RecordingHost.h"
 #include "text/Errors.h"
 
@@ -126,11 +132,17 @@ TEST_F(DriverInstallTest, AFailedWriteKeepsTheOldFileAndStopsBeforeBoxAndInterru
                                        std::tuple{dos::TFaultOp::Create, 1, EIO},
                                        std::tuple{dos::TFaultOp::Read, 1, EIO}}) {
     drive.Write("Config.sys", before);
-    dos::InjectFault(op, nth, error);
+    // A failed create fails in both places the old content could be kept: the root and the
+    // program's folder.
+    const auto inject = [&, op = op, nth = nth, error = error] {
+      dos::InjectFault(op, nth, error);
+      if (op == dos::TFaultOp::Create) dos::InjectFault(op, nth + 1, error);
+    };
+    inject();
     state.DriverFound = false;
     EXPECT_THROW(InstallDriver(state, 1980), EInOutError);
     state.DriverFound = true;
-    dos::InjectFault(op, nth, error);
+    inject();
     try {
       InstallDriver(state, 1980);
       ADD_FAILURE() << "no error";
@@ -142,6 +154,68 @@ TEST_F(DriverInstallTest, AFailedWriteKeepsTheOldFileAndStopsBeforeBoxAndInterru
   }
   EXPECT_TRUE(host.questions.empty());
   EXPECT_EQ(driver.presenceChecks, 0);
+}
+
+// What is left beside C:\Config.sys or in the program's folder by a rewrite.
+std::vector<std::string> SideFiles(const std::filesystem::path& drive) {
+  std::vector<std::string> found;
+  for (const auto& folder : {drive, drive / "TOLVANE"})
+    for (const auto& item : std::filesystem::directory_iterator(folder))
+      if (item.path().filename().string().rfind("CONFIG.$", 0) == 0) found.push_back(item.path().string());
+  return found;
+}
+
+TEST_F(DriverInstallTest, TheFileKeepsItsIdentityModeAndLinksAndTheRootNeedNotTakeNewFiles) {
+  const std::string before = "FILES=30\r\n";
+  drive.Write("Config.sys", before);
+  std::filesystem::create_directories(drive.path() / "TOLVANE");
+  chmod(HostPath("Config.sys").c_str(), 0640);
+  ASSERT_EQ(link(HostPath("Config.sys").c_str(), HostPath("LINKED.SYS").c_str()), 0);
+  const struct stat old = StatOf(HostPath("Config.sys"));
+  dos::InjectFault(dos::TFaultOp::Create, 1, EACCES);  // the root takes no new file
+  InstallDriver(state, 1980);
+  const std::string after = "DEVICE=C:\\TOLVANE\\TOLVN.SYS 1980\r\n" + before;
+  EXPECT_EQ(Config(), after);
+  EXPECT_EQ(drive.Read("LINKED.SYS"), after);
+  const struct stat now = StatOf(HostPath("Config.sys"));
+  EXPECT_EQ(now.st_ino, old.st_ino);
+  EXPECT_EQ(now.st_uid, old.st_uid);
+  EXPECT_EQ(now.st_mode, old.st_mode);
+  EXPECT_TRUE(SideFiles(drive.path()).empty());
+}
+
+TEST_F(DriverInstallTest, ARewriteKilledAtAnyStepIsCompletedByTheNextAndLosesNoLine) {
+  const std::string before = "FILES=30\r\nBUFFERS=20\r\nSHELL=C:\\COMMAND.COM\r\n";
+  const std::string after = "DEVICE=C:\\TOLVANE\\TOLVN.SYS 1980\r\n" + before;
+  std::filesystem::create_directories(drive.path() / "TOLVANE");
+  int points = 0;
+  for (const dos::TFaultOp op : {dos::TFaultOp::Write, dos::TFaultOp::Create, dos::TFaultOp::Open}) {
+    for (int n = 1; n < 50; ++n) {
+      drive.Write("Config.sys", before);
+      std::fflush(nullptr);
+      const pid_t child = fork();
+      if (child == 0) {
+        dos::InjectFault(op, n, dos::kFaultKill);
+        try {
+          InstallDriver(state, 1980);
+        } catch (...) {
+        }
+        _exit(3);
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      if (WIFEXITED(status)) break;  // the rewrite no longer reaches the nth operation
+      ++points;
+      // Killed: what the next start sees still mentions the driver or not, whole; the next
+      // rewrite then leaves the file complete and nothing beside it.
+      const std::string seen = Config();
+      EXPECT_TRUE(seen == before || seen == after || !SideFiles(drive.path()).empty()) << n;
+      InstallDriver(state, 1980);
+      EXPECT_EQ(Config(), after) << n;
+      EXPECT_TRUE(SideFiles(drive.path()).empty()) << n;
+    }
+  }
+  EXPECT_GT(points, 0);
 }
 
 TEST_F(DriverInstallTest, AReadOnlyConfigSysIsRefusedAndItsModeKeptOtherwise) {
