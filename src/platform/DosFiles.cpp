@@ -53,8 +53,23 @@ std::optional<std::string> Existing(std::string_view path, struct stat& st) {
   return host;
 }
 
-bool Chmod(const std::string& host, mode_t mode) {
-  if (chmod(host.c_str(), mode & 07777) != 0) return detail::Fail(errno);
+// The mode of the entry the path names, through a handle opened beneath its drive folder: a link
+// swapped in after the path was resolved is not followed, so no file outside gets the mode.
+bool Chmod(std::string_view dosPath, const std::string& host, mode_t mode) {
+  const int fd = detail::OpenBeneath(dosPath, host, O_PATH | O_NOFOLLOW);
+  if (fd < 0) return detail::Fail(errno);
+  struct stat st;
+  bool done = fstat(fd, &st) == 0 && detail::IsVisibleType(st.st_mode);
+  if (done) {
+    // A descriptor opened with O_PATH takes no fchmod; its /proc name reaches the same entry.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    done = chmod(self.c_str(), mode & 07777) == 0;
+  } else {
+    errno = ELOOP;
+  }
+  const int error = errno;
+  close(fd);
+  if (!done) return detail::Fail(error);
   detail::Succeed();
   return true;
 }
@@ -81,13 +96,13 @@ bool FileSetAttr(std::string_view path, std::uint8_t attr) {
   mode_t mode = st.st_mode;
   if (attr & faReadOnly) mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
   else mode |= S_IWUSR;
-  return Chmod(*host, mode);
+  return Chmod(path, *host, mode);
 }
 
 bool FileRestoreAttr(std::string_view path, const TFileEntry& entry) {
   struct stat st;
   auto host = Existing(path, st);
-  return host && Chmod(*host, entry.HostMode);
+  return host && Chmod(path, *host, entry.HostMode);
 }
 
 bool DeleteFile(std::string_view path) {

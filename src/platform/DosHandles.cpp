@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <optional>
 #include <cerrno>
 
 #include "platform/DosInternal.h"
@@ -53,6 +54,39 @@ THandle OpenRegular(const std::string& host, int flags, mode_t mode = 0) {
   return KeepRegular(fd);
 }
 
+// For writing: nothing below the drive folder is followed.
+THandle OpenRegularBeneath(std::string_view dosPath, const std::string& host, int flags, mode_t mode = 0) {
+  const int fd = detail::OpenBeneath(dosPath, host, flags | kOpenGuards, mode);
+  if (fd < 0) return FailHandle(errno);
+  return KeepRegular(fd);
+}
+
+// Without openat2: the folders on the way one by one, none of them a link, then the last name.
+int OpenStepByStep(int dir, const std::string& rest, int flags, mode_t mode) {
+  int at = dup(dir);
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t slash = rest.find('/', start);
+    const std::string name = rest.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (slash == std::string::npos) {
+      const int fd = openat(at, name.c_str(), flags | O_NOFOLLOW, mode);
+      const int error = errno;
+      close(at);
+      errno = error;
+      return fd;
+    }
+    const int next = openat(at, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int error = errno;
+    close(at);
+    if (next < 0) {
+      errno = error;
+      return -1;
+    }
+    at = next;
+    start = slash + 1;
+  }
+}
+
 // Reading a file by the exact spelling of its path, in one call that refuses a link anywhere on
 // the way: when it opens, every component exists under the name given, which is what the
 // name-by-name resolution would have chosen. nullopt when it does not open (another case, a link,
@@ -83,6 +117,41 @@ bool ReadOnlyEntry(const std::string& host) {
 
 }  // namespace
 
+namespace detail {
+
+int OpenBeneath(std::string_view dosPath, const std::string& hostPath, int flags, mode_t mode) {
+  static std::atomic<bool> available{true};
+  const std::string full = ExpandPath(dosPath);
+  const std::optional<std::string> folder = DriveFolder(full[0]);
+  const bool below = folder && hostPath.size() > folder->size() && hostPath.compare(0, folder->size(), *folder) == 0 &&
+                     (folder->back() == '/' || hostPath[folder->size()] == '/');
+  if (!below) {
+    errno = EXDEV;
+    return -1;
+  }
+  std::string rest = hostPath.substr(folder->size());
+  while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
+  // The drive folder itself is the user's mapping and may be reached through a link.
+  const int dir = open(folder->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return -1;
+  long fd = -1;
+  if (available.load(std::memory_order_relaxed)) {
+    open_how how{};
+    how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC | O_NOFOLLOW);
+    how.mode = (flags & O_CREAT) ? mode : 0;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+    fd = syscall(SYS_openat2, dir, rest.c_str(), &how, sizeof how);
+    if (fd < 0 && errno == ENOSYS) available.store(false, std::memory_order_relaxed);
+  }
+  if (!available.load(std::memory_order_relaxed)) fd = OpenStepByStep(dir, rest, flags | O_CLOEXEC, mode);
+  const int error = errno;
+  close(dir);
+  errno = error;
+  return static_cast<int>(fd);
+}
+
+}  // namespace detail
+
 THandle FileOpen(std::string_view path, TOpenMode mode) {
   int error = 0;
   if (detail::TakeFault(TFaultOp::Open, error)) return FailHandle(error);
@@ -90,8 +159,9 @@ THandle FileOpen(std::string_view path, TOpenMode mode) {
     if (const auto exact = OpenExactSpelling(path)) return *exact;
   auto host = HostPathOf(path);
   if (!host) return kNoHandle;
-  if (mode == TOpenMode::ReadWrite && ReadOnlyEntry(*host)) return FailHandle(EACCES);
-  return OpenRegular(*host, mode == TOpenMode::Read ? O_RDONLY : O_RDWR);
+  if (mode == TOpenMode::Read) return OpenRegular(*host, O_RDONLY);
+  if (ReadOnlyEntry(*host)) return FailHandle(EACCES);
+  return OpenRegularBeneath(path, *host, O_RDWR);
 }
 
 THandle FileCreate(std::string_view path) {
@@ -102,7 +172,7 @@ THandle FileCreate(std::string_view path) {
   struct stat st;
   if (lstat(host->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return FailHandle(S_ISDIR(st.st_mode) ? EISDIR : ELOOP);
   if (ReadOnlyEntry(*host)) return FailHandle(EACCES);
-  return OpenRegular(*host, O_RDWR | O_CREAT | O_TRUNC, 0666);
+  return OpenRegularBeneath(path, *host, O_RDWR | O_CREAT | O_TRUNC, 0666);
 }
 
 THandle FileCreateNew(std::string_view path) {
@@ -110,7 +180,7 @@ THandle FileCreateNew(std::string_view path) {
   if (detail::TakeFault(TFaultOp::Create, error)) return FailHandle(error);
   auto host = HostPathOf(path);
   if (!host) return kNoHandle;
-  return OpenRegular(*host, O_RDWR | O_CREAT | O_EXCL, 0666);
+  return OpenRegularBeneath(path, *host, O_RDWR | O_CREAT | O_EXCL, 0666);
 }
 
 std::int64_t FileSeek(THandle h, std::int64_t offset, TSeekOrigin origin) {

@@ -37,6 +37,13 @@ TFileEntry EntryOf(std::string name, const struct stat& st);
 // path too long). When each component of it exists under that name, it is what HostPathOf gives.
 std::optional<std::string> ExactSpelling(std::string_view dosPath);
 
+// Opens a resolved host path of the DOS path through a handle on its drive's folder, following
+// no link below that folder, also not one swapped in after the path was resolved: openat2 with
+// RESOLVE_BENEATH and RESOLVE_NO_SYMLINKS, or, on a kernel without it, each folder on the way and
+// the last name opened with O_NOFOLLOW. The write side opens, creates and mode changes go this
+// way. A descriptor, or -1 with errno set.
+int OpenBeneath(std::string_view dosPath, const std::string& hostPath, int flags, mode_t mode = 0);
+
 // The last component of a host path ("" for "/").
 std::string HostBaseName(const std::string& hostPath);
 

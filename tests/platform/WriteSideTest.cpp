@@ -1,0 +1,67 @@
+// The write side of the DOS view opens beneath the drive folder and follows no link on the way,
+// also one that a folder was swapped for after its path was resolved.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "DosFixture.h"
+#include "platform/DosInternal.h"
+#include "support/TempDir.h"
+
+namespace tolvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WriteSideTest : public DosFixture {
+ protected:
+  void SetUp() override {
+    DosFixture::SetUp();
+    drive.Write("T/SUB/A.EXE", "inside");
+    outside.Write("A.EXE", "outside");
+    chmod((outside.path() / "A.EXE").c_str(), 0600);
+  }
+  // The folder swapped for a link to the outside one after its path was resolved: the host path
+  // still reads as it did before the swap.
+  std::string ResolvedThenSwapped() {
+    const std::string host = *dos::HostPathOf("C:\\T\\SUB\\A.EXE");
+    fs::rename(HostPath("T/SUB"), HostPath("T/OLD"));
+    fs::create_directory_symlink(outside.path(), HostPath("T/SUB"));
+    return host;
+  }
+  TTempDir outside;
+};
+
+TEST_F(WriteSideTest, OpensAndModeChangesDoNotFollowAFolderSwappedForALink) {
+  const std::string host = ResolvedThenSwapped();
+  for (const int flags : {O_RDWR, O_RDWR | O_CREAT | O_TRUNC, O_PATH}) {
+    const int fd = dos::detail::OpenBeneath("C:\\T\\SUB\\A.EXE", host, flags, 0644);
+    EXPECT_LT(fd, 0) << flags;
+    if (fd >= 0) close(fd);
+  }
+  EXPECT_FALSE(dos::FileSetAttr("C:\\T\\SUB\\A.EXE", 0));
+  EXPECT_EQ(dos::FileOpen("C:\\T\\SUB\\A.EXE", dos::TOpenMode::ReadWrite), dos::kNoHandle);
+  EXPECT_EQ(dos::FileCreate("C:\\T\\SUB\\A._20"), dos::kNoHandle);
+  EXPECT_EQ(ReadHostFile(outside.path() / "A.EXE"), "outside");
+  EXPECT_EQ(fs::status(outside.path() / "A.EXE").permissions(), fs::perms(0600));
+  EXPECT_FALSE(fs::exists(outside.path() / "A._20"));
+}
+
+TEST_F(WriteSideTest, WithoutALinkTheyWorkAsBefore) {
+  const std::string host = *dos::HostPathOf("C:\\T\\SUB\\A.EXE");
+  const int fd = dos::detail::OpenBeneath("C:\\T\\SUB\\A.EXE", host, O_RDWR);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  EXPECT_TRUE(dos::FileSetAttr("C:\\T\\SUB\\A.EXE", dos::faReadOnly));
+  EXPECT_EQ(fs::status(HostPath("T/SUB/A.EXE")).permissions() & fs::perms::owner_write, fs::perms::none);
+  EXPECT_TRUE(dos::FileSetAttr("C:\\T\\SUB\\A.EXE", 0));
+  const dos::THandle created = dos::FileCreateNew("C:\\T\\SUB\\A._20");
+  EXPECT_NE(created, dos::kNoHandle);
+  dos::FileClose(created);
+}
+
+}  // namespace
+}  // namespace tolvane::test
