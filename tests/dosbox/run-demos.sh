@@ -23,10 +23,10 @@ done
 # What each program prints, by state and date. "before" is the demo folder as built, "after"
 # the same folder after `tolvane fix --yes-all C:\DEMO`. The five dates: the last day before
 # 2000, its first day, its leap day, a date after it and today's kind of date.
-#   BIOSDAT, BIOSNC, DATE32, DATE32B, DATE32D, DOSDATE: fixes that are right on every date,
-#   1999-12-31 unchanged; DATE32B and DATE32D also print the years since 1900 that their register
-#   still holds after the fixed code (99, 100, 101, 126): the fix keeps it. DOSDATE's fix calls
-#   the driver's INT 82h.
+#   BIOSDAT, BIOSNC, DATE32, DATE32B, DATE32D, DOSDATB, DOSDATE: fixes that are right on every
+#   date, 1999-12-31 unchanged; DATE32B, DATE32D and DOSDATB also print the years since 1900 that
+#   their register still holds after the fixed code (99, 100, 101, 126): the fix keeps it. The
+#   fixes of DOSDATB and DOSDATE call the driver's INT 82h.
 #   CLOCKYR, DIGITS, SETYEAR, STAMP19, YEAR19, YYCHECK: faults that Scan or Deep Scan reports
 #   but no same-length fix mends soundly, so Fix leaves them. SETYEAR (a two-digit year plus
 #   1900 handed to DOS set date) is mended at run time by the driver after the fix: its set-date
@@ -39,6 +39,7 @@ before 1999-12-31 CLOCKYR CLOCKYR 1999
 before 1999-12-31 DATE32  DATE32 31/12/99
 before 1999-12-31 DATE32B DATE32B 31/12/99 (99)
 before 1999-12-31 DATE32D DATE32D 31/12/99 (99)
+before 1999-12-31 DOSDATB DOSDATB 31.12.99 (99)
 before 1999-12-31 DIGITS  DIGITS 1999
 before 1999-12-31 DOSDATE DOSDATE 31.12.99
 before 1999-12-31 SETYEAR SETYEAR set 1999, date now 1999
@@ -51,6 +52,7 @@ before 2000-01-01 CLOCKYR CLOCKYR 1900
 before 2000-01-01 DATE32  DATE32 01/01/:0
 before 2000-01-01 DATE32B DATE32B 01/01/:0 (100)
 before 2000-01-01 DATE32D DATE32D 01/01/:0 (100)
+before 2000-01-01 DOSDATB DOSDATB 01.01.:0 (100)
 before 2000-01-01 DIGITS  DIGITS 19:0
 before 2000-01-01 DOSDATE DOSDATE 01.01.:0
 before 2000-01-01 SETYEAR SETYEAR set 1900, date now unchanged (refused)
@@ -63,6 +65,7 @@ before 2000-02-29 CLOCKYR CLOCKYR 1900
 before 2000-02-29 DATE32  DATE32 29/02/:0
 before 2000-02-29 DATE32B DATE32B 29/02/:0 (100)
 before 2000-02-29 DATE32D DATE32D 29/02/:0 (100)
+before 2000-02-29 DOSDATB DOSDATB 29.02.:0 (100)
 before 2000-02-29 DIGITS  DIGITS 19:0
 before 2000-02-29 DOSDATE DOSDATE 29.02.:0
 before 2000-02-29 SETYEAR SETYEAR set 1900, date now unchanged (refused)
@@ -75,6 +78,7 @@ before 2001-03-04 CLOCKYR CLOCKYR 1901
 before 2001-03-04 DATE32  DATE32 04/03/:1
 before 2001-03-04 DATE32B DATE32B 04/03/:1 (101)
 before 2001-03-04 DATE32D DATE32D 04/03/:1 (101)
+before 2001-03-04 DOSDATB DOSDATB 04.03.:1 (101)
 before 2001-03-04 DIGITS  DIGITS 19:1
 before 2001-03-04 DOSDATE DOSDATE 04.03.:1
 before 2001-03-04 SETYEAR SETYEAR set 1901, date now unchanged (refused)
@@ -87,6 +91,7 @@ before 2026-12-24 CLOCKYR CLOCKYR 1926
 before 2026-12-24 DATE32  DATE32 24/12/<6
 before 2026-12-24 DATE32B DATE32B 24/12/<6 (126)
 before 2026-12-24 DATE32D DATE32D 24/12/<6 (126)
+before 2026-12-24 DOSDATB DOSDATB 24.12.<6 (126)
 before 2026-12-24 DIGITS  DIGITS 19<6
 before 2026-12-24 DOSDATE DOSDATE 24.12.<6
 before 2026-12-24 SETYEAR SETYEAR set 1926, date now unchanged (refused)
@@ -99,6 +104,7 @@ after  1999-12-31 CLOCKYR CLOCKYR 1999
 after  1999-12-31 DATE32  DATE32 31/12/99
 after  1999-12-31 DATE32B DATE32B 31/12/99 (99)
 after  1999-12-31 DATE32D DATE32D 31/12/99 (99)
+after  1999-12-31 DOSDATB DOSDATB 31.12.99 (99)
 after  1999-12-31 DIGITS  DIGITS 1999
 after  1999-12-31 DOSDATE DOSDATE 31.12.99
 after  1999-12-31 SETYEAR SETYEAR set 1999, date now 1999
@@ -111,6 +117,7 @@ after  2000-01-01 CLOCKYR CLOCKYR 1900
 after  2000-01-01 DATE32  DATE32 01/01/00
 after  2000-01-01 DATE32B DATE32B 01/01/00 (100)
 after  2000-01-01 DATE32D DATE32D 01/01/00 (100)
+after  2000-01-01 DOSDATB DOSDATB 01.01.00 (100)
 after  2000-01-01 DIGITS  DIGITS 19:0
 after  2000-01-01 DOSDATE DOSDATE 01.01.00
 after  2000-01-01 SETYEAR SETYEAR set 1900, date now 2000
@@ -123,6 +130,7 @@ after  2000-02-29 CLOCKYR CLOCKYR 1900
 after  2000-02-29 DATE32  DATE32 29/02/00
 after  2000-02-29 DATE32B DATE32B 29/02/00 (100)
 after  2000-02-29 DATE32D DATE32D 29/02/00 (100)
+after  2000-02-29 DOSDATB DOSDATB 29.02.00 (100)
 after  2000-02-29 DIGITS  DIGITS 19:0
 after  2000-02-29 DOSDATE DOSDATE 29.02.00
 after  2000-02-29 SETYEAR SETYEAR set 1900, date now 2000
@@ -135,6 +143,7 @@ after  2001-03-04 CLOCKYR CLOCKYR 1901
 after  2001-03-04 DATE32  DATE32 04/03/01
 after  2001-03-04 DATE32B DATE32B 04/03/01 (101)
 after  2001-03-04 DATE32D DATE32D 04/03/01 (101)
+after  2001-03-04 DOSDATB DOSDATB 04.03.01 (101)
 after  2001-03-04 DIGITS  DIGITS 19:1
 after  2001-03-04 DOSDATE DOSDATE 04.03.01
 after  2001-03-04 SETYEAR SETYEAR set 1901, date now 2001
@@ -147,6 +156,7 @@ after  2026-12-24 CLOCKYR CLOCKYR 1926
 after  2026-12-24 DATE32  DATE32 24/12/26
 after  2026-12-24 DATE32B DATE32B 24/12/26 (126)
 after  2026-12-24 DATE32D DATE32D 24/12/26 (126)
+after  2026-12-24 DOSDATB DOSDATB 24.12.26 (126)
 after  2026-12-24 DIGITS  DIGITS 19<6
 after  2026-12-24 DOSDATE DOSDATE 24.12.26
 after  2026-12-24 SETYEAR SETYEAR set 1926, date now 2026
@@ -156,7 +166,7 @@ after  2026-12-24 YYCHECK YYCHECK clock error
 TABLE
 )
 # Programs whose bytes the fix must change, and those it must leave alone.
-fixed_programs="BIOSDAT BIOSNC DATE32 DATE32B DATE32D DOSDATE"
+fixed_programs="BIOSDAT BIOSNC DATE32 DATE32B DATE32D DOSDATB DOSDATE"
 unfixed_programs="CLOCKYR DIGITS SETYEAR STAMP19 YEAR19 YYCHECK"
 
 dates="1999-12-31 2000-01-01 2000-02-29 2001-03-04 2026-12-24"
