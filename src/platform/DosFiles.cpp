@@ -125,6 +125,7 @@ bool RenameFile(std::string_view source, std::string_view target) {
   if (lstat(to->c_str(), &st) == 0 && !S_ISREG(st.st_mode))
     return detail::Fail(S_ISDIR(st.st_mode) ? EISDIR : ELOOP);
   if (rename(from->c_str(), to->c_str()) != 0) return detail::Fail(errno);
+  detail::NoteCreated(*to);
   detail::Succeed();
   return true;
 }
@@ -133,6 +134,7 @@ bool CreateDir(std::string_view path) {
   auto host = HostPathOf(path);
   if (!host) return false;
   if (mkdir(host->c_str(), 0777) != 0) return detail::Fail(errno);
+  detail::NoteCreated(*host);
   detail::Succeed();
   return true;
 }

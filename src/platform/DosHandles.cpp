@@ -58,6 +58,7 @@ THandle OpenRegular(const std::string& host, int flags, mode_t mode = 0) {
 THandle OpenRegularBeneath(std::string_view dosPath, const std::string& host, int flags, mode_t mode = 0) {
   const int fd = detail::OpenBeneath(dosPath, host, flags | kOpenGuards, mode);
   if (fd < 0) return FailHandle(errno);
+  if (flags & O_CREAT) detail::NoteCreated(host);
   return KeepRegular(fd);
 }
 

@@ -44,6 +44,10 @@ std::optional<std::string> ExactSpelling(std::string_view dosPath);
 // way. A descriptor, or -1 with errno set.
 int OpenBeneath(std::string_view dosPath, const std::string& hostPath, int flags, mode_t mode = 0);
 
+// Tells the folder-name cache of the resolution that this program created the entry, so that the
+// names it knows stay complete without reading the folder again.
+void NoteCreated(const std::string& hostPath);
+
 // The last component of a host path ("" for "/").
 std::string HostBaseName(const std::string& hostPath);
 

@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <cerrno>
+#include <ctime>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -22,7 +23,21 @@ struct TFolderNames {
   timespec changed{};
   ino_t inode = 0;
   std::unordered_map<std::string, std::string> names;  // capitals -> first host name in name order
+  // A name the listing lacks is missing from the folder, without reading it again: the listing was
+  // read well after the folder's last change, or this program made that change itself and added
+  // it. (A name another program adds within the same instant can be missed; every create of the
+  // write side refuses a name that is there, so nothing is overwritten for it.)
+  bool complete = false;
 };
+
+// Changes this long before a listing are surely in it, whatever the file system's time steps.
+constexpr long kSettledSeconds = 2;
+
+bool Settled(const timespec& changed) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec - changed.tv_sec >= kSettledSeconds;
+}
 
 std::mutex cacheLock;
 std::unordered_map<std::string, TFolderNames> folderCache;
@@ -38,11 +53,13 @@ std::optional<std::string> ReadCaseMatch(const std::string& hostDir, const struc
   if (fresh) {
     const auto match = it->second.names.find(upperName);
     if (match != it->second.names.end()) return match->second;
+    // A big folder that takes backups asks for many names that are not there: no listing each time.
+    if (it->second.complete) return std::nullopt;
   }
   // Not known, or possibly added within the time stamp's granularity: read the folder again.
   DIR* dir = opendir(hostDir.c_str());
   if (!dir) return std::nullopt;
-  TFolderNames listing{dirStat.st_mtim, dirStat.st_ino, {}};
+  TFolderNames listing{dirStat.st_mtim, dirStat.st_ino, {}, Settled(dirStat.st_mtim)};
   while (const dirent* entry = readdir(dir)) {
     const std::string_view name = entry->d_name;
     if (name == "." || name == ".." || !detail::IsDosName(name)) continue;
@@ -75,6 +92,26 @@ std::string_view TakeComponent(std::string_view& rest) {
 }  // namespace
 
 namespace detail {
+
+void NoteCreated(const std::string& hostPath) {
+  const auto slash = hostPath.rfind('/');
+  if (slash == std::string::npos) return;
+  const std::string dir = slash == 0 ? "/" : hostPath.substr(0, slash);
+  const std::string name = hostPath.substr(slash + 1);
+  struct stat dirStat;
+  if (stat(dir.c_str(), &dirStat) != 0) return;
+  std::lock_guard<std::mutex> guard(cacheLock);
+  const auto it = folderCache.find(dir);
+  if (it == folderCache.end()) return;
+  if (it->second.inode != dirStat.st_ino || !IsDosName(name)) {
+    folderCache.erase(it);
+    return;
+  }
+  auto [slot, added] = it->second.names.try_emplace(UpperCase(name), name);
+  if (!added && name < slot->second) slot->second = name;
+  it->second.changed = dirStat.st_mtim;
+  it->second.complete = true;
+}
 
 std::optional<std::string> ExactSpelling(std::string_view dosPath) {
   const std::string full = ExpandPath(dosPath);
