@@ -56,10 +56,17 @@ bool TakeIndirectRoute(TFileScan& scan) {
       if (RetryBackup(scan.FileName, copy)) continue;
       return false;
     }
+    try {
+      WriteLineFmt(BatchSlot, "%s", {line});
+    } catch (...) {
+      // No line will put the copy in place: it is not left behind.
+      dos::FileClose(copyHandle);
+      dos::DeleteFile(copy);
+      throw;
+    }
     AddMessage("copy file \"%s\" to \"%s\"", {scan.FileName, copy});
     dos::FileClose(scan.Handle);
     scan.Handle = copyHandle;
-    WriteLineFmt(BatchSlot, "%s", {line});
     scan.FileName = copy;
     return true;
   }
@@ -85,9 +92,14 @@ bool PrepareForWrite(TFileScan& scan) {
     switch (Host().AskIndirect(Format("file \"%s\" ", {scan.FileName}))) {
       case TModAnswer::Modify:
         // The file keeps its write permission: the batch file's COPY replaces it later.
-        if (!TakeIndirectRoute(scan)) {
+        try {
+          if (!TakeIndirectRoute(scan)) {
+            PutModeBack(scan, readOnlyTaken);
+            return false;
+          }
+        } catch (...) {
           PutModeBack(scan, readOnlyTaken);
-          return false;
+          throw;
         }
         indirect = true;
         break;

@@ -2,6 +2,7 @@
 // (.~2?) beside it and adds a COPY line to COPYFILE.BAT. Whatever fails, the program stays as it
 // was, every backup is whole, every COPY line names a copy that exists, and after Undo every copy
 // equals the program: running COPYFILE.BAT then would put back only logged changes.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -88,6 +89,9 @@ TEST_P(IndirectSweepTest, TheProgramItsCopiesAndTheBatchLinesStayConsistent) {
     for (const fs::path& backup : Beside("._2")) EXPECT_EQ(ReadHostFile(backup), original_) << backup;
     const std::vector<fs::path> named = BatchCopies();
     for (const fs::path& copy : named) EXPECT_TRUE(fs::exists(copy)) << copy;
+    // No copy is left that no line puts in place (a batch line that could not be written).
+    for (const fs::path& copy : Beside(".~2"))
+      EXPECT_NE(std::find(named.begin(), named.end(), copy), named.end()) << copy << ": " << fix.message;
 
     const TOutcome undo = RunUndo();
     if (fs::exists(drive.path() / "TOLVANE" / "RVXFind.Log")) {
