@@ -4,11 +4,12 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/CodePane.h"
 #include "app/Widgets.h"
 
 namespace tolvane::app {
 
-TInfoBoxForm::TInfoBoxForm(QWidget* parent, const QString& question) : QDialog(parent) {
+TInfoBoxForm::TInfoBoxForm(QWidget* parent, const QString& question, const QString& details) : QDialog(parent) {
   setObjectName("TInfoBoxForm");
   MakeFixedDialog(this, "Infomation", 366, 148);
   setFont(SansPixels(11, true));
@@ -28,8 +29,20 @@ TInfoBoxForm::TInfoBoxForm(QWidget* parent, const QString& question) : QDialog(p
   Button3 = AnswerButton("Yes &all", 200, TFixAnswer::YesAll);
   Button4 = AnswerButton("N&o All", 280, TFixAnswer::NoAll);
   Button1->setDefault(true);
+
+  if (!details.isEmpty()) {
+    // Under the clock, inside the bevel: the box keeps its size until Details is opened.
+    BtnDetails = Place(new QPushButton("&Details", this), 12, 62, 56, 22);
+    BtnDetails->setObjectName("BtnDetails");
+    BtnDetails->setFont(SansPixels(10));
+    BtnDetails->setAutoDefault(false);
+    details_ = std::make_unique<TCodePane>(this, BtnDetails);
+    details_->SetText(details);
+  }
   Button1->setFocus();
 }
+
+TInfoBoxForm::~TInfoBoxForm() = default;
 
 QPushButton* TInfoBoxForm::AnswerButton(const char* text, int left, TFixAnswer answer) {
   auto* button = Place(new QPushButton(QString::fromLatin1(text), this), left, 104, 65, 33);
@@ -40,8 +53,8 @@ QPushButton* TInfoBoxForm::AnswerButton(const char* text, int left, TFixAnswer a
   return button;
 }
 
-TFixAnswer AskFixQuestion(QWidget* parent, const QString& question) {
-  TInfoBoxForm form(parent, question);
+TFixAnswer AskFixQuestion(QWidget* parent, const QString& question, const QString& details) {
+  TInfoBoxForm form(parent, question, details);
   form.exec();
   return form.Answer();
 }

@@ -5,13 +5,15 @@
 #include <QPushButton>
 
 #include "app/AppText.h"
+#include "app/CodePane.h"
 #include "app/Report.h"
 #include "app/Widgets.h"
 
 namespace tolvane::app {
 
-TInfoForm::TInfoForm(QWidget* parent, const std::vector<std::string>& paneLines, std::function<void()> printer1Click)
-    : QDialog(parent), printer1Click_(std::move(printer1Click)) {
+TInfoForm::TInfoForm(QWidget* parent, const std::vector<std::string>& paneLines, std::function<void()> printer1Click,
+                     TCodeOfLine codeOfLine)
+    : QDialog(parent), printer1Click_(std::move(printer1Click)), codeOfLine_(std::move(codeOfLine)) {
   setObjectName("TInfoForm");
   MakeFixedDialog(this, "Information", 458, 322);
 
@@ -39,7 +41,28 @@ TInfoForm::TInfoForm(QWidget* parent, const std::vector<std::string>& paneLines,
   BtnOk->setDefault(true);
   connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
   setTabOrder(BtnPrint, BtnOk);
+
+  if (codeOfLine_) {
+    // Left of the two buttons, where the window has room: it keeps its size until Code is opened.
+    BtnCode = Place(new QPushButton("&Code", this), 27, 293, 75, 25);
+    BtnCode->setObjectName("BtnCode");
+    BtnCode->setFont(SansPoints(8, true));
+    BtnCode->setAutoDefault(false);
+    setTabOrder(BtnOk, BtnCode);
+    code_ = std::make_unique<TCodePane>(this, BtnCode);
+    connect(MemoMsg, &QPlainTextEdit::cursorPositionChanged, this, &TInfoForm::ShowCodeOfCursorLine);
+    connect(BtnCode, &QPushButton::toggled, this, &TInfoForm::ShowCodeOfCursorLine);
+    ShowCodeOfCursorLine();
+  }
   BtnOk->setFocus();
+}
+
+TInfoForm::~TInfoForm() = default;
+
+void TInfoForm::ShowCodeOfCursorLine() {
+  if (!code_) return;
+  const QString code = codeOfLine_(MemoMsg->textCursor().blockNumber());
+  code_->SetText(code.isEmpty() ? QStringLiteral("Put the cursor on the line of an instance to see its code.") : code);
 }
 
 void TInfoForm::BtnPrintClick() {

@@ -1,8 +1,10 @@
 #pragma once
 // The result window "Information": the pane's lines as they were when it opened, under a title;
-// "&Print ..." prints the main window's pane.
+// "&Print ..." prints the main window's pane. Given the code of the run's instances, "&Code"
+// opens a view below the lines with the code of the instance whose line the cursor is on.
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,19 +14,31 @@ class QPushButton;
 
 namespace tolvane::app {
 
+class TCodePane;
+
+// The code of the instance on a pane line (by its index); empty for a line of no instance.
+using TCodeOfLine = std::function<QString(int line)>;
+
 class TInfoForm : public QDialog {
   Q_OBJECT
  public:
-  TInfoForm(QWidget* parent, const std::vector<std::string>& paneLines, std::function<void()> printer1Click);
+  TInfoForm(QWidget* parent, const std::vector<std::string>& paneLines, std::function<void()> printer1Click,
+            TCodeOfLine codeOfLine = {});
+  ~TInfoForm() override;
 
   QLabel* LabelTitle;
   QPlainTextEdit* MemoMsg;
   QPushButton* BtnPrint;
   QPushButton* BtnOk;
+  QPushButton* BtnCode = nullptr;  // only with the instances' code
+  TCodePane* Code() const { return code_.get(); }
 
  private:
   void BtnPrintClick();
+  void ShowCodeOfCursorLine();
   std::function<void()> printer1Click_;
+  TCodeOfLine codeOfLine_;
+  std::unique_ptr<TCodePane> code_;
 };
 
 }  // namespace tolvane::app

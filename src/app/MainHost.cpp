@@ -11,6 +11,7 @@
 #include "app/MainForm.h"
 #include "app/MessageBoxes.h"
 #include "app/ModAskBox.h"
+#include "explain/Explain.h"
 
 namespace tolvane::app {
 
@@ -50,6 +51,8 @@ void TMainHost::ShowNewLines() {
 }
 
 void TMainHost::ClearMessages() {
+  shownByLine_.clear();
+  asked_.reset();
   form_.paneLines_.clear();
   linesInPane_ = 0;
   sinceEvents_.invalidate();  // a run starts here: its first event point lets events through
@@ -74,7 +77,24 @@ void TMainHost::ProcessMessages() {
 
 TFixAnswer TMainHost::AskFix(std::string_view question) {
   TReleased released(*this);
-  return AskFixQuestion(&form_, FromBytes(question));
+  QString details;
+  if (asked_) details = JoinedLines(explainer_.Lines(*asked_, ""));
+  asked_.reset();
+  return AskFixQuestion(&form_, FromBytes(question), details);
+}
+
+void TMainHost::InstanceFound(const TInstanceView& instance) { asked_ = instance; }
+
+void TMainHost::InstanceShown(const TInstanceView& instance) {
+  asked_.reset();
+  // The instance's pane line is the last one.
+  if (!form_.paneLines_.empty()) shownByLine_[static_cast<int>(form_.paneLines_.size()) - 1] = instance;
+}
+
+QString TMainHost::CodeOfLine(int line) {
+  const auto found = shownByLine_.find(line);
+  if (found == shownByLine_.end()) return {};
+  return JoinedLines(explainer_.Lines(found->second, ""));
 }
 
 TModAnswer TMainHost::AskIndirect(std::string_view label) {
@@ -119,7 +139,9 @@ void TMainHost::ShowResult(const std::vector<std::string>& lines) {
   // window closes again at once.
   if (form_.CloseRequested()) return;
   TReleased released(*this);
-  TInfoForm result(&form_, lines, [this] { Guarded(&form_, [this] { form_.Printer1Click(); }); });
+  TInfoForm result(
+      &form_, lines, [this] { Guarded(&form_, [this] { form_.Printer1Click(); }); },
+      [this](int line) { return CodeOfLine(line); });
   result.exec();
 }
 

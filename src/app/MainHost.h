@@ -4,7 +4,11 @@
 // window. During a run the pane takes its new lines in one insert per repaint turn and the status
 // line its latest text at its turn (the bar takes its state on every call); whatever waits is
 // shown before a window of the run opens and when the run ends.
+#include <optional>
+#include <unordered_map>
+
 #include "app/Widgets.h"
+#include "explain/InstanceExplainer.h"
 #include "host/Host.h"
 
 namespace tolvane::app {
@@ -25,6 +29,13 @@ class TMainHost : public IHost {
   TMsgButton MessageBox(TQuestionId id, TMsgKind kind, std::string_view text, TMsgButtons buttons) override;
   void UpdateCommands(bool busy) override;
   void ShowResult(const std::vector<std::string>& lines) override;
+  // Every instance's bytes: the fix question's Details and the result window's code view.
+  bool WantsInstances() const override { return true; }
+  void InstanceFound(const TInstanceView& instance) override;
+  void InstanceShown(const TInstanceView& instance) override;
+
+  // The explanation of the instance on a pane line of the run, empty for a line of no instance.
+  QString CodeOfLine(int line);
 
  private:
   // Paints the last state and lets the widgets update freely while a window of the run is open.
@@ -55,6 +66,11 @@ class TMainHost : public IHost {
   // The latest status text while it waits for the status line's turn.
   std::string waitingStatus_;
   bool statusWaits_ = false;
+  // The instance the next fix question asks about, and the run's instances by their pane line
+  // (kept as bytes; explained when asked for).
+  std::optional<TInstanceView> asked_;
+  std::unordered_map<int, TInstanceView> shownByLine_;
+  explain::TInstanceExplainer explainer_;
 };
 
 }  // namespace tolvane::app
