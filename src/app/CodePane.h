@@ -26,6 +26,7 @@ class TCodePane {
   static constexpr int kHeight = 240;
 
  private:
+  void KeepOnScreen(QSize margins);
   QWidget* window_;
   QAbstractButton* toggle_;
   QPlainTextEdit* pane_;

@@ -1,8 +1,12 @@
 // Shows the desktop program's windows on a real display (Xvfb) and saves a picture of each:
 // the driver question of a first start, the main window after a Fix run, the fix question, the result window and both settings
-// dialogs. scripts/screenshots.sh runs it: app_screenshots OUTPUT_FOLDER
+// dialogs; then the fix question with its Details open and the result window's code view, over
+// a demo program and the shipped pattern file. scripts/screenshots.sh runs it: app_screenshots OUTPUT_FOLDER
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -11,6 +15,8 @@
 #include <cstdio>
 
 #include "AppFixture.h"
+#include "app/CodePane.h"
+#include "app/InfoBoxForm.h"
 #include "app/InfoForm.h"
 #include "app/MainForm.h"
 #include "app/OptionForm.h"
@@ -55,6 +61,63 @@ std::string Program(int size, std::initializer_list<int> offsets) {
   return bytes;
 }
 
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The fix question with Details open and the result window's code view, over the demo program
+// DATE32.COM and the shipped Pattern.RVX.
+bool ShootCode() {
+  const QByteArray program = ReadFile(TOLVANE_PROGRAM_DIR "/../DEMO/DATE32.COM");
+  const QByteArray patterns = ReadFile(TOLVANE_PROGRAM_DIR "/Pattern.RVX");
+  if (program.isEmpty() || patterns.isEmpty()) {
+    std::fprintf(stderr, "the demo drive and the pattern files are not built\n");
+    return false;
+  }
+  TAppDrive drive;
+  drive.WriteDriverLine();
+  drive.Write("TOLVANE/Pattern.RVX", patterns.toStdString());
+  drive.Write("DEMO/DATE32.COM", program.toStdString());
+  TMainForm form;
+  if (!form.FormCreate(false)) return false;
+  form.show();
+  form.EditDir->setText("C:\\DEMO");
+  Settle(300);
+  bool details = false;
+  bool code = false;
+  TModalScript script([&](QWidget* modal) {
+    if (auto* question = qobject_cast<TInfoBoxForm*>(modal)) {
+      if (question->BtnDetails != nullptr && !details) {
+        question->BtnDetails->click();
+        Shoot(question, "fix-question-details");
+        details = true;
+      }
+      ClickButton(modal, "&Yes");
+    } else if (auto* result = qobject_cast<TInfoForm*>(modal)) {
+      if (result->BtnCode != nullptr) {
+        result->BtnCode->click();
+        // The line of the first instance.
+        for (QTextBlock block = result->MemoMsg->document()->begin(); block.isValid(); block = block.next())
+          if (block.text().startsWith("  1 ")) {
+            QTextCursor line(block);
+            line.select(QTextCursor::LineUnderCursor);
+            result->MemoMsg->setTextCursor(line);
+            result->MemoMsg->setFocus();
+            break;
+          }
+        Shoot(result, "result-code-view");
+        code = true;
+      }
+      result->BtnOk->click();
+    } else {
+      modal->close();
+    }
+  });
+  form.EBSearchFix->click();
+  return details && code;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,6 +134,8 @@ int main(int argc, char** argv) {
     if (gate.FormCreate(false)) return 1;
   }
 
+  bool questionShot = false;
+  {  // a Fix run over programs made for the pictures, and the two settings dialogs
   TAppDrive drive;
   drive.WriteDriverLine();
   drive.WritePatterns();
@@ -84,7 +149,6 @@ int main(int argc, char** argv) {
   form.EditDir->setText("C:\\DEMO");
   Settle(300);
 
-  bool questionShot = false;
   TModalScript script([&](QWidget* modal) {
     if (modal->objectName() == "TInfoBoxForm") {
       if (!questionShot) Shoot(modal, "fix-question");
@@ -107,5 +171,7 @@ int main(int argc, char** argv) {
   Shoot(&form, "main-window");
   form.Option1Click();
   form.SetYear1Click();
-  return gFailures == 0 && questionShot ? 0 : 1;
+  }
+  const bool codeShot = ShootCode();
+  return gFailures == 0 && questionShot && codeShot ? 0 : 1;
 }
