@@ -12,7 +12,7 @@ void TExplainHost::InstanceShown(const TInstanceView& instance) {
 void AddExplainOption(CLI::App& command, bool& explain) {
   command.add_flag("--explain", explain,
                    "Under each instance: where it lies in the file (segment, section, code or data) and its "
-                   "instructions, before and after the fix");
+                   "instructions, before and after the fix (with --json: the fields place, in_data and instructions)");
 }
 
 }  // namespace tolvane::cli

@@ -56,12 +56,13 @@ int Run(TCliContext& context, const CLI::App&) {
   terminal.IndirectPolicy = indirect;
   terminal.RetryPolicy = onError;
   // The deferred-copy notice already went out as a pane line and is not printed twice.
-  const TJsonRun json(settings.json, "fix", terminal);
+  const TJsonRun json(settings.json, "fix", terminal, explain);
   TCommandHost host(terminal, TEchoedNotice::Skip);
   THostGuard guard(host);
   std::optional<TExplainHost> explainer;
   std::optional<THostGuard> explainGuard;
-  if (explain) explainGuard.emplace(explainer.emplace(host, terminal));
+  // With --json the explanation goes into the instance objects instead.
+  if (explain && !settings.json) explainGuard.emplace(explainer.emplace(host, terminal));
   RunSearchCommand(context.State(), TSearchCommand::Fix);
   return kExitOk;
 }

@@ -47,6 +47,36 @@ nlohmann::ordered_json SummaryObject(std::string_view command, const TRunSummary
           {"modified_files", summary.ModifiedFiles}};
 }
 
+namespace {
+
+nlohmann::ordered_json CodeLines(const std::vector<explain::TCodeLine>& lines) {
+  nlohmann::ordered_json out = nlohmann::ordered_json::array();
+  for (const explain::TCodeLine& line : lines)
+    out.push_back({{"address", line.Address},
+                   {"bytes", HexBytes(std::string_view(reinterpret_cast<const char*>(line.Bytes.data()), line.Bytes.size()))},
+                   {"text", line.Text},
+                   {"matched", line.Marked}});
+  return out;
+}
+
+}  // namespace
+
+void AddExplanation(nlohmann::ordered_json& object, const explain::TExplanation& explanation) {
+  object["place"] = explanation.Place;
+  object["in_data"] = explanation.InData;
+  nlohmann::ordered_json instructions{{"before", CodeLines(explanation.Before)}};
+  if (!explanation.After.empty()) instructions["after"] = CodeLines(explanation.After);
+  object["instructions"] = std::move(instructions);
+}
+
+void TJsonLines::Instance(const TInstanceReport& report) {
+  nlohmann::ordered_json object = InstanceObject(command_, report);
+  if (explainer_ && report.Offset >= 0)
+    AddExplanation(object, explainer_->ExplainInFile(std::string(report.DosPath), report.Window, report.Offset,
+                                                     report.Matched, report.Replacement));
+  Write(object);
+}
+
 void TJsonLines::Write(const nlohmann::ordered_json& object) {
   // Paths are bytes; a name that is not UTF-8 gets U+FFFD where JSON cannot carry it.
   const std::string line = object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -60,10 +90,10 @@ void AddJsonOption(CLI::App& command, bool& json) {
                    "Print JSON Lines instead of the text: one object per instance, then one summary object");
 }
 
-TJsonRun::TJsonRun(bool json, std::string command, TTerminalHost& terminal) {
+TJsonRun::TJsonRun(bool json, std::string command, TTerminalHost& terminal, bool explain) {
   if (!json) return;
   terminal.MachineOutput = true;
-  lines_.emplace(std::move(command));
+  lines_.emplace(std::move(command), stdout, explain);
   guard_.emplace(*lines_);
 }
 

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "explain/InstanceExplainer.h"
 #include "host/InstanceSink.h"
 
 namespace CLI {
@@ -29,9 +30,13 @@ std::string HexBytes(std::string_view bytes);
 
 class TJsonLines final : public IInstanceSink {
  public:
-  TJsonLines(std::string command, std::FILE* out = stdout) : command_(std::move(command)), out_(out) {}
+  // With explain, each instance also carries its "place" and "instructions" (--explain).
+  TJsonLines(std::string command, std::FILE* out = stdout, bool explain = false)
+      : command_(std::move(command)), out_(out) {
+    if (explain) explainer_.emplace();
+  }
 
-  void Instance(const TInstanceReport& report) override { Write(InstanceObject(command_, report)); }
+  void Instance(const TInstanceReport& report) override;
   void Summary(const TRunSummary& summary) override { Write(SummaryObject(command_, summary)); }
 
  private:
@@ -39,7 +44,13 @@ class TJsonLines final : public IInstanceSink {
 
   std::string command_;
   std::FILE* out_;
+  std::optional<explain::TInstanceExplainer> explainer_;
 };
+
+// "place": the instance's place in its file's structure; "in_data": it lies outside code;
+// "instructions": {"before": [...], "after": [...]} (after only where the fix changes bytes),
+// each line {"address", "bytes", "text", "matched"}.
+void AddExplanation(nlohmann::ordered_json& object, const explain::TExplanation& explanation);
 
 class TTerminalHost;
 
@@ -50,7 +61,7 @@ void AddJsonOption(CLI::App& command, bool& json);
 // Without --json it does nothing.
 class TJsonRun {
  public:
-  TJsonRun(bool json, std::string command, TTerminalHost& terminal);
+  TJsonRun(bool json, std::string command, TTerminalHost& terminal, bool explain = false);
 
  private:
   std::optional<TJsonLines> lines_;

@@ -47,10 +47,11 @@ int Run(TCliContext& context, const CLI::App& command) {
   ApplyRunSettings(context, settings);
   ScanJobs = jobs > 0 ? jobs : DefaultScanJobs(std::thread::hardware_concurrency());
   const bool deep = &command == deepScan;
-  const TJsonRun json(settings.json, deep ? "deep-scan" : "scan", context.Terminal());
+  const TJsonRun json(settings.json, deep ? "deep-scan" : "scan", context.Terminal(), explain);
   std::optional<TExplainHost> explainer;
   std::optional<THostGuard> guard;
-  if (explain) guard.emplace(explainer.emplace(Host(), context.Terminal()));
+  // With --json the explanation goes into the instance objects instead.
+  if (explain && !settings.json) guard.emplace(explainer.emplace(Host(), context.Terminal()));
   RunSearchCommand(context.State(), deep ? TSearchCommand::DeepScan : TSearchCommand::Scan);
   return kExitOk;
 }

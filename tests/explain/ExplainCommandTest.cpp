@@ -1,5 +1,6 @@
 // The built program's --explain on scan, deep-scan and fix, and tolvane show.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <sstream>
 #include <string>
@@ -119,6 +120,31 @@ TEST_F(ExplainCommandTest, FixShowsWhatItWroteAndAScanWithSeveralJobsExplainsThe
       << fix.out;
   EXPECT_NE(fix.out.find("after:\n      > CS:0100  B4 2A"), std::string::npos) << fix.out;
   EXPECT_NE(fix.out.find("> CS:0104  81 E9 6C 08          sub cx, 0x86C\n"), std::string::npos) << fix.out;
+}
+
+TEST_F(ExplainCommandTest, JsonCarriesThePlaceAndTheInstructionsWithExplain) {
+  const auto first = [](const std::string& out) { return nlohmann::json::parse(out.substr(0, out.find('\n'))); };
+  const auto plain = drive.Run({"scan", "C:\\APP\\YEAR.COM", "--json"});
+  ASSERT_EQ(plain.code, 0) << plain.err;
+  EXPECT_FALSE(first(plain.out).contains("place")) << plain.out;
+
+  const auto scan = drive.Run({"scan", "C:\\APP\\YEAR.COM", "--json", "--explain"});
+  ASSERT_EQ(scan.code, 0) << scan.err;
+  const nlohmann::json found = first(scan.out);
+  EXPECT_EQ(found["place"], "COM image (code) CS:0100");
+  EXPECT_EQ(found["in_data"], false);
+  EXPECT_EQ(found["instructions"]["before"][2],
+            (nlohmann::json{{"address", "CS:0104"}, {"bytes", "81 E9 6C 07"}, {"text", "sub cx, 0x76C"}, {"matched", true}}));
+  EXPECT_EQ(found["instructions"]["after"][2]["text"], "sub cx, 0x7D0");
+  EXPECT_EQ(found["instructions"]["before"][3]["matched"], false);
+
+  // After the fix the file holds the new bytes; the instance still shows what was found.
+  const auto fix = drive.Run({"fix", "C:\\APP\\YEAR.COM", "--yes-all", "--json", "--explain"});
+  ASSERT_EQ(fix.code, 0) << fix.err;
+  const nlohmann::json fixed = first(fix.out);
+  EXPECT_EQ(fixed["what"], "fixed");
+  EXPECT_EQ(fixed["instructions"]["before"], found["instructions"]["before"]);
+  EXPECT_EQ(fixed["instructions"]["after"], found["instructions"]["after"]);
 }
 
 TEST_F(ExplainCommandTest, ShowDecodesAtAnyOffset) {
