@@ -85,6 +85,16 @@ TMsgButton Offered(TMsgButtons buttons, TMsgButton wanted) {
 
 }  // namespace
 
+// A box that an option answered still says why on standard error, so the reader of a log of the
+// run sees the warning and the answer, not only the pane line that follows.
+void TTerminalHost::TellAnswered(std::string_view question, std::string_view answer) {
+  EraseStatus();
+  const std::string label = Plain(answer);
+  std::fprintf(streams_.err, "%.*s\n(answered %s by the command's option)\n", static_cast<int>(question.size()),
+               question.data(), label.c_str());
+  std::fflush(streams_.err);
+}
+
 TTerminalHost::TTerminalHost() : streams_(DefaultStreams()) { ownsTty_ = streams_.ttyIn && streams_.ttyIn != stdin; }
 
 namespace {
@@ -232,15 +242,15 @@ TFixAnswer TTerminalHost::AskFix(std::string_view question) {
 }
 
 TModAnswer TTerminalHost::AskIndirect(std::string_view label) {
+  const std::string question =
+      std::string(label) + "is in use and cannot be fixed now; COPYFILE.BAT can put a fixed copy in place later";
   switch (IndirectPolicy) {
-    case TIndirectPolicy::Modify: return TModAnswer::Modify;
-    case TIndirectPolicy::Skip: return TModAnswer::Skip;
-    case TIndirectPolicy::Cancel: return TModAnswer::Cancel;
+    case TIndirectPolicy::Modify: TellAnswered(question, "&Indirectly Modify"); return TModAnswer::Modify;
+    case TIndirectPolicy::Skip: TellAnswered(question, "&Skip"); return TModAnswer::Skip;
+    case TIndirectPolicy::Cancel: TellAnswered(question, "&Cancel"); return TModAnswer::Cancel;
     case TIndirectPolicy::Ask: break;
   }
   static const TModAnswer answers[] = {TModAnswer::Modify, TModAnswer::Skip, TModAnswer::Cancel};
-  const std::string question =
-      std::string(label) + "is in use and cannot be fixed now; COPYFILE.BAT can put a fixed copy in place later";
   const int chosen = Ask(question, {"&Indirectly Modify", "&Skip", "&Cancel"});
   return chosen < 0 ? TModAnswer::Closed : answers[chosen];
 }
@@ -258,13 +268,12 @@ TMsgButton TTerminalHost::MessageBox(TQuestionId id, TMsgKind kind, std::string_
     std::fflush(to);
     return offered.empty() ? TMsgButton::OK : offered.front();
   }
-  if (answerKind == TAnswerKind::RetryIgnore) {
-    switch (RetryPolicy) {
-      case TRetryPolicy::Cancel: return TMsgButton::Cancel;
-      case TRetryPolicy::Retry: return Offered(buttons, TMsgButton::Retry);
-      case TRetryPolicy::Ignore: return Offered(buttons, TMsgButton::Ignore);
-      case TRetryPolicy::Ask: break;
-    }
+  if (answerKind == TAnswerKind::RetryIgnore && RetryPolicy != TRetryPolicy::Ask) {
+    const TMsgButton answer = RetryPolicy == TRetryPolicy::Retry    ? Offered(buttons, TMsgButton::Retry)
+                              : RetryPolicy == TRetryPolicy::Ignore ? Offered(buttons, TMsgButton::Ignore)
+                                                                    : TMsgButton::Cancel;
+    TellAnswered(std::string(MsgCaption(kind)) + ": " + std::string(text), ButtonLabel(answer));
+    return answer;
   } else if (answerKind == TAnswerKind::YesNo) {
     switch (YesNoPolicy) {
       case TYesNoPolicy::Yes: return Offered(buttons, TMsgButton::Yes);

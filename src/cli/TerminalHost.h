@@ -77,6 +77,8 @@ class TTerminalHost final : public IHost {
 
  private:
   void DrawStatus(bool force);
+  // The text of a box an option answered, and the answer, on standard error.
+  void TellAnswered(std::string_view question, std::string_view answer);
   void EraseStatus();
   // Asks on the terminal until an answer fits; the index of the choice, -1 at the end of input.
   int Ask(std::string_view question, const std::vector<std::string>& choices);

@@ -142,7 +142,17 @@ TEST_F(TerminalHostTest, PoliciesAnswerWithoutAsking) {
   host.YesNoPolicy = TYesNoPolicy::No;
   EXPECT_EQ(host.MessageBox(TQuestionId::LogQuestion, TMsgKind::Confirm, "?", TMsgButton::Yes | TMsgButton::Cancel),
             TMsgButton::Cancel);
-  EXPECT_EQ(Contents(err), "");  // nothing was asked
+  // Nothing was asked; the boxes that --indirect and --on-error answered are told with their answer.
+  EXPECT_EQ(Contents(err),
+            "file is in use and cannot be fixed now; COPYFILE.BAT can put a fixed copy in place later\n"
+            "(answered Indirectly Modify by the command's option)\n"
+            "file is in use and cannot be fixed now; COPYFILE.BAT can put a fixed copy in place later\n"
+            "(answered Skip by the command's option)\n"
+            "file is in use and cannot be fixed now; COPYFILE.BAT can put a fixed copy in place later\n"
+            "(answered Cancel by the command's option)\n"
+            "Error: ?\n(answered Retry by the command's option)\n"
+            "Error: ?\n(answered Ignore by the command's option)\n"
+            "Error: ?\n(answered Cancel by the command's option)\n");
 }
 
 TEST_F(TerminalHostTest, ASingleButtonBoxIsANotice) {

@@ -175,7 +175,7 @@ TEST_F(FixCommandTest, ARunningProgramWithoutAnAnswerEndsTheRun) {
   } cases[] = {
       {{}, 1, "File C:\\APPS\\SLEEP.EXE can not be fixed,Search is canceled.\n"},
       {{"--indirect", "cancel"}, 1, "File C:\\APPS\\SLEEP.EXE can not be fixed,Search is canceled.\n"},
-      {{"--indirect", "skip"}, 0, ""},
+      {{"--indirect", "skip"}, 0, "(answered Skip by the command's option)\n"},  // the box is told
   };
   for (const TCase& c : cases) {
     std::vector<std::string> args{"fix", "C:\\APPS", "--yes-all"};
