@@ -18,6 +18,9 @@ class TextLineReader {
   bool AtEnd() const;
   // The next line (at most 255 characters). At the end returns an empty text.
   std::string ReadLine();
+  // Where the next line starts, and back there (a reader that looked one line ahead).
+  std::size_t Mark() const { return pos_; }
+  void Reset(std::size_t mark) { pos_ = mark; }
 
  private:
   std::string_view data_;

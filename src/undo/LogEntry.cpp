@@ -25,11 +25,12 @@ enum class TDumpEnd { EmptyLine, Marker, NextHead, LogEnd };
 // joined and cut at 255 like every text. A head line ends the dump too and stays unread: it
 // begins the next entry, and a dump line never holds "Find In " (so an entry cut short by a
 // killed run never takes in the next one's lines).
-std::string ReadDump(TextLineReader& log, bool stopAtMarker, TDumpEnd& end) {
+template <typename Reader>
+std::string ReadDump(Reader& log, bool stopAtMarker, TDumpEnd& end) {
   std::string dump;
   end = TDumpEnd::LogEnd;
   while (!log.AtEnd()) {
-    const TextLineReader beforeLine = log;
+    const auto beforeLine = log.Mark();
     std::string line = log.ReadLine();
     if (line.empty()) {
       end = TDumpEnd::EmptyLine;
@@ -40,7 +41,7 @@ std::string ReadDump(TextLineReader& log, bool stopAtMarker, TDumpEnd& end) {
       break;
     }
     if (Pos(kHeadStart, line) > 0) {
-      log = beforeLine;
+      log.Reset(beforeLine);
       end = TDumpEnd::NextHead;
       break;
     }
@@ -51,7 +52,8 @@ std::string ReadDump(TextLineReader& log, bool stopAtMarker, TDumpEnd& end) {
 
 }  // namespace
 
-std::optional<std::string> ReadLogEntry(TextLineReader& log, TFindRec& record, std::string_view logPath) {
+template <typename Reader>
+std::optional<std::string> ReadEntry(Reader& log, TFindRec& record, std::string_view logPath) {
   std::string head;
   do head = log.ReadLine();
   while (head.empty() && !log.AtEnd());
@@ -92,6 +94,14 @@ std::optional<std::string> ReadLogEntry(TextLineReader& log, TFindRec& record, s
     if (record.HasRepl) DropCommonBeginning(record);
   }
   return path;
+}
+
+std::optional<std::string> ReadLogEntry(TextLineReader& log, TFindRec& record, std::string_view logPath) {
+  return ReadEntry(log, record, logPath);
+}
+
+std::optional<std::string> ReadLogEntry(TLogStream& log, TFindRec& record, std::string_view logPath) {
+  return ReadEntry(log, record, logPath);
 }
 
 void DropCommonBeginning(TFindRec& record) {

@@ -6,6 +6,7 @@
 
 #include "fixlog/FindRec.h"
 #include "text/TextFile.h"
+#include "undo/LogStream.h"
 
 namespace tolvane {
 
@@ -16,6 +17,8 @@ namespace tolvane {
 // be restored. Undo cancelled." with the log path; a position that is not a number raises
 // EConvertError.
 std::optional<std::string> ReadLogEntry(TextLineReader& log, TFindRec& record, std::string_view logPath);
+// The same from the log's open file, a piece at a time.
+std::optional<std::string> ReadLogEntry(TLogStream& log, TFindRec& record, std::string_view logPath);
 
 // Leaves out the leading bytes in which the after-dump equals the before-dump (the context in
 // front of the instance and replaced bytes that did not change): FilePos moves on by as many,

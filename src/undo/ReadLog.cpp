@@ -11,37 +11,18 @@
 #include "text/Text.h"
 #include "text/TextFile.h"
 #include "undo/LogEntry.h"
+#include "undo/LogStream.h"
 
 namespace tolvane {
 
-namespace {
-
-constexpr std::int64_t kReadPiece = 64 * 1024;
-
-std::optional<std::string> ReadUnderLock(std::string_view logPath) {
-  const dos::TFile file(dos::FileOpen(logPath, dos::TOpenMode::Read));
-  if (!file) return std::nullopt;
-  WaitForLogLock(file.Get(), logPath, dos::TLockMode::Shared);
-  std::string contents;
-  for (;;) {
-    const std::size_t have = contents.size();
-    contents.resize(have + kReadPiece);
-    const std::int64_t got = dos::FileRead(file.Get(), contents.data() + have, kReadPiece);
-    if (got < 0) return std::nullopt;
-    contents.resize(have + static_cast<std::size_t>(got));
-    if (got == 0) return contents;
-  }
-}
-
-}  // namespace
-
 int ReadLog(TRVXSeek& engine, std::string_view logPath) {
   if (!dos::FileExists(logPath)) RaiseUserError("Error! Log File \"%s\" does not exist.", {logPath});
-  // The log is read whole and closed again before any entry is looked at; no run writes to it
-  // meanwhile.
-  const std::optional<std::string> contents = ReadUnderLock(logPath);
-  if (!contents) dos::RaiseFileError(logPath);
-  TextLineReader log(*contents);
+  // The log is read a piece at a time, under a shared lock: no run writes to it meanwhile, and it
+  // is closed again before any entry is looked at. Only the entries with a fix are kept.
+  const dos::TFile file(dos::FileOpen(logPath, dos::TOpenMode::Read));
+  if (!file) dos::RaiseFileError(logPath);
+  WaitForLogLock(file.Get(), logPath, dos::TLockMode::Shared);
+  TLogStream log(file.Get());
   engine.FixedRecList.clear();
   // An entry without a replacement is dropped; its record is filled again by the next one.
   TFindRec record;
@@ -50,6 +31,7 @@ int ReadLog(TRVXSeek& engine, std::string_view logPath) {
     engine.FixedRecList.push_back({UpperCase(*path), std::move(record), *path});
     record = TFindRec{};
   }
+  if (log.Failed()) dos::RaiseFileError(logPath);
   return static_cast<int>(engine.FixedRecList.size());
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+// The fix log read from its open file a piece at a time, by the same rules as TextLineReader
+// (a line ends at CR, a LF after it is skipped, at most 255 characters are kept, Ctrl-Z ends the
+// file), so that Undo never holds the whole log.
+#include <cstdint>
+#include <string>
+
+#include "platform/DosFs.h"
+
+namespace tolvane {
+
+class TLogStream {
+ public:
+  explicit TLogStream(dos::THandle handle) : handle_(handle) {}
+  bool AtEnd();
+  std::string ReadLine();
+  std::uint64_t Mark() const { return start_ + next_; }
+  void Reset(std::uint64_t mark);
+  // A read of the file failed (the log then ends there).
+  bool Failed() const { return failed_; }
+
+ private:
+  // At least one unread byte in the buffer, unless the file has ended.
+  bool Fill();
+
+  dos::THandle handle_;
+  std::string buffer_;
+  std::uint64_t start_ = 0;  // the file offset of buffer_[0]
+  std::size_t next_ = 0;     // the next unread byte in buffer_
+  bool ended_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace tolvane
