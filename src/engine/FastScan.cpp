@@ -58,18 +58,17 @@ class TRegion {
       length_ += read;
       readHandle_ = handle_;
       readEnd_ = End();
-      // Occurrences lying across the old end are complete now: search from the kept start.
-      occurrences_.clear();
-      next_ = 0;
-      index_.Find(data_, length_, base_, End(), occurrences_);
+      known_ = false;  // occurrences lying across the old end are complete now
     }
   }
 
   // True when [from, to) holds a complete scheme occurrence. from only grows between calls.
   bool HoldsOccurrence(std::int64_t from, std::int64_t to) {
-    while (next_ < occurrences_.size() && occurrences_[next_].Start < from) ++next_;
-    for (std::size_t k = next_; k < occurrences_.size() && occurrences_[k].Start < to; ++k)
-      if (occurrences_[k].End <= to) return true;
+    TSchemeOccurrence o = FirstFrom(from);
+    while (o.Start < to) {
+      if (o.End <= to) return true;
+      if (!index_.FindFirst(data_, length_, base_, o.Start + 1, to, o)) return false;
+    }
     return false;
   }
 
@@ -77,10 +76,12 @@ class TRegion {
   // start 1024 bytes after the last, hold filled + 1024 bytes already in the region, and end
   // before the first end of an occurrence that starts in them (so none holds a complete one).
   std::int64_t QuietWindows(std::int64_t base, int filled) {
-    while (next_ < occurrences_.size() && occurrences_[next_].Start < base) ++next_;
-    std::int64_t firstEnd = INT64_MAX;  // occurrences are in start order; ends are not
-    for (std::size_t k = next_; k < occurrences_.size() && occurrences_[k].Start < firstEnd; ++k)
-      firstEnd = std::min(firstEnd, occurrences_[k].End);
+    std::int64_t firstEnd = INT64_MAX;  // occurrences come in start order; ends do not
+    TSchemeOccurrence o = FirstFrom(base);
+    while (o.Start < firstEnd) {
+      firstEnd = std::min(firstEnd, o.End);
+      if (!index_.FindFirst(data_, length_, base_, o.Start + 1, firstEnd, o)) break;
+    }
     const std::int64_t lastEnd = std::min(End(), firstEnd - 1);  // the last byte a window may end at, + 1
     const std::int64_t firstWindowEnd = base + filled + kScanBlockSize;
     if (lastEnd < firstWindowEnd) return 0;
@@ -90,22 +91,21 @@ class TRegion {
   // A hit was treated: a fix may have moved the handle or replaced it.
   void HandleMayHaveMoved() { readHandle_ = dos::kNoHandle; }
 
-  // After bytes in [from, to) changed (a fix): the occurrences that may reach into them again.
-  void Reindex(std::int64_t from, std::int64_t to) {
-    const std::int64_t low = std::max(base_, from - index_.LongestLiteral() + 1);
-    const std::int64_t high = std::min(End(), to + index_.LongestLiteral() - 1);
-    std::vector<TSchemeOccurrence> fresh;
-    index_.Find(At(low), high - low, low, to, fresh);
-    const auto first = std::lower_bound(occurrences_.begin(), occurrences_.end(), low,
-                                        [](const TSchemeOccurrence& o, std::int64_t at) { return o.Start < at; });
-    const auto last = std::lower_bound(first, occurrences_.end(), to,
-                                       [](const TSchemeOccurrence& o, std::int64_t at) { return o.Start < at; });
-    const auto place = occurrences_.erase(first, last);
-    occurrences_.insert(place, fresh.begin(), fresh.end());
-    next_ = 0;
-  }
+  // After bytes changed (a fix): the occurrences are looked for again.
+  void Reindex() { known_ = false; }
 
  private:
+  // The first occurrence that starts at or after from and lies wholly in the region (Start is
+  // INT64_MAX for none). Searched once and kept while from does not pass it: the region scan
+  // asks with a from that only grows, so each stretch of the region is searched once.
+  TSchemeOccurrence FirstFrom(std::int64_t from) {
+    if (known_ && from >= knownFrom_ && from <= first_.Start) return first_;
+    if (!index_.FindFirst(data_, length_, base_, from, End(), first_)) first_ = {INT64_MAX, INT64_MAX};
+    known_ = true;
+    knownFrom_ = from;
+    return first_;
+  }
+
   void Keep(std::int64_t from) {
     if (from <= base_) return;
     const std::int64_t drop = std::min(from - base_, length_);
@@ -123,8 +123,9 @@ class TRegion {
   bool ended_ = false;
   dos::THandle readHandle_ = dos::kNoHandle;  // the handle and offset where the last read ended
   std::int64_t readEnd_ = -1;
-  std::vector<TSchemeOccurrence> occurrences_;
-  std::size_t next_ = 0;
+  bool known_ = false;  // first_ is the first occurrence at or after knownFrom_
+  std::int64_t knownFrom_ = 0;
+  TSchemeOccurrence first_{};
 };
 
 // The block loop's walk through the file, with FindHit only where the region says it can hit.
@@ -179,7 +180,7 @@ void WalkWindows(TFileScan& scan, const TSchemeIndex& index, TVisitor& visitor) 
           while (window[last - 1] == scan.Buffer[last - 1]) --last;
           const auto first = static_cast<int>(changed - window);
           std::memcpy(window + first, scan.Buffer + first, static_cast<std::size_t>(last - first));
-          region.Reindex(scan.Base + first, scan.Base + last);
+          region.Reindex();
         }
       }
     }

@@ -40,7 +40,7 @@ std::string LiteralRun(const TMMatch& match) {
 
 }  // namespace
 
-TSchemeIndex::TSchemeIndex(const TRVXSeek& seek) : pairBits_(65536 / 64, 0) {
+TSchemeIndex::TSchemeIndex(const TRVXSeek& seek) : pairBits_(65536 / 64, 0), groupOf_(65536, 0) {
   std::vector<std::string> literals;
   for (std::size_t i = 0; i < seek.SchemeList.size(); ++i) {
     const TMMatch& scheme = *seek.SchemeList[i];
@@ -58,19 +58,61 @@ TSchemeIndex::TSchemeIndex(const TRVXSeek& seek) : pairBits_(65536 / 64, 0) {
     if (run.empty()) return;
     runs.push_back(std::move(run));
   }
-  recordRuns_.reset(new TSchemeIndex(runs));
+  recordRuns_.reset(new TSchemeIndex(runs, pairs_));
 }
 
-TSchemeIndex::TSchemeIndex(const std::vector<std::string>& literals) : pairBits_(65536 / 64, 0) {
-  AddLiterals(literals);
+TSchemeIndex::TSchemeIndex(const std::vector<std::string>& literals,
+                           const std::vector<std::pair<std::uint8_t, std::uint8_t>>& avoid)
+    : pairBits_(65536 / 64, 0), groupOf_(65536, 0) {
+  AddLiterals(literals, &avoid);
 }
 
-void TSchemeIndex::AddLiterals(const std::vector<std::string>& literals) {
+namespace {
+
+using TPair = std::pair<std::uint8_t, std::uint8_t>;
+
+// Where in each literal the filter looks: the pair of bytes next to each other that the avoided
+// pairs (the schemes' own, which crowd the windows this index is asked about) and the bytes 00
+// and FF (common in any file) least suggest; among equals, one another literal already uses.
+// Offset 0 for all when the choice would need more pairs than the byte-parallel filter holds.
+std::vector<int> Anchors(const std::vector<std::string>& literals, const std::vector<TPair>& avoid) {
+  std::vector<int> anchors(literals.size(), 0);
+  std::vector<TPair> chosen;
+  for (std::size_t k = 0; k < literals.size(); ++k) {
+    const std::string& literal = literals[k];
+    int best = 0;
+    int bestScore = INT32_MAX;
+    for (int at = 0; at + 1 < static_cast<int>(literal.size()); ++at) {
+      const TPair pair{static_cast<std::uint8_t>(literal[at]), static_cast<std::uint8_t>(literal[at + 1])};
+      int score = std::find(avoid.begin(), avoid.end(), pair) != avoid.end() ? 100 : 0;
+      for (const std::uint8_t b : {pair.first, pair.second}) score += b == 0x00 || b == 0xFF ? 2 : 0;
+      if (std::find(chosen.begin(), chosen.end(), pair) == chosen.end()) score += 1;
+      if (score < bestScore) {
+        best = at;
+        bestScore = score;
+      }
+    }
+    anchors[k] = best;
+    if (literal.size() >= 2) {
+      const TPair pair{static_cast<std::uint8_t>(literal[best]), static_cast<std::uint8_t>(literal[best + 1])};
+      if (std::find(chosen.begin(), chosen.end(), pair) == chosen.end()) chosen.push_back(pair);
+    }
+  }
+  if (chosen.size() > kMaxVectorFilters) std::fill(anchors.begin(), anchors.end(), 0);
+  return anchors;
+}
+
+}  // namespace
+
+void TSchemeIndex::AddLiterals(const std::vector<std::string>& literals, const std::vector<TPair>* avoid) {
   for (const std::string& literal : literals)
     if (std::find(literals_.begin(), literals_.end(), literal) == literals_.end()) literals_.push_back(literal);
   std::stable_sort(literals_.begin(), literals_.end(),
                    [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+  const std::vector<int> anchors = avoid != nullptr ? Anchors(literals_, *avoid) : std::vector<int>(literals_.size(), 0);
   for (const std::string& literal : literals_) {
+    const std::size_t index = static_cast<std::size_t>(&literal - literals_.data());
+    const int anchor = anchors[index];
     longest_ = std::max(longest_, static_cast<int>(literal.size()));
     const auto first = static_cast<std::uint8_t>(literal[0]);
     if (literal.size() == 1) {
@@ -79,44 +121,70 @@ void TSchemeIndex::AddLiterals(const std::vector<std::string>& literals) {
       for (int second = 0; second < 256; ++second) pairBits_[(first << 8 | second) / 64] |= 1ULL << (second % 64);
       continue;
     }
-    const auto second = static_cast<std::uint8_t>(literal[1]);
-    const auto pair = std::make_pair(first, second);
+    const auto a = static_cast<std::uint8_t>(literal[static_cast<std::size_t>(anchor)]);
+    const auto b = static_cast<std::uint8_t>(literal[static_cast<std::size_t>(anchor) + 1]);
+    const auto pair = std::make_pair(a, b);
     if (std::find(pairs_.begin(), pairs_.end(), pair) == pairs_.end()) pairs_.push_back(pair);
-    const int key = first << 8 | second;
+    const int key = a << 8 | b;
     pairBits_[key / 64] |= 1ULL << (key % 64);
+    if (groupOf_[key] == 0) {
+      groups_.emplace_back();
+      groupOf_[key] = static_cast<std::uint16_t>(groups_.size());
+    }
+    groups_[groupOf_[key] - 1].push_back({index, static_cast<int>(literal.size()), anchor,
+                                          literal.size() > 2 ? static_cast<std::uint8_t>(literal[2]) : std::uint8_t{0}});
   }
 }
 
 bool TSchemeIndex::MayHit(const std::uint8_t* window, std::int64_t length) const {
   if (!recordRuns_) return true;
-  thread_local std::vector<TSchemeOccurrence> found;  // reused: no allocation per window
-  found.clear();
-  recordRuns_->Find(window, length, 0, length, found);
-  return !found.empty();
+  TSchemeOccurrence found{};
+  return recordRuns_->FindFirst(window, length, 0, 0, length, found);
 }
 
-int TSchemeIndex::MatchingLength(const std::uint8_t* data, std::int64_t length, std::int64_t at) const {
-  for (const std::string& literal : literals_) {
-    const auto n = static_cast<std::int64_t>(literal.size());
-    if (at + n <= length && std::memcmp(data + at, literal.data(), literal.size()) == 0) return static_cast<int>(n);
+int TSchemeIndex::MatchingLength(const std::uint8_t* data, std::int64_t length, std::int64_t at,
+                                 std::int64_t& start) const {
+  start = at;
+  if (singleFirst_[data[at]]) return 1;  // the shortest there is
+  if (at + 2 > length) return 0;
+  const std::uint16_t group = groupOf_[data[at] << 8 | data[at + 1]];
+  if (group == 0) return 0;
+  const std::uint8_t* rest = data + at + 2;
+  for (const TTail& tail : groups_[group - 1]) {
+    const std::string& literal = literals_[tail.literal];
+    if (tail.anchor > 0) {  // the pair lies inside the literal
+      const std::int64_t from = at - tail.anchor;
+      if (from < 0 || from + tail.length > length ||
+          std::memcmp(data + from, literal.data(), static_cast<std::size_t>(tail.length)) != 0)
+        continue;
+      start = from;
+      return tail.length;
+    }
+    if (tail.length == 2) return 2;
+    if (at + tail.length > length || rest[0] != tail.third) continue;
+    if (std::memcmp(rest + 1, literal.data() + 3, static_cast<std::size_t>(tail.length - 3)) == 0) return tail.length;
   }
   return 0;
 }
 
 void TSchemeIndex::FindScalar(const std::uint8_t* data, std::int64_t from, std::int64_t to, std::int64_t length,
-                              std::int64_t base, std::vector<TSchemeOccurrence>& out) const {
+                              std::int64_t base, std::vector<TSchemeOccurrence>& out, bool first) const {
   for (std::int64_t at = from; at < to; ++at) {
     const bool candidate = at + 1 < length ? ((pairBits_[(data[at] << 8 | data[at + 1]) / 64] >> (data[at + 1] % 64)) & 1) != 0
                                            : singleFirst_[data[at]];
     if (!candidate) continue;
-    if (const int n = MatchingLength(data, length, at)) out.push_back({base + at, base + at + n});
+    std::int64_t start = 0;
+    if (const int n = MatchingLength(data, length, at, start)) {
+      out.push_back({base + start, base + start + n});
+      if (first) return;
+    }
   }
 }
 
 // Sixteen positions at a time: a position passes when its byte and the next one equal a filter
 // pair (or its byte a one-byte scheme). Stops where the next byte would lie past length.
-void TSchemeIndex::FindVector(const std::uint8_t* data, std::int64_t& from, std::int64_t to, std::int64_t length,
-                              std::int64_t base, std::vector<TSchemeOccurrence>& out) const {
+bool TSchemeIndex::FindVector(const std::uint8_t* data, std::int64_t& from, std::int64_t to, std::int64_t length,
+                              std::int64_t base, std::vector<TSchemeOccurrence>& out, bool first) const {
   __m128i firsts[kMaxVectorFilters];
   __m128i seconds[kMaxVectorFilters];
   __m128i singles[kMaxVectorFilters];
@@ -134,9 +202,11 @@ void TSchemeIndex::FindVector(const std::uint8_t* data, std::int64_t& from, std:
     for (std::size_t k = 0; k < pairs_.size(); ++k)
       hit = _mm_or_si128(hit, _mm_and_si128(_mm_cmpeq_epi8(here, firsts[k]), _mm_cmpeq_epi8(next, seconds[k])));
     for (std::size_t k = 0; k < singles_.size(); ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(here, singles[k]));
-    VerifyCandidates(data, at, static_cast<std::uint32_t>(_mm_movemask_epi8(hit)), to, length, base, out);
+    if (VerifyCandidates(data, at, static_cast<std::uint32_t>(_mm_movemask_epi8(hit)), to, length, base, out, first))
+      return true;
   }
   from = std::max(from, std::min(at, to));
+  return false;
 }
 
 namespace {
@@ -167,7 +237,8 @@ __attribute__((target("avx2"))) inline std::uint64_t RoundBits(__m256i low, __m2
 }
 
 // The rounds of 64 positions for a filter of a few pairs and no single bytes (the usual sets):
-// the filter stays in registers and the loop over it is unrolled. Returns where the rounds end.
+// the filter stays in registers and the loop over it is unrolled. Returns where the rounds end,
+// or -1 when verify asked to stop.
 template <std::size_t Pairs, class TVerify>
 __attribute__((target("avx2"))) std::int64_t FewPairRounds(const TWideFilter& filter, const std::uint8_t* data,
                                                             std::int64_t at, std::int64_t stop, TVerify& verify) {
@@ -190,7 +261,7 @@ __attribute__((target("avx2"))) std::int64_t FewPairRounds(const TWideFilter& fi
     }
     const __m256i any = _mm256_or_si256(low, high);
     if (_mm256_testz_si256(any, any)) continue;
-    verify(at, RoundBits(low, high));
+    if (verify(at, RoundBits(low, high))) return -1;
   }
   return at;
 }
@@ -199,9 +270,9 @@ __attribute__((target("avx2"))) std::int64_t FewPairRounds(const TWideFilter& fi
 
 // The same with 64 positions a round, where the processor has AVX2: most rounds hold no
 // candidate and cost one test.
-__attribute__((target("avx2"))) void TSchemeIndex::FindWide(const std::uint8_t* data, std::int64_t& from,
+__attribute__((target("avx2"))) bool TSchemeIndex::FindWide(const std::uint8_t* data, std::int64_t& from,
                                                              std::int64_t to, std::int64_t length, std::int64_t base,
-                                                             std::vector<TSchemeOccurrence>& out) const {
+                                                             std::vector<TSchemeOccurrence>& out, bool first) const {
   TWideFilter filter;
   filter.pairs = pairs_.size();
   filter.ones = singles_.size();
@@ -212,7 +283,7 @@ __attribute__((target("avx2"))) void TSchemeIndex::FindWide(const std::uint8_t* 
   for (std::size_t k = 0; k < singles_.size(); ++k) filter.singles[k] = _mm256_set1_epi8(static_cast<char>(singles_[k]));
   const std::int64_t stop = std::min(to, length - 64);  // the last load, at + 33, reads 32 bytes
   const auto verify = [&](std::int64_t round, std::uint64_t bits) {
-    VerifyCandidates(data, round, bits, to, length, base, out);
+    return VerifyCandidates(data, round, bits, to, length, base, out, first);
   };
   std::int64_t at = from;
   if (filter.ones == 0 && filter.pairs == 1)
@@ -229,34 +300,55 @@ __attribute__((target("avx2"))) void TSchemeIndex::FindWide(const std::uint8_t* 
       const __m256i high = WideCandidates(filter, data + at + 32);
       const __m256i any = _mm256_or_si256(low, high);
       if (_mm256_testz_si256(any, any)) continue;
-      verify(at, RoundBits(low, high));
+      if (verify(at, RoundBits(low, high))) return true;
     }
+  if (at < 0) return true;
   from = std::max(from, std::min(at, to));
+  return false;
 }
 
-void TSchemeIndex::VerifyCandidates(const std::uint8_t* data, std::int64_t at, std::uint64_t bits, std::int64_t to,
-                                    std::int64_t length, std::int64_t base,
-                                    std::vector<TSchemeOccurrence>& out) const {
+bool TSchemeIndex::VerifyCandidates(const std::uint8_t* data, std::int64_t at, std::uint64_t bits, std::int64_t to,
+                                    std::int64_t length, std::int64_t base, std::vector<TSchemeOccurrence>& out,
+                                    bool first) const {
   while (bits != 0) {
     const std::int64_t candidate = at + __builtin_ctzll(bits);
     bits &= bits - 1;
-    if (candidate >= to) return;
-    if (const int n = MatchingLength(data, length, candidate)) out.push_back({base + candidate, base + candidate + n});
+    if (candidate >= to) return false;
+    std::int64_t start = 0;
+    if (const int n = MatchingLength(data, length, candidate, start)) {
+      out.push_back({base + start, base + start + n});
+      if (first) return true;
+    }
   }
+  return false;
+}
+
+void TSchemeIndex::FindFrom(const std::uint8_t* data, std::int64_t length, std::int64_t base, std::int64_t from,
+                            std::int64_t startLimit, std::vector<TSchemeOccurrence>& out, bool first) const {
+  if (literals_.empty() || length <= 0 || from >= length) return;
+  const std::int64_t to = std::min(length, startLimit - base);
+  if (to <= from) return;
+  if (pairs_.size() + singles_.size() <= kMaxVectorFilters) {
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide && FindWide(data, from, to, length, base, out, first)) return;
+    if (FindVector(data, from, to, length, base, out, first)) return;
+  }
+  FindScalar(data, from, to, length, base, out, first);
 }
 
 void TSchemeIndex::Find(const std::uint8_t* data, std::int64_t length, std::int64_t base, std::int64_t startLimit,
                         std::vector<TSchemeOccurrence>& out) const {
-  if (literals_.empty() || length <= 0) return;
-  std::int64_t from = 0;
-  const std::int64_t to = std::min(length, startLimit - base);
-  if (to <= 0) return;
-  if (pairs_.size() + singles_.size() <= kMaxVectorFilters) {
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide) FindWide(data, from, to, length, base, out);
-    FindVector(data, from, to, length, base, out);
-  }
-  FindScalar(data, from, to, length, base, out);
+  FindFrom(data, length, base, 0, startLimit, out, false);
+}
+
+bool TSchemeIndex::FindFirst(const std::uint8_t* data, std::int64_t length, std::int64_t base, std::int64_t from,
+                             std::int64_t startLimit, TSchemeOccurrence& found) const {
+  thread_local std::vector<TSchemeOccurrence> one;
+  one.clear();
+  FindFrom(data, length, base, std::max<std::int64_t>(from - base, 0), startLimit, one, true);
+  if (one.empty()) return false;
+  found = one.front();
+  return true;
 }
 
 }  // namespace tolvane

@@ -37,22 +37,32 @@ class TSchemeIndex {
   // order of start, with offsets counted from base; at one start only the shortest scheme.
   void Find(const std::uint8_t* data, std::int64_t length, std::int64_t base, std::int64_t startLimit,
             std::vector<TSchemeOccurrence>& out) const;
+  // The first of them that starts at or after the offset from (counted like base); false for none.
+  bool FindFirst(const std::uint8_t* data, std::int64_t length, std::int64_t base, std::int64_t from,
+                 std::int64_t startLimit, TSchemeOccurrence& found) const;
 
  private:
-  // The index of the given byte strings (for the match records' literal runs).
-  explicit TSchemeIndex(const std::vector<std::string>& literals);
-  void AddLiterals(const std::vector<std::string>& literals);
-  // The shortest scheme that starts at data[at] and fits before length; 0 for none.
-  int MatchingLength(const std::uint8_t* data, std::int64_t length, std::int64_t at) const;
+  // The index of the match records' literal runs, which only tells whether one occurs: its
+  // filter looks at a pair inside each run that the given pairs (the schemes') do not suggest.
+  TSchemeIndex(const std::vector<std::string>& literals, const std::vector<std::pair<std::uint8_t, std::uint8_t>>& avoid);
+  void AddLiterals(const std::vector<std::string>& literals,
+                   const std::vector<std::pair<std::uint8_t, std::uint8_t>>* avoid = nullptr);
+  // The shortest scheme that starts at data[at] and fits before length; 0 for none. start is
+  // where it starts: at, or before it for a literal whose filter pair lies inside it.
+  int MatchingLength(const std::uint8_t* data, std::int64_t length, std::int64_t at, std::int64_t& start) const;
+  // The occurrences starting in [from, startLimit - base) of data; with first, only the first one.
+  void FindFrom(const std::uint8_t* data, std::int64_t length, std::int64_t base, std::int64_t from,
+                std::int64_t startLimit, std::vector<TSchemeOccurrence>& out, bool first) const;
+  // The passes below return true when first is set and they found one (the search is over).
   void FindScalar(const std::uint8_t* data, std::int64_t from, std::int64_t to, std::int64_t length,
-                  std::int64_t base, std::vector<TSchemeOccurrence>& out) const;
+                  std::int64_t base, std::vector<TSchemeOccurrence>& out, bool first) const;
   // Occurrences at the positions at + k of the set bits k, below to.
-  void VerifyCandidates(const std::uint8_t* data, std::int64_t at, std::uint64_t bits, std::int64_t to,
-                        std::int64_t length, std::int64_t base, std::vector<TSchemeOccurrence>& out) const;
-  void FindWide(const std::uint8_t* data, std::int64_t& from, std::int64_t to, std::int64_t length,
-                std::int64_t base, std::vector<TSchemeOccurrence>& out) const;
-  void FindVector(const std::uint8_t* data, std::int64_t& from, std::int64_t to, std::int64_t length,
-                  std::int64_t base, std::vector<TSchemeOccurrence>& out) const;
+  bool VerifyCandidates(const std::uint8_t* data, std::int64_t at, std::uint64_t bits, std::int64_t to,
+                        std::int64_t length, std::int64_t base, std::vector<TSchemeOccurrence>& out, bool first) const;
+  bool FindWide(const std::uint8_t* data, std::int64_t& from, std::int64_t to, std::int64_t length,
+                std::int64_t base, std::vector<TSchemeOccurrence>& out, bool first) const;
+  bool FindVector(const std::uint8_t* data, std::int64_t& from, std::int64_t to, std::int64_t length,
+                  std::int64_t base, std::vector<TSchemeOccurrence>& out, bool first) const;
 
   std::vector<std::string> literals_;  // shortest first
   int longest_ = 0;
@@ -63,6 +73,17 @@ class TSchemeIndex {
   // Bit (b0 << 8 | b1) set when some filter entry accepts those two bytes; for the scalar pass.
   std::vector<std::uint64_t> pairBits_;
   bool singleFirst_[256] = {};
+  // The schemes of two or more bytes grouped by their first two bytes, shortest first: a
+  // candidate is checked against its own group only, a two-byte scheme without a compare, and a
+  // longer one by its third byte before the rest (crowded candidates mostly fail there).
+  struct TTail {
+    std::size_t literal;  // in literals_
+    int length;           // of the scheme
+    int anchor;           // where the filter pair lies in it
+    std::uint8_t third;   // its third byte, when it has one
+  };
+  std::vector<std::vector<TTail>> groups_;
+  std::vector<std::uint16_t> groupOf_;  // by (b0 << 8 | b1): 1 + index into groups_, 0 for none
   // The literal runs of the match records; null when some record has none (every window may hit).
   std::shared_ptr<const TSchemeIndex> recordRuns_;
 };

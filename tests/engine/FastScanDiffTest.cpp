@@ -279,6 +279,33 @@ TEST_F(FastScanDiffTest, WindowsWithoutARecordsLiteralRunArePassedOverExactly) {
   }
 }
 
+// Files crowded with scheme bytes (every second byte starts one), among schemes that share their
+// first two bytes with different lengths and records whose literal runs begin with a scheme's
+// bytes or hold them inside: instances planted around window ends, in step with the crowd and
+// out of it.
+TEST_F(FastScanDiffTest, FilesCrowdedWithSchemeBytesGiveTheSameOutcome) {
+  const std::string patterns =
+      "@ PAIR\r\n6C 07\r\n@ LONGER\r\n6C 07 B2\r\n@ OTHER\r\nCD 1A\r\n"
+      "# RUN_STARTS_WITH_SCHEME\r\n81 %1 6C 07 B2 31 B4\r\n?? ?? ?? ?? 90 90 90\r\n"
+      "# SCHEME_INSIDE_RUN\r\nB4 2A 6C 07 ?? CD 1A\r\n90 ?? ?? ?? ?? ?? ??\r\n"
+      "^ NEAR\r\n07 6C 07 6C 07 B4 2A\r\n";
+  const std::string instances[] = {std::string("\x81\x05\x6C\x07\xB2\x31\xB4", 7),
+                                   std::string("\xB4\x2A\x6C\x07\x00\xCD\x1A", 7)};
+  std::vector<TTestFile> files;
+  for (const int end : {1024, 1030, 1031, 2054, 65536, 65537, 70001}) {
+    for (const int shift : {0, 1}) {
+      std::string bytes;
+      while (bytes.size() < static_cast<std::size_t>(end + 600)) bytes += "\x6C\x07";
+      const std::string& instance = instances[(end + shift) % 2];
+      bytes.replace(static_cast<std::size_t>(end + shift) - instance.size(), instance.size(), instance);
+      bytes.replace(static_cast<std::size_t>(end / 2), instances[0].size(), instances[0]);
+      files.push_back({"C" + std::to_string(end) + "_" + std::to_string(shift) + ".EXE", bytes});
+    }
+  }
+  EXPECT_GT(ExpectSameOutcome(patterns, files, false, false), static_cast<int>(files.size()));
+  EXPECT_GT(ExpectSameOutcome(patterns, files, true, false), static_cast<int>(files.size()));
+}
+
 // The shipped pattern sets over real machine code: this program's own executable, cut into files
 // of a few sizes, with the planted byte sequences of a few fixable idioms.
 TEST_F(FastScanDiffTest, ShippedPatternSetsOverMachineCodeGiveTheSameOutcome) {
