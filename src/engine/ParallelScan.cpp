@@ -7,7 +7,6 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <semaphore>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -91,23 +90,26 @@ std::unique_ptr<TRVXSeek> CopyPatterns(const TRVXSeek& seek) {
 
 }  // namespace
 
-// The workers take the listed files in order, each as soon as it holds one of lookAhead_ slots;
-// the walk gives a file's slot back when it has taken the file (or passed it). So the workers
-// stay at most lookAhead_ files ahead of the walk, and a slot given back wakes one worker only.
-// The walk waits for the file at hand in short turns: between them it lets events through (Stop
-// takes effect within one turn) and shows how far the worker has read the file.
+// The workers take the listed files in order, a few at a time (about a megabyte of them, at
+// most kChunkFiles), and stay at most lookAhead_ files ahead of the walk. A worker that finds no
+// room sleeps until the walk has made room for half the look-ahead, so that on trees of small
+// files the walk wakes a worker only now and then, not for every file. The walk waits for the
+// file at hand in short turns: between them it lets events through (Stop takes effect within
+// one turn) and shows how far the worker has read the file.
 class TScanAhead::TWork {
  public:
   TWork(std::vector<std::unique_ptr<TListedFile>> files, TRVXSeek& seek, int jobs)
-      : files_(std::move(files)), seek_(seek), lookAhead_(static_cast<std::ptrdiff_t>(jobs) * 4 + 16),
-        slots_(lookAhead_) {
+      : files_(std::move(files)), seek_(seek), lookAhead_(static_cast<std::size_t>(jobs) * 8 + 32) {
     for (int j = 0; j < jobs; ++j)
       workers_.emplace_back([this, copy = std::shared_ptr<TRVXSeek>(CopyPatterns(seek))] { Work(*copy); });
   }
 
   ~TWork() {
-    cancel_.store(true);
-    slots_.release(static_cast<std::ptrdiff_t>(workers_.size()));  // no worker stays asleep
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      cancel_.store(true);
+    }
+    room_.notify_all();
     for (std::thread& worker : workers_) worker.join();
   }
 
@@ -117,7 +119,7 @@ class TScanAhead::TWork {
       if (k != kNone) PassTo(k + 1);
       return ScanEntry(path, entry);
     }
-    PassTo(k);  // files the walk did not offer give their slots back: the workers can reach k
+    PassTo(k);  // files the walk did not offer make room too: the workers can reach k
     TListedFile& file = *files_[k];
     if (!WaitFor(file)) {
       PassTo(k + 1);
@@ -132,23 +134,53 @@ class TScanAhead::TWork {
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kChunkFiles = 32;
+  static constexpr std::int64_t kChunkBytes = 1 << 20;
 
   // The listed file at path: the walk offers them in list order, so the next one almost always.
   std::size_t Find(const std::string& path) {
-    if (passed_ < files_.size() && files_[passed_]->Path == path) return passed_;
+    const std::size_t passed = passed_.load(std::memory_order_relaxed);
+    if (passed < files_.size() && files_[passed]->Path == path) return passed;
     if (where_.empty())
       for (std::size_t k = 0; k < files_.size(); ++k) where_.emplace(files_[k]->Path, k);
     const auto found = where_.find(path);
-    return found == where_.end() || found->second < passed_ ? kNone : found->second;
+    return found == where_.end() || found->second < passed ? kNone : found->second;
   }
 
-  // The walk is done with every file before end: their slots go back, their findings too.
+  // The walk is done with every file before end: their findings go, their room is given back.
   void PassTo(std::size_t end) {
-    if (end <= passed_) return;
-    for (std::size_t k = passed_; k < end; ++k)
+    const std::size_t passed = passed_.load(std::memory_order_relaxed);
+    if (end <= passed) return;
+    for (std::size_t k = passed; k < end; ++k)
       if (files_[k]->Done.load(std::memory_order_acquire)) files_[k]->Findings = {};
-    slots_.release(static_cast<std::ptrdiff_t>(end - passed_));
-    passed_ = end;
+    passed_.store(end);
+    if (end >= wakeAt_.load()) {
+      {
+        std::lock_guard<std::mutex> guard(lock_);
+        wakeAt_.store(kNone);
+      }
+      room_.notify_all();
+    }
+  }
+
+  // The next files for a worker, [first, last); empty when the list is done or the run cancelled.
+  std::pair<std::size_t, std::size_t> Claim() {
+    std::unique_lock<std::mutex> guard(lock_);
+    for (;;) {
+      if (cancel_.load() || next_ >= files_.size()) return {0, 0};
+      const std::size_t limit = std::min(files_.size(), passed_.load() + lookAhead_);
+      if (next_ < limit) break;
+      // Asleep until half the look-ahead is free again (the walk checks wakeAt_ as it passes).
+      const std::size_t target = next_ + lookAhead_ / 2 - lookAhead_;
+      wakeAt_.store(std::min(wakeAt_.load(), target));
+      if (passed_.load() >= target) continue;  // the walk got there meanwhile
+      room_.wait(guard);
+    }
+    const std::size_t first = next_;
+    const std::size_t limit = std::min(files_.size(), passed_.load() + lookAhead_);
+    std::int64_t bytes = 0;
+    while (next_ < limit && next_ - first < kChunkFiles && bytes < kChunkBytes) bytes += files_[next_++]->Entry.Size;
+    return {first, next_};
   }
 
   // Waits until the worker has finished the file; false when Stop was chosen meanwhile.
@@ -157,7 +189,9 @@ class TScanAhead::TWork {
       {
         std::unique_lock<std::mutex> guard(lock_);
         waiting_.store(&file);
-        finished_.wait_for(guard, kWaitTurn, [&] { return file.Done.load(std::memory_order_acquire); });
+        // Both sides store, then load, in one total order: the walk sees Done, or the worker sees
+        // waiting_ and wakes it.
+        finished_.wait_for(guard, kWaitTurn, [&] { return file.Done.load(); });
         waiting_.store(nullptr);
       }
       ProcessMessages();
@@ -184,17 +218,17 @@ class TScanAhead::TWork {
   void Work(TRVXSeek& patterns) {
     const TSchemeIndex index(patterns);
     for (;;) {
-      slots_.acquire();
-      if (cancel_.load()) return;
-      const std::size_t k = next_.fetch_add(1);
-      if (k >= files_.size()) return;
-      TListedFile& file = *files_[k];
-      file.Findings = FindInFile(file.Path, patterns, index, cancel_, &file.Position);
-      file.Done.store(true, std::memory_order_release);
-      // Only a walk that sleeps on this very file needs waking.
-      if (waiting_.load() == &file) {
-        std::lock_guard<std::mutex> guard(lock_);
-        finished_.notify_one();
+      const auto [first, last] = Claim();
+      if (first == last) return;
+      for (std::size_t k = first; k < last; ++k) {
+        TListedFile& file = *files_[k];
+        file.Findings = FindInFile(file.Path, patterns, index, cancel_, &file.Position);
+        file.Done.store(true);
+        // Only a walk that sleeps on this very file needs waking.
+        if (waiting_.load() == &file) {
+          std::lock_guard<std::mutex> guard(lock_);
+          finished_.notify_one();
+        }
       }
     }
   }
@@ -226,13 +260,14 @@ class TScanAhead::TWork {
   std::vector<std::unique_ptr<TListedFile>> files_;
   std::unordered_map<std::string, std::size_t> where_;  // built when the walk leaves list order
   TRVXSeek& seek_;
-  const std::ptrdiff_t lookAhead_;
-  std::counting_semaphore<> slots_;
+  const std::size_t lookAhead_;
   std::atomic<bool> cancel_{false};
-  std::atomic<std::size_t> next_{0};  // the next file a worker takes
-  std::size_t passed_ = 0;            // the walk's: files before this one are done with
   std::mutex lock_;
-  std::condition_variable finished_;
+  std::condition_variable room_;      // workers sleep on it for room ahead of the walk
+  std::condition_variable finished_;  // the walk sleeps on it for the file at hand
+  std::size_t next_ = 0;              // the next file a worker takes (under lock_)
+  std::atomic<std::size_t> passed_{0};       // files before this one the walk is done with
+  std::atomic<std::size_t> wakeAt_{kNone};   // a sleeping worker wants waking when passed_ gets here
   std::atomic<const TListedFile*> waiting_{nullptr};  // the file the walk sleeps on
   std::vector<std::thread> workers_;
 };
