@@ -32,7 +32,6 @@ class TRegion {
       // A freshly opened handle stands at the start: the first read needs no seek.
       readHandle_ = handle_;
       readEnd_ = 0;
-      posix_fadvise(handle_, 0, 0, POSIX_FADV_SEQUENTIAL);  // the whole file, front to back
     }
   }
 
@@ -50,11 +49,13 @@ class TRegion {
       // The handle stands where the last read ended unless a fix wrote through it since.
       if ((handle_ == readHandle_ && offset == readEnd_) ||
           dos::FileSeek(handle_, offset, dos::TSeekOrigin::Begin) == offset)
-        read = dos::FileRead(handle_, data_ + length_, capacity_ - length_);
+        read = dos::FileReadSome(handle_, data_ + length_, capacity_ - length_);
       if (read <= 0) {
         ended_ = true;
         break;
       }
+      // A file that fills a whole first read is read on, front to back: read-ahead pays there.
+      if (offset == 0 && read == capacity_ - length_) posix_fadvise(handle_, 0, 0, POSIX_FADV_SEQUENTIAL);
       length_ += read;
       readHandle_ = handle_;
       readEnd_ = End();

@@ -141,6 +141,10 @@ enum class TSeekOrigin { Begin, Current, End };
 std::int64_t FileSeek(THandle h, std::int64_t offset, TSeekOrigin origin);
 // Bytes read (0 at the end), or -1.
 std::int64_t FileRead(THandle h, void* buffer, std::int64_t count);
+// One read of at most count bytes (repeated only when interrupted before any byte): fewer bytes
+// than asked at the end of the file, 0 after it, -1 on an error. For a reader that reads on until
+// it gets 0, with one system call per piece.
+std::int64_t FileReadSome(THandle h, void* buffer, std::int64_t count);
 // Bytes written (all of them), or -1 when the write failed.
 std::int64_t FileWrite(THandle h, const void* buffer, std::int64_t count);
 // Cuts the file to size bytes and moves the position there (an output file takes back the part

@@ -26,8 +26,9 @@ std::int64_t FailCount(int error) {
   return -1;
 }
 
-// The descriptor of a fresh open is kept only when it is a regular file.
-THandle KeepRegular(int fd) {
+// The descriptor of a fresh open is kept only when it is a regular file. O_NONBLOCK means nothing
+// for a regular file's reads; it comes off a handle that may write.
+THandle KeepRegular(int fd, bool writes) {
   struct stat st;
   if (fstat(fd, &st) != 0) {
     const int error = errno;
@@ -39,7 +40,7 @@ THandle KeepRegular(int fd) {
     return FailHandle(S_ISDIR(st.st_mode) ? EISDIR : ELOOP);
   }
   // F_SETFL changes only the status flags, of which the open set none but O_NONBLOCK.
-  fcntl(fd, F_SETFL, 0);
+  if (writes) fcntl(fd, F_SETFL, 0);
   detail::Succeed();
   return fd;
 }
@@ -51,7 +52,7 @@ constexpr int kOpenGuards = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
 THandle OpenRegular(const std::string& host, int flags, mode_t mode = 0) {
   const int fd = open(host.c_str(), flags | kOpenGuards, mode);
   if (fd < 0) return FailHandle(errno);
-  return KeepRegular(fd);
+  return KeepRegular(fd, (flags & O_ACCMODE) != O_RDONLY);
 }
 
 // For writing: nothing below the drive folder is followed.
@@ -106,7 +107,7 @@ std::optional<THandle> OpenExactSpelling(std::string_view path) {
     if (errno == ENOSYS || errno == EPERM) available.store(false, std::memory_order_relaxed);
     return std::nullopt;
   }
-  return KeepRegular(static_cast<int>(fd));
+  return KeepRegular(static_cast<int>(fd), false);
 }
 
 // A read-only entry is never opened for writing, also not by root, as DOS refuses it: the
@@ -190,6 +191,17 @@ std::int64_t FileSeek(THandle h, std::int64_t offset, TSeekOrigin origin) {
   if (position < 0) return FailCount(errno);
   detail::Succeed();
   return position;
+}
+
+std::int64_t FileReadSome(THandle h, void* buffer, std::int64_t count) {
+  int error = 0;
+  if (detail::TakeFault(TFaultOp::Read, error)) return FailCount(error);
+  ssize_t got = 0;
+  do got = read(h, buffer, static_cast<std::size_t>(count));
+  while (got < 0 && errno == EINTR);
+  if (got < 0) return FailCount(errno);
+  detail::Succeed();
+  return got;
 }
 
 std::int64_t FileRead(THandle h, void* buffer, std::int64_t count) {
