@@ -14,6 +14,8 @@ namespace {
 
 // More filter entries than this make the byte-parallel pass slower than the table lookup.
 constexpr std::size_t kMaxVectorFilters = 12;
+// The AVX2 pass keeps this many pairs in registers, its loop unrolled.
+constexpr std::size_t kMaxRegisterPairs = 4;
 
 bool SelectsAnyMatch(const TRVXSeek& seek, std::size_t scheme) {
   if (scheme >= 16) return false;  // only the first sixteen schemes own a mask bit
@@ -98,7 +100,16 @@ std::vector<int> Anchors(const std::vector<std::string>& literals, const std::ve
       if (std::find(chosen.begin(), chosen.end(), pair) == chosen.end()) chosen.push_back(pair);
     }
   }
-  if (chosen.size() > kMaxVectorFilters) std::fill(anchors.begin(), anchors.end(), 0);
+  // More pairs than the byte-parallel pass holds cost more than crowded candidates do.
+  if (chosen.size() > kMaxVectorFilters) {
+    std::vector<TPair> first;
+    for (const std::string& literal : literals)
+      if (literal.size() >= 2) {
+        const TPair pair{static_cast<std::uint8_t>(literal[0]), static_cast<std::uint8_t>(literal[1])};
+        if (std::find(first.begin(), first.end(), pair) == first.end()) first.push_back(pair);
+      }
+    if (first.size() <= kMaxVectorFilters) std::fill(anchors.begin(), anchors.end(), 0);
+  }
   return anchors;
 }
 
@@ -134,6 +145,22 @@ void TSchemeIndex::AddLiterals(const std::vector<std::string>& literals, const s
     groups_[groupOf_[key] - 1].push_back({index, static_cast<int>(literal.size()), anchor,
                                           literal.size() > 2 ? static_cast<std::uint8_t>(literal[2]) : std::uint8_t{0}});
   }
+  // The nibble tables: bit k % 8 for filter entry k, in the low and high nibble tables of its
+  // first byte (0, 1) and of its second (2, 3; every nibble for a one-byte scheme), both lanes.
+  std::size_t k = 0;
+  const auto add = [&](std::uint8_t first, int second) {  // second < 0: any byte
+    const auto bit = static_cast<std::uint8_t>(1u << (k++ % 8));
+    for (int lane = 0; lane < 32; lane += 16) {
+      nibbles_[0][lane + (first & 15)] |= bit;
+      nibbles_[1][lane + (first >> 4)] |= bit;
+      for (int nibble = 0; nibble < 16; ++nibble) {
+        if (second < 0 || (second & 15) == nibble) nibbles_[2][lane + nibble] |= bit;
+        if (second < 0 || (second >> 4) == nibble) nibbles_[3][lane + nibble] |= bit;
+      }
+    }
+  };
+  for (const auto& [first, second] : pairs_) add(first, second);
+  for (const std::uint8_t single : singles_) add(single, -1);
 }
 
 bool TSchemeIndex::MayHit(const std::uint8_t* window, std::int64_t length) const {
@@ -323,16 +350,65 @@ bool TSchemeIndex::VerifyCandidates(const std::uint8_t* data, std::int64_t at, s
   return false;
 }
 
+namespace {
+
+struct TNibbleFilter {
+  __m256i low0, high0, low1, high1;
+};
+
+// Bytes 0xFF where a position of the 32 from at passes the nibble tables.
+__attribute__((target("avx2"))) inline __m256i NibbleCandidates(const TNibbleFilter& filter, const std::uint8_t* at) {
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+  const __m256i a = _mm256_and_si256(_mm256_shuffle_epi8(filter.low0, _mm256_and_si256(here, nibble)),
+                                     _mm256_shuffle_epi8(filter.high0, _mm256_and_si256(_mm256_srli_epi16(here, 4), nibble)));
+  const __m256i b = _mm256_and_si256(_mm256_shuffle_epi8(filter.low1, _mm256_and_si256(next, nibble)),
+                                     _mm256_shuffle_epi8(filter.high1, _mm256_and_si256(_mm256_srli_epi16(next, 4), nibble)));
+  return _mm256_xor_si256(_mm256_cmpeq_epi8(_mm256_and_si256(a, b), _mm256_setzero_si256()), _mm256_set1_epi8(-1));
+}
+
+}  // namespace
+
+// 64 positions a round through the nibble tables, for filters with more entries than the
+// byte-parallel pass holds.
+__attribute__((target("avx2"))) bool TSchemeIndex::FindNibbles(const std::uint8_t* data, std::int64_t& from,
+                                                                std::int64_t to, std::int64_t length,
+                                                                std::int64_t base, std::vector<TSchemeOccurrence>& out,
+                                                                bool first) const {
+  TNibbleFilter filter;
+  filter.low0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(nibbles_[0]));
+  filter.high0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(nibbles_[1]));
+  filter.low1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(nibbles_[2]));
+  filter.high1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(nibbles_[3]));
+  const std::int64_t stop = std::min(to, length - 64);  // the last load, at + 33, reads 32 bytes
+  std::int64_t at = from;
+  for (; at < stop; at += 64) {
+    const __m256i low = NibbleCandidates(filter, data + at);
+    const __m256i high = NibbleCandidates(filter, data + at + 32);
+    const __m256i any = _mm256_or_si256(low, high);
+    if (_mm256_testz_si256(any, any)) continue;
+    if (VerifyCandidates(data, at, RoundBits(low, high), to, length, base, out, first)) return true;
+  }
+  from = std::max(from, std::min(at, to));
+  return false;
+}
+
 void TSchemeIndex::FindFrom(const std::uint8_t* data, std::int64_t length, std::int64_t base, std::int64_t from,
                             std::int64_t startLimit, std::vector<TSchemeOccurrence>& out, bool first) const {
   if (literals_.empty() || length <= 0 || from >= length) return;
   const std::int64_t to = std::min(length, startLimit - base);
   if (to <= from) return;
-  if (pairs_.size() + singles_.size() <= kMaxVectorFilters) {
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide && FindWide(data, from, to, length, base, out, first)) return;
-    if (FindVector(data, from, to, length, base, out, first)) return;
+  static const bool wide = __builtin_cpu_supports("avx2");
+  const std::size_t entries = pairs_.size() + singles_.size();
+  // Up to four pairs stay in registers; beyond, the nibble tables cost less (and up to eight
+  // entries they pass no other bytes).
+  if (wide && (entries > kMaxRegisterPairs || !singles_.empty())) {
+    if (FindNibbles(data, from, to, length, base, out, first)) return;
+  } else if (wide) {
+    if (FindWide(data, from, to, length, base, out, first)) return;
   }
+  if (entries <= kMaxVectorFilters && FindVector(data, from, to, length, base, out, first)) return;
   FindScalar(data, from, to, length, base, out, first);
 }
 

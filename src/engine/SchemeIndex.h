@@ -63,6 +63,8 @@ class TSchemeIndex {
                 std::int64_t base, std::vector<TSchemeOccurrence>& out, bool first) const;
   bool FindVector(const std::uint8_t* data, std::int64_t& from, std::int64_t to, std::int64_t length,
                   std::int64_t base, std::vector<TSchemeOccurrence>& out, bool first) const;
+  bool FindNibbles(const std::uint8_t* data, std::int64_t& from, std::int64_t to, std::int64_t length,
+                   std::int64_t base, std::vector<TSchemeOccurrence>& out, bool first) const;
 
   std::vector<std::string> literals_;  // shortest first
   int longest_ = 0;
@@ -84,6 +86,10 @@ class TSchemeIndex {
   };
   std::vector<std::vector<TTail>> groups_;
   std::vector<std::uint16_t> groupOf_;  // by (b0 << 8 | b1): 1 + index into groups_, 0 for none
+  // For filters with more entries than the byte-parallel pass holds: a position passes when, for
+  // some bit k % 8 of filter entry k, the nibbles of its byte and of the next one all carry it
+  // (every entry's bytes do, a few others too: candidates are checked in full as always).
+  alignas(32) std::uint8_t nibbles_[4][32] = {};
   // The literal runs of the match records; null when some record has none (every window may hit).
   std::shared_ptr<const TSchemeIndex> recordRuns_;
 };
