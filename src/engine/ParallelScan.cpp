@@ -279,11 +279,28 @@ std::int64_t TScanAhead::TakeFromWorkers(const std::string& path, const dos::TFi
   return active_->Take(path, entry);
 }
 
-TScanAhead::TScanAhead(const std::string& target, TRVXSeek& seek) {
-  if (ScanJobs <= 1 || seek.FixIf || ScanMethod != TScanMethod::Regions) return;
+bool TScanAhead::Wanted(const TRVXSeek& seek) {
+  return ScanJobs > 1 && !seek.FixIf && ScanMethod == TScanMethod::Regions;
+}
+
+TScanAhead::TScanAhead(const std::string& target, TRVXSeek& seek, std::vector<TCountedFile>* counted) {
+  if (!Wanted(seek)) return;
   // The log grows during the run: it is scanned in the walk, as it is when the walk reaches it.
   const std::string log = LogSlot.Path.empty() ? std::string() : UpperCase(dos::ExpandPath(LogSlot.Path));
-  work_ = new TWork(ListTarget(target, log), seek, ScanJobs);
+  std::vector<std::unique_ptr<TListedFile>> files;
+  if (counted != nullptr) {
+    files.reserve(counted->size());
+    for (TCountedFile& item : *counted) {
+      if (UpperCase(item.Path) == log) continue;
+      auto& file = *files.emplace_back(std::make_unique<TListedFile>());
+      file.Path = std::move(item.Path);
+      file.Entry = std::move(item.Entry);
+    }
+    counted->clear();
+  } else {
+    files = ListTarget(target, log);
+  }
+  work_ = new TWork(std::move(files), seek, ScanJobs);
   active_ = work_;
 }
 

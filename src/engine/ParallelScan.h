@@ -7,6 +7,7 @@
 // walk offers that the list does not hold as it was listed is scanned in the walk, as is the
 // fix log itself when it lies below the target.
 #include <string>
+#include <vector>
 
 #include "engine/Walk.h"
 
@@ -22,8 +23,11 @@ int DefaultScanJobs(unsigned cores);
 
 class TScanAhead {
  public:
-  // Lists the files and starts the workers when ScanJobs is above 1 and the run fixes nothing.
-  TScanAhead(const std::string& target, TRVXSeek& seek);
+  // Whether a run on seek scans ahead: ScanJobs is above 1 and the run fixes nothing.
+  static bool Wanted(const TRVXSeek& seek);
+  // Starts the workers when Wanted, on the files of counted (the counting pass's, taken over)
+  // or, without it, on the target listed afresh.
+  TScanAhead(const std::string& target, TRVXSeek& seek, std::vector<TCountedFile>* counted = nullptr);
   // Stops the workers and waits for them.
   ~TScanAhead();
   TScanAhead(const TScanAhead&) = delete;

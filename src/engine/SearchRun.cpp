@@ -94,12 +94,12 @@ class TRunIndexScope {
 
 }  // namespace
 
-void SearchFiles(const std::string& target, TRVXSeek& seek) {
+void SearchFiles(const std::string& target, TRVXSeek& seek, std::vector<TCountedFile>* counted) {
   CurrentSeek = &seek;
   seek.ZeroCounters();
   const TRunIndexScope index(seek);
   try {
-    const TScanAhead ahead(target, seek);  // workers scan ahead when --jobs asks for them
+    const TScanAhead ahead(target, seek, counted);  // workers scan ahead when --jobs asks for them
     WalkFiles(target, ahead.Action(), SelectExecutable);
   } catch (...) {
     AddSummaryLines(seek);
@@ -120,7 +120,13 @@ void RunSearch(TMainState& state, const std::string& target, bool fix, const std
 
   std::int64_t fileCount = 0;
   std::int64_t totalKB = 0;
-  if (!CountFiles(target, fileCount, totalKB)) return;
+  // Workers that scan ahead take their files from the count (kept only for them).
+  std::vector<TCountedFile> counted;
+  std::vector<TCountedFile>* keep = TScanAhead::Wanted(seek) ? &counted : nullptr;
+  CountedList = keep;
+  const bool complete = CountFiles(target, fileCount, totalKB);
+  CountedList = nullptr;
+  if (!complete) return;
   AddMessage("Count %d file(s),%f MB are scanning", {fileCount, static_cast<double>(totalKB) / 1024.0});
 
   LoadPatterns(seek, patternFile);
@@ -129,7 +135,7 @@ void RunSearch(TMainState& state, const std::string& target, bool fix, const std
   try {
     GaugeStart(totalKB);
     OpenRunOutputs(state, fix, newLog);
-    SearchFiles(target, seek);
+    SearchFiles(target, seek, keep);
   } catch (...) {
     CloseRunOutputs(fix);
     throw;

@@ -8,6 +8,7 @@
 namespace tolvane {
 
 std::int64_t CountedFiles = 0;
+std::vector<TCountedFile>* CountedList = nullptr;
 
 namespace {
 
@@ -99,8 +100,9 @@ std::int64_t SelectExecutable(const std::string& path, const dos::TFileEntry& en
 
 std::int64_t SelectAll(const std::string&, const dos::TFileEntry&) { return 1; }
 
-std::int64_t CountEntry(const std::string&, const dos::TFileEntry& entry) {
+std::int64_t CountEntry(const std::string& path, const dos::TFileEntry& entry) {
   ++CountedFiles;
+  if (CountedList != nullptr) CountedList->push_back({path, entry});
   return entry.Size / 1024;
 }
 

@@ -3,6 +3,7 @@
 // and the undo walk differ only in the pair of callbacks they hand in.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/DosFs.h"
 
@@ -39,6 +40,14 @@ std::int64_t SelectAll(const std::string& path, const dos::TFileEntry& entry);
 
 // The counting pass: one more counted file; its size in whole kilobytes.
 std::int64_t CountEntry(const std::string& path, const dos::TFileEntry& entry);
+// A file the counting pass counted, with its entry as listed then.
+struct TCountedFile {
+  std::string Path;
+  dos::TFileEntry Entry;
+};
+// When set, the counting pass also keeps every file it counts here, in walk order (the scan on
+// several jobs takes its list of files from there instead of listing the tree once more).
+extern std::vector<TCountedFile>* CountedList;
 // Files selected by the last counting pass.
 extern std::int64_t CountedFiles;
 // The selected files and their kilobytes; false when Stop was chosen during the count.
