@@ -1,15 +1,20 @@
 #!/usr/bin/env python3
-"""Builds the benchmark corpus once, or keeps the one that is there.
+"""Builds the benchmark corpora once, or keeps those that are there (outside the checkout).
 
-CORPUS/tree/SYS/Dnnn/...  copies of this machine's own binaries (regular files below /usr/lib,
-                          /usr/bin, /usr/sbin, /usr/libexec in name order) until SYS_BYTES are
-                          reached. Only bytes matter, so names are cut to plain characters.
-CORPUS/tree/GEN/GENnnn.EXE  GEN_FILES files of GEN_BYTES seeded random bytes, with one of the
-                          fix records of the shipped Pattern set planted every PLANT_EVERY bytes,
-                          in turn (a variable takes the byte 01, "??" the byte 00, a gap no byte,
-                          an alternative its first byte).
-CORPUS/MANIFEST           what was built; the corpus is rebuilt only when it is missing, or when
-                          its settings or the planted records changed.
+CORPUS/real/Dnnn/...     this machine's own binaries (regular files below /usr/lib, /usr/bin,
+                         /usr/sbin, /usr/libexec in name order, at most REAL_FILES files and
+                         REAL_BYTES bytes), copied under plain names.
+CORPUS/real10/Rn/...     the real corpus ten times over, as hard links: ten times the files and
+                         the bytes to read, one copy in the page cache.
+CORPUS/small/Dnnn/...    SMALL_FILES files of 1 to 16 KiB, seeded slices of the real corpus.
+CORPUS/big/BIG.EXE       one sparse file of BIG_BYTES (reads as zero bytes).
+CORPUS/planted/GENnnn.EXE  GEN_FILES files of GEN_BYTES seeded random bytes, with one of the fix
+                         records of the shipped Pattern set planted every PLANT_EVERY bytes, in
+                         turn (a variable takes the byte 01, "??" the byte 00, a gap no byte, an
+                         alternative its first byte).
+CORPUS/dense/DENSE.EXE   DENSE_BYTES of the scheme bytes 6C 07, repeated.
+CORPUS/<name>.manifest   what was built; a corpus is rebuilt only when it is missing or its
+                         settings (or the planted records) changed.
 
 usage: make_corpus.py CORPUS LISTING   (LISTING: the output of `tolvane patterns`)
 """
@@ -20,14 +25,17 @@ import re
 import shutil
 import sys
 
-SYS_BYTES = 1024 ** 3          # 1 GiB of the machine's binaries
+REAL_FILES = 8000
+REAL_BYTES = 512 * 1024 ** 2
 SYS_ROOTS = ["/usr/lib", "/usr/bin", "/usr/sbin", "/usr/libexec"]
-MAX_FILE = 512 * 1024 ** 2     # offsets are 32-bit signed: stay far below 2 GB
+MAX_FILE = 64 * 1024 ** 2
+SMALL_FILES = 40000
+BIG_BYTES = 4 * 1024 ** 3
 GEN_FILES = 32
 GEN_BYTES = 4 * 1024 ** 2
 PLANT_EVERY = 16 * 1024
+DENSE_BYTES = 128 * 1024 ** 2
 FILES_PER_DIR = 250
-SETTINGS = "sys=%d gen=%dx%d plant=%d v2" % (SYS_BYTES, GEN_FILES, GEN_BYTES, PLANT_EVERY)
 
 
 def instances(listing):
@@ -66,26 +74,69 @@ def system_files():
                     yield path, size
 
 
-def build(corpus, listing, settings):
-    tree = os.path.join(corpus, "tree")
-    shutil.rmtree(tree, ignore_errors=True)
+def numbered(root, n):
+    folder = os.path.join(root, "D%03d" % (n // FILES_PER_DIR))
+    os.makedirs(folder, exist_ok=True)
+    return folder
+
+
+def build_real(tree, _):
     total = copied = 0
     for path, size in system_files():
-        if total >= SYS_BYTES:
+        if copied >= REAL_FILES or total + size > REAL_BYTES:
             break
-        folder = os.path.join(tree, "SYS", "D%03d" % (copied // FILES_PER_DIR))
-        os.makedirs(folder, exist_ok=True)
         name = re.sub(r"[^A-Za-z0-9_.-]", "_", os.path.basename(path))[:40]
         try:
-            shutil.copyfile(path, os.path.join(folder, "%04d_%s" % (copied % FILES_PER_DIR, name)))
+            shutil.copyfile(path, os.path.join(numbered(tree, copied), "%04d_%s" % (copied % FILES_PER_DIR, name)))
         except OSError:
             continue
         total += size
         copied += 1
-    pieces = instances(listing)
+    return "files=%d bytes=%d" % (copied, total)
+
+
+def real_files(corpus):
+    real = os.path.join(corpus, "real")
+    for folder, dirs, files in os.walk(real):
+        dirs.sort()
+        for name in sorted(files):
+            yield os.path.join(folder, name)
+
+
+def build_real10(tree, corpus):
+    count = 0
+    for copy in range(10):
+        for path in real_files(corpus):
+            target = os.path.join(tree, "R%d" % copy, os.path.relpath(path, os.path.join(corpus, "real")))
+            os.makedirs(os.path.dirname(target), exist_ok=True)
+            os.link(path, target)
+            count += 1
+    return "files=%d (hard links)" % count
+
+
+def build_small(tree, corpus):
+    generator = random.Random(40000)
+    sources = [open(path, "rb").read() for path in real_files(corpus)]
+    sources = [data for data in sources if len(data) >= 16 * 1024]
+    total = 0
+    for n in range(SMALL_FILES):
+        data = sources[generator.randrange(len(sources))]
+        size = generator.randint(1024, 16 * 1024)
+        at = generator.randrange(len(data) - size + 1)
+        with open(os.path.join(numbered(tree, n), "F%05d.BIN" % n), "wb") as out:
+            out.write(data[at:at + size])
+        total += size
+    return "files=%d bytes=%d" % (SMALL_FILES, total)
+
+
+def build_big(tree, _):
+    with open(os.path.join(tree, "BIG.EXE"), "wb") as out:
+        out.truncate(BIG_BYTES)
+    return "files=1 bytes=%d (sparse)" % BIG_BYTES
+
+
+def build_planted(tree, _, pieces):
     generator = random.Random(2000)
-    folder = os.path.join(tree, "GEN")
-    os.makedirs(folder)
     planted = 0
     for n in range(GEN_FILES):
         data = bytearray(generator.randbytes(GEN_BYTES))
@@ -93,26 +144,51 @@ def build(corpus, listing, settings):
             piece = pieces[planted % len(pieces)]
             data[at:at + len(piece)] = piece
             planted += 1
-        with open(os.path.join(folder, "GEN%03d.EXE" % n), "wb") as out:
+        with open(os.path.join(tree, "GEN%03d.EXE" % n), "wb") as out:
             out.write(data)
-    with open(os.path.join(corpus, "MANIFEST"), "w") as out:
-        out.write("%s\nsystem_files=%d system_bytes=%d\ngenerated_files=%d generated_bytes=%d planted=%d\n"
-                  % (settings, copied, total, GEN_FILES, GEN_FILES * GEN_BYTES, planted))
+    return "files=%d bytes=%d planted=%d" % (GEN_FILES, GEN_FILES * GEN_BYTES, planted)
+
+
+def build_dense(tree, _):
+    with open(os.path.join(tree, "DENSE.EXE"), "wb") as out:
+        out.write(b"\x6c\x07" * (DENSE_BYTES // 2))
+    return "files=1 bytes=%d (6C 07 repeated)" % DENSE_BYTES
 
 
 def main():
     corpus, listing = sys.argv[1], sys.argv[2]
-    manifest = os.path.join(corpus, "MANIFEST")
-    settings = SETTINGS + " records=" + hashlib.sha1(b"".join(instances(listing))).hexdigest()[:12]
-    if os.path.exists(manifest) and open(manifest).readline().strip() == settings:
-        print("corpus: reusing %s" % corpus, file=sys.stderr)
-    else:
-        os.makedirs(corpus, exist_ok=True)
-        if os.path.exists(manifest):
-            os.remove(manifest)
-        print("corpus: building %s" % corpus, file=sys.stderr)
-        build(corpus, listing, settings)
-    sys.stdout.write(open(manifest).read())
+    pieces = instances(listing)
+    records = hashlib.sha1(b"".join(pieces)).hexdigest()[:12]
+    builds = [
+        ("real", "files=%d bytes=%d max=%d v5" % (REAL_FILES, REAL_BYTES, MAX_FILE), build_real),
+        ("real10", "ten links of real v3", build_real10),
+        ("small", "files=%d 1-16KiB v3" % SMALL_FILES, build_small),
+        ("big", "bytes=%d sparse v3" % BIG_BYTES, build_big),
+        ("planted", "gen=%dx%d plant=%d records=%s v3" % (GEN_FILES, GEN_BYTES, PLANT_EVERY, records),
+         lambda tree, c: build_planted(tree, c, pieces)),
+        ("dense", "bytes=%d v3" % DENSE_BYTES, build_dense),
+    ]
+    os.makedirs(corpus, exist_ok=True)
+    rebuilt = False
+    for name, settings, build in builds:
+        manifest = os.path.join(corpus, name + ".manifest")
+        tree = os.path.join(corpus, name)
+        # A corpus made from another is made again when that one is.
+        fresh = os.path.exists(manifest) and open(manifest).readline().strip() == settings
+        if fresh and not (rebuilt and name in ("real10", "small")):
+            print("corpus %s: reusing %s" % (name, tree), file=sys.stderr)
+        else:
+            if name == "real":
+                rebuilt = True
+            if os.path.exists(manifest):
+                os.remove(manifest)
+            shutil.rmtree(tree, ignore_errors=True)
+            os.makedirs(tree)
+            print("corpus %s: building %s" % (name, tree), file=sys.stderr)
+            summary = build(tree, corpus)
+            with open(manifest, "w") as out:
+                out.write("%s\n%s\n" % (settings, summary))
+        print("%s: %s" % (name, open(manifest).read().splitlines()[1]))
 
 
 if __name__ == "__main__":

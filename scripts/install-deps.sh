@@ -9,7 +9,7 @@ packages=(
   nasm bcc bin86 elks-libc clang libclang-rt-14-dev
   dosbox faketime xvfb xauth poppler-utils xdotool x11-apps
   nlohmann-json3-dev help2man librsvg2-bin dpkg-dev
-  yara hyperfine time
+  yara hyperfine time ripgrep
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -30,7 +30,7 @@ void AddOptions(CLI::App& command) {
                   .searchPatterns = "Pattern file of Deep Scan (default Search.RVX in the program folder)",
                   .logAnswer = "Answer to the log question: yes (start a new log), no (append) or cancel"});
   command
-      .add_option("--jobs", jobs, "Files scanned at once (default: one per core, one on two cores or fewer); the output is the same for any number")
+      .add_option("--jobs", jobs, "Files scanned at once (default: one per core up to 16, one on two cores or fewer); the output is the same for any number")
       ->check(CLI::Range(1, 1024))
       ->type_name("N");
   AddExplainOption(command, explain);

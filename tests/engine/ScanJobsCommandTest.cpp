@@ -42,9 +42,8 @@ TEST_F(ScanJobsCommandTest, AnyNumberOfJobsPrintsAndLogsTheSameAsOne) {
     SCOPED_TRACE(command);
     const auto one = Run({command, "C:\\APP", "--jobs", "1"});
     EXPECT_GT(one.first.size(), 2000u);  // many instances
-    EXPECT_EQ(Run({command, "C:\\APP", "--jobs", "3"}), one);
-    EXPECT_EQ(Run({command, "C:\\APP", "--jobs", "64"}), one);
-    EXPECT_EQ(Run({command, "C:\\APP"}), one);  // one per core
+    for (const char* jobs : {"2", "3", "4", "64"}) EXPECT_EQ(Run({command, "C:\\APP", "--jobs", jobs}), one) << jobs;
+    EXPECT_EQ(Run({command, "C:\\APP"}), one);  // the default: one per core
   }
 }
 

@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""Times the scans of each corpus side by side and prints their figures and ratios.
+
+For every corpus the commands of its group run one after the other, in rounds (ROUNDS of them,
+after one warm-up round that fills the page cache): so that every command meets the same moments
+of a shared machine, and every ratio is taken within one round. Each command's time is printed as
+min / median / max over the rounds, its peak resident memory (largest of the rounds) beside it,
+and each ratio as min / median / max of the per-round ratios. Before the timing, tolvane's output
+and log with --jobs 1, 2, 4 and all cores are compared byte for byte.
+
+usage: measure.py --tolvane PROGRAM --floor FLOOR_READER --corpus DIR --rules RULES.yar [--rounds N]
+                  [--only NAME,...]
+"""
+import argparse
+import filecmp
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+CORES = os.cpu_count() or 1
+LITERAL = r"(?-u:\x6C\x07)"  # one scheme's bytes, for ripgrep
+
+
+def run_timed(argv, stdout=subprocess.DEVNULL):
+    """Runs argv to its end: (seconds, peak resident kilobytes of the process)."""
+    start = time.perf_counter()
+    process = subprocess.Popen(argv, stdout=stdout, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(process.pid, 0)
+    seconds = time.perf_counter() - start
+    process.returncode = os.waitstatus_to_exitcode(status)
+    if process.returncode not in (0, 1):  # rg and yara say 1 for "nothing found"
+        raise SystemExit("failed (%d): %s" % (process.returncode, " ".join(argv)))
+    return seconds, usage.ru_maxrss
+
+
+class Bench:
+    def __init__(self, args):
+        self.args = args
+        self.work = os.path.join(args.corpus, "work")
+        os.makedirs(self.work, exist_ok=True)
+        self.log = os.path.join(self.work, "scan.log")
+
+    def scan(self, corpus, jobs=None, deep=False, cores=None):
+        argv = [self.args.tolvane, "--drive", "D=" + os.path.join(self.args.corpus, corpus),
+                "deep-scan" if deep else "scan", "D:\\", "--all-files", "--log", self.log]
+        if jobs is not None:
+            argv += ["--jobs", str(jobs)]
+        if cores is not None:
+            argv = ["taskset", "-c", cores] + argv
+        return argv
+
+    def commands(self, corpus):
+        """The group of one corpus: name -> argv."""
+        tree = os.path.join(self.args.corpus, corpus)
+        group = {
+            "floor": [self.args.floor, tree],
+            "scan_jobs1": self.scan(corpus, 1),
+            "scan_all": self.scan(corpus, CORES),
+        }
+        if corpus in ("real", "real10", "small"):
+            group["rg_j1"] = ["rg", "-j", "1", "-c", "-a", LITERAL, tree]
+            group["rg_all"] = ["rg", "-j", str(CORES), "-c", "-a", LITERAL, tree]
+        if corpus in ("real", "planted", "dense"):
+            group["yara_p1"] = ["yara", "-r", "-p", "1", self.args.rules, tree]
+            group["yara_all"] = ["yara", "-r", "-p", str(CORES), self.args.rules, tree]
+        if corpus in ("real", "planted"):
+            group["deep_jobs1"] = self.scan(corpus, 1, deep=True)
+        if corpus == "real" and CORES >= 2:
+            # The default number of jobs on a machine of two cores, against one job there.
+            group["two_cores_default"] = self.scan(corpus, None, cores="0,1")
+            group["two_cores_jobs1"] = self.scan(corpus, 1, cores="0,1")
+        return group
+
+    def same_output(self, corpus):
+        """True when every number of jobs prints and logs the same as one, for scan and deep-scan."""
+        verdicts = []
+        for deep in (False, True):
+            first = None
+            for jobs in sorted({1, 2, 4, CORES}):
+                out = os.path.join(self.work, "out.%d" % jobs)
+                if os.path.exists(self.log):
+                    os.remove(self.log)
+                with open(out, "wb") as sink:
+                    run_timed(self.scan(corpus, jobs, deep), stdout=sink)
+                shutil.copyfile(self.log, out + ".log")
+                if first is None:
+                    first = out
+                elif not (filecmp.cmp(first, out, shallow=False)
+                          and filecmp.cmp(first + ".log", out + ".log", shallow=False)):
+                    verdicts.append("%s --jobs %d differs from --jobs 1" % ("deep-scan" if deep else "scan", jobs))
+            if not deep:
+                with open(first) as lines:
+                    summary = [line.strip() for line in lines if "Searched" in line]
+        return verdicts, summary[-1] if summary else "?"
+
+    def measure(self, corpus):
+        group = self.commands(corpus)
+        times = {name: [] for name in group}
+        peaks = {name: 0 for name in group}
+        for round_ in range(self.args.rounds + 1):
+            for name, argv in group.items():
+                if os.path.exists(self.log):
+                    os.remove(self.log)  # outside the timing
+                seconds, peak = run_timed(argv)
+                if round_ > 0:  # the first round warms the cache
+                    times[name].append(seconds)
+                    peaks[name] = max(peaks[name], peak)
+        return times, peaks
+
+
+RATIOS = [  # (corpus or None for all, numerator, denominator, goal text)
+    (None, "scan_jobs1", "floor", "<= 1.2 on real and small"),
+    (None, "scan_all", "scan_jobs1", "<= 0.25 on real10 and small"),
+    (None, "scan_all", "rg_all", "<= 1.5"),
+    (None, "scan_jobs1", "rg_j1", ""),
+    (None, "scan_jobs1", "yara_p1", "<= 1.0 on dense"),
+    (None, "scan_all", "yara_all", ""),
+    (None, "deep_jobs1", "scan_jobs1", "<= 1.5 on real"),
+    (None, "two_cores_default", "two_cores_jobs1", "<= 1.0"),
+]
+
+
+def spread(values, digits=3):
+    text = "%." + str(digits) + "f"
+    return " / ".join(text % v for v in (min(values), statistics.median(values), max(values)))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tolvane", required=True)
+    parser.add_argument("--floor", required=True)
+    parser.add_argument("--corpus", required=True)
+    parser.add_argument("--rules", required=True)
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--only", default="real,real10,small,big,planted,dense")
+    args = parser.parse_args()
+    bench = Bench(args)
+    print("%d cores; load average before: %s" % (CORES, " ".join("%.1f" % x for x in os.getloadavg())))
+    for corpus in args.only.split(","):
+        verdicts, summary = bench.same_output(corpus)
+        print("\n== %s: %s; --jobs 1, 2, 4, %d: %s" % (corpus, summary, CORES,
+                                                      "; ".join(verdicts) if verdicts else "output and log identical"))
+        times, peaks = bench.measure(corpus)
+        print("%-20s %-26s %12s" % ("command", "seconds min / median / max", "peak KB"))
+        for name in times:
+            print("%-20s %-26s %12d" % (name, spread(times[name]), peaks[name]))
+        for only, top, bottom, goal in RATIOS:
+            if top in times and bottom in times:
+                per_round = [a / b for a, b in zip(times[top], times[bottom])]
+                print("  %-36s %-20s %s" % (top + " / " + bottom, spread(per_round, 2), goal))
+        print("load average after: %s" % " ".join("%.1f" % x for x in os.getloadavg()))
+        sys.stdout.flush()
+
+
+if __name__ == "__main__":
+    main()
