@@ -60,7 +60,7 @@ THandle OpenRegularBeneath(std::string_view dosPath, const std::string& host, in
   const int fd = detail::OpenBeneath(dosPath, host, flags | kOpenGuards, mode);
   if (fd < 0) return FailHandle(errno);
   if (flags & O_CREAT) detail::NoteCreated(host);
-  return KeepRegular(fd);
+  return KeepRegular(fd, (flags & O_ACCMODE) != O_RDONLY);
 }
 
 // Without openat2: the folders on the way one by one, none of them a link, then the last name.
