@@ -45,7 +45,7 @@ void Setup(CLI::App& app) {
 
 int Run(TCliContext& context, const CLI::App& command) {
   ApplyRunSettings(context, settings);
-  ScanJobs = jobs > 0 ? jobs : DefaultScanJobs(std::thread::hardware_concurrency());
+  ScanJobs = jobs > 0 ? jobs : DefaultScanJobs(UsableCores());
   const bool deep = &command == deepScan;
   const TJsonRun json(settings.json, deep ? "deep-scan" : "scan", context.Terminal(), explain);
   std::optional<TExplainHost> explainer;

@@ -1,5 +1,7 @@
 #include "engine/ParallelScan.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -24,6 +26,13 @@
 namespace tolvane {
 
 int ScanJobs = 1;
+
+unsigned UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
 
 int DefaultScanJobs(unsigned cores) {
   // The walk itself is a thread of its own: on two cores a worker and the walk already share

@@ -20,6 +20,8 @@ class TRVXSeek;
 extern int ScanJobs;
 // The number of jobs a run takes when none is given, for a machine with this many cores.
 int DefaultScanJobs(unsigned cores);
+// The cores this process may run on (its affinity mask: taskset, a container's CPU set), at least 1.
+unsigned UsableCores();
 
 class TScanAhead {
  public:
