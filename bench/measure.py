@@ -24,16 +24,21 @@ CORES = os.cpu_count() or 1
 LITERAL = r"(?-u:\x6C\x07)"  # one scheme's bytes, for ripgrep
 
 
+PEAK_FILE = "/tmp/tolvane-bench-peak.%d" % os.getpid()
+
+
 def run_timed(argv, stdout=subprocess.DEVNULL):
-    """Runs argv to its end: (seconds, peak resident kilobytes of the process)."""
+    """Runs argv to its end: (seconds, peak resident kilobytes of the process). The peak comes
+    from /usr/bin/time around it: a child of this interpreter would count the interpreter's own
+    pages from before its exec."""
     start = time.perf_counter()
-    process = subprocess.Popen(argv, stdout=stdout, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(process.pid, 0)
+    process = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", PEAK_FILE] + argv, stdout=stdout,
+                             stderr=subprocess.DEVNULL)
     seconds = time.perf_counter() - start
-    process.returncode = os.waitstatus_to_exitcode(status)
     if process.returncode not in (0, 1):  # rg and yara say 1 for "nothing found"
         raise SystemExit("failed (%d): %s" % (process.returncode, " ".join(argv)))
-    return seconds, usage.ru_maxrss
+    with open(PEAK_FILE) as peak:
+        return seconds, int(peak.read().split()[-1])
 
 
 class Bench:
@@ -63,8 +68,10 @@ class Bench:
         if corpus in ("real", "real10", "small"):
             group["rg_j1"] = ["rg", "-j", "1", "-c", "-a", LITERAL, tree]
             group["rg_all"] = ["rg", "-j", str(CORES), "-c", "-a", LITERAL, tree]
-        if corpus in ("real", "planted", "dense"):
+        # yara with the shipped set's rules takes minutes over the real binaries: planted and dense only.
+        if corpus in ("planted", "dense"):
             group["yara_p1"] = ["yara", "-r", "-p", "1", self.args.rules, tree]
+        if corpus == "planted":
             group["yara_all"] = ["yara", "-r", "-p", str(CORES), self.args.rules, tree]
         if corpus in ("real", "planted"):
             group["deep_jobs1"] = self.scan(corpus, 1, deep=True)
@@ -102,6 +109,8 @@ class Bench:
         peaks = {name: 0 for name in group}
         for round_ in range(self.args.rounds + 1):
             for name, argv in group.items():
+                if round_ == 0 and name.startswith("yara"):
+                    continue  # the commands before it have filled the cache
                 if os.path.exists(self.log):
                     os.remove(self.log)  # outside the timing
                 seconds, peak = run_timed(argv)
