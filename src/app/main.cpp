@@ -2,12 +2,15 @@
 // driver gate) and runs the event loop. --help and --version answer on standard output and end
 // before any window (or display) is needed.
 #include <QApplication>
+#include <QMessageBox>
 
 #include <cstdio>
 #include <cstring>
 
 #include "app/AppText.h"
 #include "app/MainForm.h"
+#include "platform/DosFs.h"
+#include "platform/UserFolders.h"
 
 namespace {
 
@@ -15,7 +18,7 @@ constexpr const char* kHelp =
     "Usage: tolvane2000 [OPTIONS]\n"
     "Tolvane 2000, the desktop program: finds and fixes two-digit year code in DOS and Windows programs.\n"
     "It works on a DOS drive: drive C: is the folder that holds the program folder, or the folder\n"
-    "drives.ini names (tolvane(1) describes the drive table).\n"
+    "drives.ini names; \"tolvane drives\" prints the drive table.\n"
     "\n"
     "Options:\n"
     "  -h,--help                   Print this help message and exit\n"
@@ -46,6 +49,13 @@ int main(int argc, char** argv) {
   // The title names the program in the task list; it is not set as the display name, which the
   // window system would append to every caption.
   application.setApplicationName(tolvane::app::FromBytes(tolvane::app::kAppTitle));
+  // The drive table as the command line has it: the per-user folders of a shared program folder,
+  // then drives.ini.
+  if (!tolvane::dos::SetUpDrives()) {
+    QMessageBox::critical(nullptr, tolvane::app::FromBytes(tolvane::app::kAppTitle),
+                          tolvane::app::FromBytes(tolvane::dos::LastErrorText() + "."));
+    return 1;
+  }
   tolvane::app::TMainForm form;
   if (!form.FormCreate()) return 0;
   form.show();

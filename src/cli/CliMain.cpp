@@ -11,6 +11,7 @@
 #include "cli/CliWords.h"
 #include "host/Feedback.h"
 #include "platform/DosFs.h"
+#include "platform/UserFolders.h"
 #include "settings/DriverInstall.h"
 #include "settings/MainState.h"
 #include "text/Errors.h"
@@ -39,8 +40,7 @@ struct TChosen {
 
 int RunCli(int argc, const char* const* argv) {
   TTerminalHost::InstallInterruptHandler();
-  dos::ResetDrives(dos::ProgramHostDir());
-  if (!dos::LoadDrivesIni(dos::ProgramHostDir() + "/drives.ini")) {
+  if (!dos::SetUpDrives()) {
     PrintError(dos::LastErrorText() + ".");
     return kExitError;
   }

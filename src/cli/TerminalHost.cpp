@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 
 #include "host/Feedback.h"
 #include "text/Text.h"
@@ -43,7 +44,10 @@ TTerminalStreams DefaultStreams() {
       streams.ttyOut = stderr;
     }
   }
-  streams.progressLine = isatty(STDERR_FILENO);
+  const char* term = std::getenv("TERM");
+  const char* noColor = std::getenv("NO_COLOR");
+  streams.progressLine = isatty(STDERR_FILENO) && !(term && std::string_view(term) == "dumb");
+  streams.escapes = !(noColor && *noColor);
   winsize size{};
   if (streams.progressLine && ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
     streams.width = size.ws_col;
@@ -171,14 +175,24 @@ void TTerminalHost::DrawStatus(bool force) {
   line += status_;
   const std::size_t room = streams_.width > 1 ? static_cast<std::size_t>(streams_.width - 1) : 79;
   if (line.size() > room) line.resize(room);
-  std::fprintf(streams_.err, "\r%s\033[K", line.c_str());
+  if (streams_.escapes) {
+    std::fprintf(streams_.err, "\r%s\033[K", line.c_str());
+  } else {
+    const std::size_t pad = shownLength_ > line.size() ? shownLength_ - line.size() : 0;
+    std::fprintf(streams_.err, "\r%s%*s", line.c_str(), static_cast<int>(pad), "");
+  }
+  shownLength_ = line.size();
   std::fflush(streams_.err);
   statusShown_ = true;
 }
 
 void TTerminalHost::EraseStatus() {
   if (!statusShown_) return;
-  std::fputs("\r\033[K", streams_.err);
+  if (streams_.escapes)
+    std::fputs("\r\033[K", streams_.err);
+  else
+    std::fprintf(streams_.err, "\r%*s\r", static_cast<int>(shownLength_), "");
+  shownLength_ = 0;
   std::fflush(streams_.err);
   statusShown_ = false;
 }

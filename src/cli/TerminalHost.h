@@ -3,6 +3,8 @@
 //  - Pane lines go to standard output exactly as the pane shows them, one line each.
 //  - The status line and the bar become one live progress line on standard error, only when
 //    standard error is a terminal; it is redrawn at most ten times a second and cleared at the end.
+//    TERM=dumb leaves it out (such a terminal cannot redraw a line); NO_COLOR draws it without
+//    escape sequences.
 //  - Questions are asked on the terminal (/dev/tty, used when standard input or standard error is
 //    a terminal). Without a terminal an unanswered question takes the answer of a box closed
 //    otherwise (Closed / Cancel), so only an explicit policy ever changes a file.
@@ -34,6 +36,7 @@ struct TTerminalStreams {
   std::FILE* ttyIn = nullptr;     // answers; null: no terminal
   std::FILE* ttyOut = nullptr;    // questions
   bool progressLine = false;      // draw the live progress line on err
+  bool escapes = true;            // erase it with an escape sequence; otherwise with blanks
   int width = 80;                 // columns of the progress line
 };
 
@@ -88,6 +91,7 @@ class TTerminalHost final : public IHost {
   std::string status_;
   int gauge_ = 0;
   bool statusShown_ = false;
+  std::size_t shownLength_ = 0;
   std::chrono::steady_clock::time_point lastDraw_{};
 };
 

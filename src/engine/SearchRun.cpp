@@ -58,7 +58,7 @@ void OpenRunOutputs(const TMainState& state, bool fix, bool newLog) {
   if (newLog && LogSlot.Handle != dos::kNoHandle) TakeBackTo(LogSlot, 0);
   CutPartialEntry(LogSlot);
   if (fix) {
-    OpenOutput(BatchSlot, Homepath() + "\\COPYFILE.BAT");
+    OpenOutput(BatchSlot, OutputHome() + "\\COPYFILE.BAT");
     CutPartialLine(BatchSlot);
   }
 }
@@ -68,7 +68,7 @@ void CloseRunOutputs(bool fix) {
   CloseOutput(LogSlot);
   if (!fix) return;
   if (BatchSlot.Written) {
-    const std::string notice = Format("Undirectly modify used,please run \"%s\\COPYFILE.BAT\"", {Homepath()});
+    const std::string notice = Format("Undirectly modify used,please run \"%s\\COPYFILE.BAT\"", {OutputHome()});
     AddMessage("%s", {notice});
     Host().MessageBox(TQuestionId::CopyFileNotice, TMsgKind::Confirm, notice, static_cast<TMsgButtons>(TMsgButton::OK));
   }

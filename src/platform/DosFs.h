@@ -72,6 +72,10 @@ std::optional<std::string> DosPathOf(std::string_view hostPath);
 // change it.
 void ResetDrives(std::string_view programHostDir);
 void MapDrive(char letter, std::string_view hostDir);
+// The same, saying where the mapping comes from (shown by "tolvane drives").
+void MapDrive(char letter, std::string_view hostDir, std::string_view origin);
+// Where a letter's mapping comes from: "the host root", "drives.ini line 3", "--drive", ...
+std::string DriveOrigin(char letter);
 // Reads drive lines ("X=DIR"; blank lines, "[section]" lines and lines starting with ";" or "#"
 // are skipped; a relative DIR is taken against the file's folder) from a host file. A missing
 // file is no error. False with LastErrorText() naming the line when one is malformed or names a

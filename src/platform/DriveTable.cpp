@@ -25,6 +25,7 @@ namespace {
 struct TDrive {
   std::string folder;     // as mapped, absolute, without a trailing "/"
   std::string canonical;  // with symbolic links resolved, to recognise host paths
+  std::string origin;     // where the mapping comes from
 };
 
 std::array<std::optional<TDrive>, 26> drives;
@@ -81,7 +82,7 @@ std::string Quoted(std::string_view text) {
 }
 
 // "C=DIR" with DIR taken against base; false (error recorded) when malformed or not a folder.
-bool MapOption(std::string_view mapping, const fs::path& base) {
+bool MapOption(std::string_view mapping, const fs::path& base, const std::string& origin) {
   const auto equals = mapping.find('=');
   const std::string_view letter = Trim(mapping.substr(0, std::min(equals, mapping.size())));
   const std::string_view folderText = equals == std::string_view::npos ? "" : Trim(mapping.substr(equals + 1));
@@ -90,7 +91,7 @@ bool MapOption(std::string_view mapping, const fs::path& base) {
   const std::string folder = NormalHostPath(std::string(folderText), base);
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) return detail::Fail(ENOENT, "Drive folder not found: " + folder);
-  MapDrive(letter[0], folder);
+  MapDrive(letter[0], folder, origin);
   detail::Succeed();
   return true;
 }
@@ -105,20 +106,22 @@ void ResetDrives(std::string_view programHostDir) {
   currentDir.reset();
   currentDirExplicit = false;
   const std::string programDir = NormalHostPath(std::string(programHostDir), WorkingDirectory());
-  MapDrive('C', fs::path(programDir).parent_path().string());
-  MapDrive('Z', "/");
+  MapDrive('C', fs::path(programDir).parent_path().string(), "the folder that holds the program folder");
+  MapDrive('Z', "/", "the host root");
 }
 
-void MapDrive(char letter, std::string_view hostDir) {
+void MapDrive(char letter, std::string_view hostDir) { MapDrive(letter, hostDir, "mapped by the program"); }
+
+void MapDrive(char letter, std::string_view hostDir, std::string_view origin) {
   const int index = DriveIndex(letter);
   if (index < 0) return;
   if (!drivesReady) EnsureDrives();
   const std::string folder = NormalHostPath(std::string(hostDir), WorkingDirectory());
-  drives[index] = TDrive{folder, CanonicalHostPath(folder)};
+  drives[index] = TDrive{folder, CanonicalHostPath(folder), std::string(origin)};
   if (!currentDirExplicit) currentDir.reset();
 }
 
-bool MapDriveOption(std::string_view mapping) { return MapOption(Trim(mapping), WorkingDirectory()); }
+bool MapDriveOption(std::string_view mapping) { return MapOption(Trim(mapping), WorkingDirectory(), "--drive"); }
 
 namespace {
 
@@ -161,13 +164,19 @@ bool LoadDrivesIni(std::string_view hostFile) {
   for (int number = 1; std::getline(in, line); ++number) {
     const std::string_view text = Trim(line);
     if (text.empty() || text.front() == ';' || text.front() == '#' || text.front() == '[') continue;
-    if (!MapOption(text, base)) {
+    if (!MapOption(text, base, std::string(hostFile) + " line " + std::to_string(number))) {
       const std::string why = LastErrorText();
       return detail::Fail(LastErrorCode(), std::string(hostFile) + ", line " + std::to_string(number) + ": " + why);
     }
   }
   detail::Succeed();
   return true;
+}
+
+std::string DriveOrigin(char letter) {
+  EnsureDrives();
+  const int index = DriveIndex(letter);
+  return index < 0 || !drives[index] ? std::string() : drives[index]->origin;
 }
 
 std::optional<std::string> DriveFolder(char letter) {

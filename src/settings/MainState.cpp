@@ -1,6 +1,7 @@
 #include "settings/MainState.h"
 
 #include "platform/DosFs.h"
+#include "platform/UserFolders.h"
 
 namespace tolvane {
 
@@ -9,11 +10,11 @@ std::string homeDir;  // filled on first use
 }
 
 void SetDefaults(TMainState& state) {
-  state.EditDir = DrivePart(Homepath()) + "\\";
+  state.EditDir = dos::ProgramFolders().shared ? std::string("C:\\") : DrivePart(Homepath()) + "\\";
   state.EditFile = "*.*";
   state.PatternFile = Homepath() + "\\Pattern.RVX";
   state.SearchFile = Homepath() + "\\Search.RVX";
-  state.LogFile = Homepath() + "\\RVXFind.Log";
+  state.LogFile = OutputHome() + "\\RVXFind.Log";
   state.OnlyExecIf = true;
   state.BackUpIf = true;
   state.OverWriteRecFileIf = false;
@@ -27,6 +28,14 @@ std::string Homepath() {
     homeDir = slash == std::string::npos ? std::string() : program.substr(0, slash);
   }
   return homeDir;
+}
+
+std::string OutputHome() {
+  const dos::TProgramFolders folders = dos::ProgramFolders();
+  if (!folders.shared) return Homepath();
+  std::string dosPath = dos::DosPathOf(folders.state).value_or(Homepath());
+  if (!dosPath.empty() && dosPath.back() == '\\') dosPath.pop_back();
+  return dosPath;
 }
 
 void ResetHomepath() { homeDir.clear(); }

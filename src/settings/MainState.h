@@ -26,13 +26,18 @@ struct TMainState {
   std::string EditFile;  // file name or wildcard mask to treat
 };
 
-// The defaults of every start: the three files in the home directory, the target the root of the
-// program's drive with "*.*".
+// The defaults of every start: the pattern files in the home directory, the log in OutputHome,
+// the target the root of the program's drive with "*.*" (of drive C: when the program folder is
+// shared: the program's own drive is then the host's).
 void SetDefaults(TMainState& state);
 
 // The home directory: the folder of the program file without a trailing backslash (C:\TOLVANE,
 // or C: for a program in a drive root). Computed once.
 std::string Homepath();
+// Where the fix log and COPYFILE.BAT go, without a trailing backslash: the home directory, or,
+// when the program folder is shared (platform/UserFolders.h), the user's state folder through
+// the drive table (T:).
+std::string OutputHome();
 // Forgets the cached home directory (tests that move the program or the drive table).
 void ResetHomepath();
 

@@ -80,6 +80,17 @@ TEST_F(TerminalHostTest, TheProgressLineIsDrawnRateLimitedAndClearedAroundPaneLi
   std::fclose(wide);
 }
 
+TEST_F(TerminalHostTest, WithoutEscapesTheProgressLineIsErasedWithBlanks) {
+  auto streams = Streams("");
+  streams.progressLine = true;
+  streams.escapes = false;  // NO_COLOR
+  TTerminalHost host(streams);
+  host.SetStatus("File C:\\A.EXE");
+  host.AppendMessage("line");
+  EXPECT_EQ(Contents(err), "\r[  0%] File C:\\A.EXE\r" + std::string(20, ' ') + "\r");
+  EXPECT_EQ(Contents(out), "line\n");
+}
+
 TEST_F(TerminalHostTest, WithoutATerminalQuestionsAreAnsweredAsClosed) {
   TTerminalHost host(Streams("y\n", false));
   EXPECT_EQ(host.AskFix("Fix it?"), TFixAnswer::Closed);

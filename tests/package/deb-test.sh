@@ -47,3 +47,50 @@ if [ $gui = yes ]; then
     fail "tolvane2000 --help"
 fi
 echo "ok: $(basename "$deb")"
+
+# A user whose program folder is read-only, as a system-wide install is: root runs the unpacked
+# program as nobody (root may write anywhere), anyone else without write permission on it. What
+# the program writes goes to the user's XDG folders and the drive table names them.
+user=$(mktemp -d)
+trap 'rm -rf "$user"' EXIT
+chmod 755 "$user"
+home=$user/home
+mkdir -p "$home" "$user/demo"
+cp "$build"/drive_c/DEMO/* "$user/demo/"
+chmod -R a+rX "$user/demo"
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  command -v setpriv >/dev/null || exit 77
+  cp -a "$root" "$user/root"
+  root=$user/root
+  chown -R 65534:65534 "$home"
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+else
+  chmod -R a-w "$root/usr/lib/tolvane"
+fi
+run() {
+  "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$home" XDG_STATE_HOME="$home/state" \
+    XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" "$root/usr/bin/tolvane" "$@"
+}
+touch "$user/unpacked"
+run set-range >/dev/null || fail "set-range as a user"
+grep -q "TOLVN.SYS 1950" "$home/data/tolvane/drive_c/Config.sys" || fail "Config.sys on the per-user drive C:"
+run drives >"$work/drives.txt" || fail "tolvane drives"
+cat "$work/drives.txt"
+grep -q "^C: $home/data/tolvane/drive_c " "$work/drives.txt" || fail "drive C: is not the per-user folder"
+grep -q "^T: $home/state/tolvane " "$work/drives.txt" || fail "no drive T: on the state folder"
+grep -q '^Fix log: *T:\\RVXFind.Log' "$work/drives.txt" || fail "the fix log is not named T:\\RVXFind.Log"
+
+run scan "$user/demo" >"$work/scan.txt" || fail "scan as a user"
+cat "$work/scan.txt"
+instances=$(grep -c '^ *[0-9]\+ .*,[0-9]\+$' "$work/scan.txt") || fail "the scan found nothing"
+log=$home/state/tolvane/RVXFind.Log
+[ -f "$log" ] || fail "no fix log in the XDG state folder"
+[ "$(grep -c '^Find In ' "$log")" -eq "$instances" ] || fail "the log does not hold the $instances instances"
+run scan "$user/demo" --json >"$work/scan.json" || fail "scan --json as a user"
+while IFS= read -r line; do
+  python3 -m json.tool <<<"$line" >/dev/null || fail "not JSON: $line"
+done <"$work/scan.json"
+[ "$(grep -c '"type":"instance"' "$work/scan.json")" -eq "$instances" ] || fail "JSON and text differ"
+[ -z "$(find "$root" -newer "$user/unpacked")" ] || fail "the program wrote into its own folder"
+echo "ok: a user with a read-only program folder scanned $instances instances"
