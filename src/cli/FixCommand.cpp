@@ -12,6 +12,7 @@
 #include "cli/ExplainHost.h"
 #include "cli/JsonLines.h"
 #include "engine/Commands.h"
+#include "engine/RVXSeek.h"
 
 namespace tolvane::cli {
 namespace {
@@ -20,6 +21,7 @@ TRunSettings settings;
 bool noBackup = false;
 bool yesAll = false;
 bool noAll = false;
+bool dryRun = false;
 TIndirectPolicy indirect = TIndirectPolicy::Ask;
 TRetryPolicy onError = TRetryPolicy::Ask;
 bool explain = false;
@@ -38,6 +40,9 @@ void Setup(CLI::App& app) {
   CLI::Option* yes = command->add_flag("--yes-all", yesAll, "Answer the fix question with Yes all: fix every instance");
   CLI::Option* no = command->add_flag("--no-all", noAll, "Answer the fix question with No All: fix nothing, log all");
   yes->excludes(no);
+  command->add_flag("--dry-run", dryRun,
+                    "Ask and report as Fix does, but write nothing (no file, backup, log or COPYFILE.BAT); each "
+                    "instance a fix would change shows its old and new bytes");
   AddIndirectOption(*command, indirect,
                     "Answer for a file that cannot be opened for writing: modify (fix a copy and add its line to "
                     "COPYFILE.BAT), skip or cancel");
@@ -56,6 +61,7 @@ int Run(TCliContext& context, const CLI::App&) {
   terminal.IndirectPolicy = indirect;
   terminal.RetryPolicy = onError;
   // The deferred-copy notice already went out as a pane line and is not printed twice.
+  DryRunIf = dryRun;
   const TJsonRun json(settings.json, "fix", terminal, explain);
   TCommandHost host(terminal, TEchoedNotice::Skip);
   THostGuard guard(host);

@@ -44,7 +44,9 @@ nlohmann::ordered_json SummaryObject(std::string_view command, const TRunSummary
           {"found_instances", summary.FoundInstances},
           {"found_files", summary.FoundFiles},
           {"modified_instances", summary.ModifiedInstances},
-          {"modified_files", summary.ModifiedFiles}};
+          {"modified_files", summary.ModifiedFiles},
+          {"dry_run", summary.DryRun},
+          {"would_fix_instances", summary.WouldFixInstances}};
 }
 
 namespace {

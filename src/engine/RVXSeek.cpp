@@ -2,6 +2,7 @@
 
 namespace tolvane {
 
+bool DryRunIf = false;
 bool AllFilesIf = false;
 TRVXSeek* CurrentSeek = nullptr;
 

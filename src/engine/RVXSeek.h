@@ -23,6 +23,7 @@ class TRVXSeek : public TPatternSet {
   std::int32_t FoundInstances = 0;
   std::int32_t ModifiedInstances = 0;  // Undo: instances restored
   std::int32_t ModifiedFiles = 0;      // Undo: files restored
+  std::int32_t WouldFixInstances = 0;  // a dry run: instances Fix would change
 
   bool FixIf = false;     // fix without asking (when AskIf is false)
   bool AskIf = false;     // ask before each fix
@@ -33,11 +34,17 @@ class TRVXSeek : public TPatternSet {
   // null outside one (each file then builds its own).
   const TSchemeIndex* RunIndex = nullptr;
 
-  void ZeroCounters() { SearchedFiles = FoundFiles = FoundInstances = ModifiedInstances = ModifiedFiles = 0; }
+  void ZeroCounters() {
+    SearchedFiles = FoundFiles = FoundInstances = ModifiedInstances = ModifiedFiles = WouldFixInstances = 0;
+  }
 };
 
 // Every file is searched whatever its extension (set per run to the opposite of OnlyExecIf).
 extern bool AllFilesIf;
+// A Fix run that writes nothing (the command line's fix --dry-run): every question is asked as in
+// a Fix, but no file is changed, backed up or copied, and neither the log nor COPYFILE.BAT is
+// opened; each instance a fix would change shows its old and new bytes instead.
+extern bool DryRunIf;
 // The engine the walk's action callbacks work for; set before each search and undo walk.
 extern TRVXSeek* CurrentSeek;
 

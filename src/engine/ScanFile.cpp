@@ -92,7 +92,8 @@ void RefuseLongPath(const std::string& fileName) {
 // fix writes them. Taken before the fix step changes the buffer; empty without a sink.
 class TInstanceBytes {
  public:
-  TInstanceBytes(const TFileScan& scan, int hit) : active_(InstanceSink() != nullptr), hit_(hit) {
+  TInstanceBytes(const TFileScan& scan, int hit, bool always)
+      : active_(always || InstanceSink() != nullptr), hit_(hit) {
     if (!active_) return;
     TMMatch& record = *scan.Record;
     const int available = scan.Filled - hit;
@@ -107,8 +108,14 @@ class TInstanceBytes {
     replacement_.assign(reinterpret_cast<const char*>(window), static_cast<std::size_t>(length));
   }
 
+  // A dry run's line under the pane line: the bytes as they are and as a fix would write them.
+  void ShowWouldFix() const {
+    AddMessage("      old %s", {Spaced(matched_)});
+    AddMessage("      new %s", {Spaced(replacement_)});
+  }
+
   void Report(const TFileScan& scan, std::int64_t position, TInstanceOutcome outcome) const {
-    if (!active_) return;
+    if (!active_ || !InstanceSink()) return;
     TInstanceReport report;
     report.Outcome = outcome;
     report.DosPath = scan.FileName;
@@ -124,6 +131,18 @@ class TInstanceBytes {
   }
 
  private:
+  static std::string Spaced(const std::string& bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : bytes) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (!out.empty()) out += ' ';
+      out += kDigits[byte >> 4];
+      out += kDigits[byte & 15];
+    }
+    return out;
+  }
+
   bool active_;
   int hit_;
   std::string matched_;
@@ -146,8 +165,21 @@ static void CountShowAndFix(TFileScan& scan, int hit) {
   const std::string_view name = scan.Record->Name;
   const bool writes = WritesBytes(*scan.Record);
   const bool fixable = HeadLineFits(scan.FileName, position, name);
-  const TInstanceBytes bytes(scan, hit);
+  const bool dryRun = DryRunIf && seek.FixRun;
+  const TInstanceBytes bytes(scan, hit, dryRun);
   if (writes && !fixable && (seek.AskIf || seek.FixIf)) RefuseLongPath(scan.FileName);
+  if (dryRun) {
+    // The question as a Fix asks it; nothing is prepared, written or logged.
+    const bool wouldFix = writes && fixable && AskFix(scan.FileName, position, found, seek);
+    ShowHit(scan.FileName, position, false, seek.FoundInstances);
+    if (wouldFix) {
+      ++seek.WouldFixInstances;
+      bytes.ShowWouldFix();
+    }
+    bytes.Report(scan, position,
+                 wouldFix ? TInstanceOutcome::WouldFix : writes ? TInstanceOutcome::Skipped : TInstanceOutcome::Found);
+    return;
+  }
   if (writes && fixable && AskFix(scan.FileName, position, found, seek) && PrepareForWrite(scan)) {
     scan.Prepared = true;
     // Read after PrepareForWrite: on the indirect route the log names the copy, whose name may

@@ -26,12 +26,17 @@ void AddSummaryLines(const TRVXSeek& seek) {
   AddMessage("%d File(s) Searched %d instance(s) found in %d File(s)",
              {seek.SearchedFiles, seek.FoundInstances, seek.FoundFiles});
   AddMessage("               %d instance(s) modified in %d File(s)", {seek.ModifiedInstances, seek.ModifiedFiles});
+  if (DryRunIf && seek.FixRun)
+    AddMessage("Dry run: %d instance(s) would be fixed; no file, backup, log or COPYFILE.BAT was written",
+               {seek.WouldFixInstances});
   if (IInstanceSink* sink = InstanceSink())
     sink->Summary({.SearchedFiles = seek.SearchedFiles,
                    .FoundFiles = seek.FoundFiles,
                    .FoundInstances = seek.FoundInstances,
                    .ModifiedInstances = seek.ModifiedInstances,
-                   .ModifiedFiles = seek.ModifiedFiles});
+                   .ModifiedFiles = seek.ModifiedFiles,
+                   .DryRun = DryRunIf && seek.FixRun,
+                   .WouldFixInstances = seek.WouldFixInstances});
 }
 
 // True for Yes: a new log is started (once this run holds the log; a log that cannot be emptied
@@ -134,7 +139,7 @@ void RunSearch(TMainState& state, const std::string& target, bool fix, const std
 
   try {
     GaugeStart(totalKB);
-    OpenRunOutputs(state, fix, newLog);
+    if (!(fix && DryRunIf)) OpenRunOutputs(state, fix, newLog);
     SearchFiles(target, seek, keep);
   } catch (...) {
     CloseRunOutputs(fix);

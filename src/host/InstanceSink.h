@@ -40,6 +40,8 @@ struct TRunSummary {
   std::int32_t FoundInstances = 0;
   std::int32_t ModifiedInstances = 0;  // Undo: restored
   std::int32_t ModifiedFiles = 0;
+  bool DryRun = false;
+  std::int32_t WouldFixInstances = 0;  // a dry run
 };
 
 class IInstanceSink {

@@ -1,10 +1,14 @@
 // tolvane --json through the built program on the demo programs: every line parses as JSON, the
 // instances are those of the text output one for one (count, path, window, changed or not), and
 // each instance's host path and offset lead to its matched bytes in the file, or after a fix to
-// its replacement bytes.
+// its replacement bytes. fix --dry-run leaves every byte and time of the drive as it was and
+// reports the instances the Fix then fixes.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -203,6 +207,60 @@ TEST_F(JsonOutputTest, StandardOutputHoldsOnlyJsonAndTextStaysTheDefault) {
   EXPECT_EQ(run.summary.at("found_instances"), 0);
   const auto text = drive.Run({"scan", "C:\\TOLVANE"});
   EXPECT_EQ(text.out.rfind("Search Y2K without Fix in files", 0), 0u) << text.out;
+}
+
+// Every entry below the folder: its kind and mode, size, change and write times, and bytes.
+std::map<std::string, std::string> TreeState(const fs::path& root) {
+  std::map<std::string, std::string> state;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    struct stat status {};
+    EXPECT_EQ(lstat(entry.path().c_str(), &status), 0);
+    std::string text = std::to_string(status.st_mode) + " " + std::to_string(status.st_size) + " " +
+                       std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec) + " " +
+                       std::to_string(status.st_ctim.tv_sec) + "." + std::to_string(status.st_ctim.tv_nsec);
+    if (S_ISREG(status.st_mode)) text += " " + test::ReadHostFile(entry.path());
+    state[entry.path().string()] = text;
+  }
+  return state;
+}
+
+TEST_F(JsonOutputTest, ADryRunWritesNothingAndReportsWhatFixThenFixes) {
+  const auto before = TreeState(drive.Drive().path());
+  const auto text = drive.Run({"fix", "C:\\DEMO", "--yes-all", "--dry-run"});
+  ASSERT_EQ(text.code, 0) << text.err;
+  const auto dry = drive.Run({"fix", "C:\\DEMO", "--yes-all", "--dry-run", "--json"});
+  ASSERT_EQ(dry.code, 0) << dry.err;
+  EXPECT_EQ(TreeState(drive.Drive().path()), before) << "a dry run changed the drive";
+
+  const auto fix = drive.Run({"fix", "C:\\DEMO", "--yes-all", "--json"});
+  ASSERT_EQ(fix.code, 0) << fix.err;
+  const TJsonRun wouldBe = ParseJsonLines(dry.out);
+  const TJsonRun done = ParseJsonLines(fix.out);
+  ASSERT_EQ(wouldBe.instances.size(), done.instances.size());
+  std::string oldAndNew;  // the text's lines under each instance a fix would change
+  std::size_t wouldFix = 0;
+  for (std::size_t i = 0; i < done.instances.size(); ++i) {
+    json expected = done.instances[i];
+    if (expected.at("what") == "fixed") {
+      expected["what"] = "would fix";
+      ++wouldFix;
+      oldAndNew += "      old " + expected.at("matched").get<std::string>() + "\n      new " +
+                   expected.at("replacement").get<std::string>() + "\n";
+    }
+    EXPECT_EQ(wouldBe.instances[i], expected);
+  }
+  EXPECT_GT(wouldFix, 0u);
+  EXPECT_EQ(wouldBe.summary.at("dry_run"), true);
+  EXPECT_EQ(wouldBe.summary.at("would_fix_instances"), wouldFix);
+  EXPECT_EQ(wouldBe.summary.at("modified_instances"), 0);
+  EXPECT_EQ(done.summary.at("modified_instances"), wouldFix);
+
+  std::string shown;
+  for (const std::string& line : Lines(text.out))
+    if (line.rfind("      old ", 0) == 0 || line.rfind("      new ", 0) == 0) shown += line + "\n";
+  EXPECT_EQ(shown, oldAndNew);
+  EXPECT_NE(text.out.find("Dry run: " + std::to_string(wouldFix) + " instance(s) would be fixed"), std::string::npos)
+      << text.out;
 }
 
 }  // namespace
