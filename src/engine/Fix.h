@@ -31,10 +31,17 @@ bool AskFix(std::string_view fileName, std::int64_t position, std::string_view f
 // Handle (the indirect route). Raises TUserException when the user cancels the run.
 bool PrepareForWrite(TFileScan& scan);
 
+// The bytes a fix wrote: Length bytes at file offset Offset (Buffer[Offset - Base] on).
+struct TChangedRange {
+  std::int64_t Offset = 0;
+  int Length = 0;
+  bool operator==(const TChangedRange&) const = default;
+};
+
 // Writes the replacement of the hit at Buffer[hit] into Buffer and the file, counts it, and
-// returns the window from start through the last replaced byte as hexadecimal text. A short
-// write raises TUserException "File %s write error. Search has been canceled.".
-std::string WriteFix(TFileScan& scan, int hit, int start);
+// returns the range it changed. A short write raises TUserException "File %s write error.
+// Search has been canceled.".
+TChangedRange WriteFix(TFileScan& scan, int hit);
 
 // Copies the source (from its start) into a new target file that carries the entry's time and
 // attributes. False when the user chose Ignore after the copy could not be made; a copy that

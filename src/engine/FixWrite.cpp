@@ -6,7 +6,6 @@
 
 #include "engine/FileScan.h"
 #include "engine/Fix.h"
-#include "engine/HexText.h"
 #include "engine/RVXSeek.h"
 #include "patterns/TMMatch.h"
 #include "text/Errors.h"
@@ -22,7 +21,7 @@ bool WriteAt(dos::THandle handle, std::int64_t offset, const std::uint8_t* bytes
 
 }  // namespace
 
-std::string WriteFix(TFileScan& scan, int hit, int start) {
+TChangedRange WriteFix(TFileScan& scan, int hit) {
   const TMMatch& record = *scan.Record;
   // A gap counts as a position but may match no byte, so near the end of the data the
   // positions can reach past it; nothing beyond the valid bytes is ever written.
@@ -43,7 +42,7 @@ std::string WriteFix(TFileScan& scan, int hit, int start) {
   }
   scan.Modified = true;
   ++scan.Seek->ModifiedInstances;
-  return HexText(scan.Buffer + start, hit - start + record.MatchLen, scan.Filled - start);
+  return {offset, length};
 }
 
 }  // namespace tolvane

@@ -69,7 +69,7 @@ void FixAndLog(TFileScan& scan, int hit, int start, std::int64_t position, const
     throw;
   }
   try {
-    WriteFix(scan, hit, start);
+    WriteFix(scan, hit);
   } catch (...) {
     TakeBackTo(LogSlot, entryStart);
     throw;

@@ -94,7 +94,7 @@ std::int64_t SelectExecutable(const std::string& path, const dos::TFileEntry& en
   const std::string extension = FileExtension(path);
   const std::string_view tag = std::string_view(extension).substr(0, 3);
   if (tag == "._2" || tag == ".~2") return 0;
-  if (!AllFilesIf && Pos(UpperCase(extension) + ".", kExecutableExtensions) == 0) return 0;
+  if (!AllFilesIf && kExecutableExtensions.find(UpperCase(extension) + ".") == std::string_view::npos) return 0;
   return entry.Size >= 8 ? 1 : 0;
 }
 

@@ -20,7 +20,8 @@ char UpperChar(char c);
 // Case-insensitive (ASCII) equality, the way file names are compared.
 bool SameText(std::string_view a, std::string_view b);
 
-// Position of the first occurrence of needle in text, counted from 1; 0 when absent.
+// Position of the first occurrence of needle in text, counted from 1; 0 when absent. Kept for the
+// log reader, whose offsets follow the log's 1-based text positions; other code uses find().
 std::size_t Pos(std::string_view needle, std::string_view text);
 
 // Decimal text of a number, no padding.

@@ -14,7 +14,7 @@ namespace tolvane {
 class TextLineReader {
  public:
   explicit TextLineReader(std::string_view contents) : data_(contents) {}
-  // False at the end of the text (physical end or Ctrl-Z).
+  // True at the end of the text (physical end or Ctrl-Z).
   bool AtEnd() const;
   // The next line (at most 255 characters). At the end returns an empty text.
   std::string ReadLine();

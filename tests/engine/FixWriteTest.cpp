@@ -11,6 +11,7 @@
 
 #include "engine/FileScan.h"
 #include "engine/Fix.h"
+#include "engine/HexText.h"
 #include "engine/RVXSeek.h"
 #include "patterns/TMMatch.h"
 #include "platform/DosFs.h"
@@ -63,7 +64,7 @@ class WriteFixTest : public ::testing::Test {
 
 std::string Filler(std::size_t n) { return std::string(n, '\x90'); }
 
-TEST_F(WriteFixTest, WritesTheReplacementAtTheHitAndReturnsTheWindowAfterIt) {
+TEST_F(WriteFixTest, WritesTheReplacementAtTheHitAndReturnsTheRangeItChanged) {
   // The worked example: 11 22 33 44 at file offset 4096 become 11 22 55 66.
   ParseMatch(record, "11 22 33 44");
   ParseRepl(record, "?? ?? 55 66");
@@ -72,13 +73,15 @@ TEST_F(WriteFixTest, WritesTheReplacementAtTheHitAndReturnsTheWindowAfterIt) {
   const int hit = Find();
   ASSERT_EQ(hit, 1096);
 
-  const std::string after = WriteFix(scan, hit, hit - 32);
+  const TChangedRange changed = WriteFix(scan, hit);
 
   bytes[4098] = '\x55';
   bytes[4099] = '\x66';
   EXPECT_EQ(drive.Read("PROG.EXE"), bytes);
   EXPECT_EQ(scan.Buffer[hit + 2], 0x55);
-  EXPECT_EQ(after,
+  EXPECT_EQ(changed, (TChangedRange{4096, 4}));
+  // The window the log shows after the fix, from 32 bytes before the hit.
+  EXPECT_EQ(HexText(scan.Buffer + hit - 32, 32 + record.MatchLen, scan.Filled - hit + 32),
             "90 90 90 90 90 90 90 90 90 90 90 90 90 90 90 90 \r\n"
             "90 90 90 90 90 90 90 90 90 90 90 90 90 90 90 90 \r\n"
             "11 22 55 66 ");
@@ -92,7 +95,7 @@ TEST_F(WriteFixTest, ReplacementUsesTheBytesBoundByTheMatch) {
   StartScan("ab\xB8\x07\x19\xCD\x21z", 0);
   const int hit = Find();
   ASSERT_EQ(hit, 2);
-  WriteFix(scan, hit, 0);
+  WriteFix(scan, hit);
   EXPECT_EQ(drive.Read("PROG.EXE"), "ab\xB8\x19\x07\xCD\x21z");
 }
 
@@ -105,7 +108,7 @@ TEST_F(WriteFixTest, NeverWritesPastTheEndOfTheData) {
   scan.Buffer[12] = 0xEE;  // a stale byte after the valid ones
   const int hit = Find();
   ASSERT_EQ(hit, 10);
-  WriteFix(scan, hit, 0);
+  EXPECT_EQ(WriteFix(scan, hit), (TChangedRange{10, 2}));
   EXPECT_EQ(drive.Read("PROG.EXE"), Filler(10) + "\x33\x44");
 }
 
@@ -118,7 +121,7 @@ TEST_F(WriteFixTest, FailedWriteEndsTheRunAndLeavesTheFileAsItWas) {
   dos::InjectFault(dos::TFaultOp::Write, 1, ENOSPC);
 
   try {
-    WriteFix(scan, hit, hit - 32);
+    WriteFix(scan, hit);
     ADD_FAILURE() << "no error";
   } catch (const TUserException& e) {
     EXPECT_EQ(e.Message(), R"(File C:\PROG.EXE write error. Search has been canceled.)");
@@ -141,9 +144,9 @@ TEST_F(WriteFixTest, FailedSecondWriteKeepsTheFirstFix) {
   std::string bytes = "\x11\x22" + Filler(40) + "\x11\x22";
   StartScan(bytes, 0);
   ASSERT_EQ(Find(), 0);
-  WriteFix(scan, 0, 0);
+  WriteFix(scan, 0);
   dos::InjectFault(dos::TFaultOp::Write, 1, EIO);
-  EXPECT_THROW(WriteFix(scan, 42, 10), TUserException);
+  EXPECT_THROW(WriteFix(scan, 42), TUserException);
   bytes[0] = '\x33';
   bytes[1] = '\x44';
   EXPECT_EQ(drive.Read("PROG.EXE"), bytes);
