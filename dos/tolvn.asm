@@ -411,7 +411,14 @@ read_year:
         mov [cs:di],al
         inc di
         loop .copy
-.copied:
+.copied:                                ; without the blanks some DOS versions leave at the end
+        cmp di,bad_year_text
+        je .ended
+        cmp byte [cs:di-1],' '
+        jne .ended
+        dec di
+        jmp .copied
+.ended:
         mov byte [cs:di],'$'
         stc
         ret
