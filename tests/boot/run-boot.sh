@@ -16,7 +16,7 @@ tolvane=$1 program_dir=$2 probes=$3 floppy=$4 work=$5
 boot_limit=${BOOT_LIMIT:-180}    # seconds a boot may take before it counts as hung
 skip=77
 
-for tool in dosbox faketime timeout mcopy mtype mformat mmd; do
+for tool in dosbox faketime setsid mcopy mtype mformat mmd; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIPPED: $tool is not installed (scripts/install-deps.sh installs dosbox, faketime and mtools)"
     exit $skip
@@ -150,7 +150,9 @@ boot() {  # configuration: builds its floppy, boots it, waits for DONE.TXT, ends
     printf '[autoexec]\nimgmount 2 "%s" -size 512,%d,%d,%d -t hdd -fs none\nboot "%s"\n' \
       "$dir/c.img" $sectors $heads $cylinders "$dir/a.img"
   } >"$dir/boot.conf"
-  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy faketime '2026-12-24 12:00:00' \
+  # faketime runs DOSBox as its child: both go into a process group of their own (setsid), so
+  # that the signals below reach DOSBox and no emulator outlives the test.
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy setsid faketime '2026-12-24 12:00:00' \
     dosbox -conf "$dir/boot.conf" >"$dir/dosbox.log" 2>&1 &
   local pid=$! waited=0
   # A booted DOS never gives control back: AUTOEXEC's last line is the signal that all is written.
@@ -160,9 +162,9 @@ boot() {  # configuration: builds its floppy, boots it, waits for DONE.TXT, ends
     sleep 0.5
     waited=$((waited + 1))
   done
-  kill -TERM $pid 2>/dev/null
-  for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 $pid 2>/dev/null || break; sleep 0.5; done
-  kill -KILL $pid 2>/dev/null
+  kill -TERM -- -$pid 2>/dev/null
+  for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 -- -$pid 2>/dev/null || break; sleep 0.5; done
+  kill -KILL -- -$pid 2>/dev/null
   wait $pid 2>/dev/null
 }
 
