@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDesktopServices>
 #include <QFrame>
 #include <QLabel>
@@ -51,6 +52,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), printer_(QPrinter::
   BuildMenu();
   setTabOrder(EditDir, EditFile);
   setTabOrder(EditFile, MemoMsg);
+  EditDir->installEventFilter(this);
+  EditFile->installEventFilter(this);
   setFixedSize(sizeHint());
   CenterOnScreen(this);
 
@@ -186,7 +189,9 @@ void TMainForm::BuildMenu() {
   WideSearch1 =
       item(commands, "WideSearch1", "&Deep Scan", QKeySequence(Qt::CTRL | Qt::Key_W), &TMainForm::EBWideSearchClick);
   UndoFix1 = item(commands, "UndoFix1", "&Undo Fix", QKeySequence(Qt::CTRL | Qt::Key_Z), &TMainForm::EBUndoFixClick);
-  Stop1 = item(commands, "Stop1", "&Stop", {}, &TMainForm::BtnStopClick);
+  // "&Scan" has the S: Stop takes the t, and Esc while a run is active (it is disabled otherwise,
+  // so Esc is free for the boxes then).
+  Stop1 = item(commands, "Stop1", "S&top", QKeySequence(Qt::Key_Escape), &TMainForm::BtnStopClick);
   QMenu* options = menuBar()->addMenu("&Options");
   SetRange1 = item(options, "SetRange1", "S&et Range...", {}, &TMainForm::SetYear1Click);
   Option1 = item(options, "Option1", "&Configuration...", {}, &TMainForm::Option1Click);
@@ -301,6 +306,29 @@ void TMainForm::Button2Click() {
 void TMainForm::ReWritePatternClick() {
   if (state_.Busy) return;  // Seek belongs to the run
   ReWritePattern(Homepath(), state_.Seek);
+}
+
+bool TMainForm::IsMenuShortcut(const QKeySequence& keys) const {
+  for (const QAction* action : {Printer1, Exit1, SearchFix1, SearchOnly1, WideSearch1, UndoFix1, Stop1, SetRange1,
+                                Option1, WebSite1, Content1, About1})
+    for (const QKeySequence& shortcut : action->shortcuts())
+      if (shortcut.matches(keys) == QKeySequence::ExactMatch) return true;
+  return false;
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  // A box that accepts the override keeps the key for itself; left unaccepted, the key goes to
+  // the menu item, also while the item is disabled (then the key does nothing at all). The boxes'
+  // context menus still offer their own Undo.
+  // A disabled item's key would reach the box as a key press: it is swallowed.
+  if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (IsMenuShortcut(QKeySequence(key->keyCombination()))) {
+      event->ignore();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

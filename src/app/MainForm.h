@@ -109,6 +109,8 @@ class TMainForm : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // The menu's shortcuts win over the target boxes' own keys (Ctrl+Z would undo the box's typing).
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   friend class TMainHost;
@@ -121,6 +123,7 @@ class TMainForm : public QMainWindow {
   // Runs a handler inside Guarded; a close asked for during a run ends the program afterwards.
   void Handle(void (TMainForm::*handler)());
   THelpViewer& Help();
+  bool IsMenuShortcut(const QKeySequence& keys) const;
 
   TMainState state_;
   std::vector<std::string> paneLines_;

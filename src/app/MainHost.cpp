@@ -102,9 +102,9 @@ TModAnswer TMainHost::AskIndirect(std::string_view label) {
   return AskIndirectQuestion(&form_, FromBytes(label));
 }
 
-TMsgButton TMainHost::MessageBox(TQuestionId, TMsgKind kind, std::string_view text, TMsgButtons buttons) {
+TMsgButton TMainHost::MessageBox(TQuestionId id, TMsgKind kind, std::string_view text, TMsgButtons buttons) {
   TReleased released(*this);
-  return ShowMessageBox(&form_, kind, text, buttons);
+  return ShowMessageBox(&form_, kind, text, buttons, DefaultAnswerOf(id));
 }
 
 void TMainHost::UpdateCommands(bool busy) {

@@ -7,10 +7,14 @@
 #include <QVBoxLayout>
 
 #include "app/AppText.h"
+#include "app/BoxWrap.h"
 #include "app/Widgets.h"
 
 namespace tolvane::app {
 namespace {
+
+// The widest line of a box's text, in pixels.
+constexpr int kTextWidth = 420;
 
 struct TButtonText {
   TMsgButton button;
@@ -34,7 +38,7 @@ QStyle::StandardPixmap IconOf(TMsgKind kind) {
 }  // namespace
 
 TMessageBoxForm::TMessageBoxForm(QWidget* parent, const QString& caption, QStyle::StandardPixmap icon,
-                                 const QString& text, TMsgButtons buttons)
+                                 const QString& text, TMsgButtons buttons, std::optional<TMsgButton> defaultButton)
     : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
@@ -44,12 +48,14 @@ TMessageBoxForm::TMessageBoxForm(QWidget* parent, const QString& caption, QStyle
   auto* iconLabel = new QLabel(this);
   iconLabel->setPixmap(style()->standardIcon(icon).pixmap(32, 32));
   iconLabel->setAlignment(Qt::AlignTop);
-  auto* textLabel = new QLabel(text, this);
+  // The lines are broken here, at blanks and backslashes: a label's own wrap would break a path
+  // after its drive colon.
+  setProperty("boxText", text);
+  auto* textLabel = new QLabel(this);
   textLabel->setObjectName("Text");
-  textLabel->setWordWrap(true);
   textLabel->setTextFormat(Qt::PlainText);
   textLabel->setMinimumWidth(240);
-  textLabel->setMaximumWidth(420);
+  textLabel->setText(WrapAtBreaks(text, textLabel->fontMetrics(), kTextWidth).join('\n'));
 
   auto* row = new QHBoxLayout;
   row->addWidget(iconLabel);
@@ -63,10 +69,11 @@ TMessageBoxForm::TMessageBoxForm(QWidget* parent, const QString& caption, QStyle
     auto* push = new QPushButton(QString::fromLatin1(label), this);
     push->setProperty("answer", static_cast<unsigned>(button));
     push->setMinimumWidth(75);
-    if (first) {
+    const bool isDefault = defaultButton && HasButton(buttons, *defaultButton) ? *defaultButton == button : first;
+    first = false;
+    if (isDefault) {
       push->setDefault(true);
       push->setFocus();
-      first = false;
     }
     connect(push, &QPushButton::clicked, this, [this, button] {
       answer_ = button;
@@ -88,8 +95,9 @@ QAbstractButton* TMessageBoxForm::Button(TMsgButton button) const {
   return nullptr;
 }
 
-TMsgButton ShowMessageBox(QWidget* parent, TMsgKind kind, std::string_view text, TMsgButtons buttons) {
-  TMessageBoxForm box(parent, FromBytes(MsgCaption(kind)), IconOf(kind), FromBytes(text), buttons);
+TMsgButton ShowMessageBox(QWidget* parent, TMsgKind kind, std::string_view text, TMsgButtons buttons,
+                          std::optional<TMsgButton> defaultButton) {
+  TMessageBoxForm box(parent, FromBytes(MsgCaption(kind)), IconOf(kind), FromBytes(text), buttons, defaultButton);
   box.adjustSize();
   CenterOnScreen(&box);
   box.exec();

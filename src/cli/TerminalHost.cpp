@@ -205,7 +205,7 @@ void TTerminalHost::FinishStatus() {
 
 // ---- questions -------------------------------------------------------------------------------
 
-int TTerminalHost::Ask(std::string_view question, const std::vector<std::string>& choices) {
+int TTerminalHost::Ask(std::string_view question, const std::vector<std::string>& choices, int defaultChoice) {
   EraseStatus();
   if (!HasTerminal()) {
     std::fprintf(streams_.err, "%.*s\n(no terminal to answer on: taken as a box closed otherwise)\n",
@@ -214,10 +214,12 @@ int TTerminalHost::Ask(std::string_view question, const std::vector<std::string>
     return -1;
   }
   std::string prompt;
-  for (const std::string& choice : choices) {
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    const std::string& choice = choices[i];
     if (!prompt.empty()) prompt += ", ";
     const auto amp = choice.find('&');
     prompt += choice.substr(0, amp) + "[" + choice.substr(amp + 1, 1) + "]" + choice.substr(amp + 2);
+    if (static_cast<int>(i) == defaultChoice) prompt += " (Enter)";
   }
   for (;;) {
     std::fprintf(streams_.ttyOut, "%.*s\n%s? ", static_cast<int>(question.size()), question.data(), prompt.c_str());
@@ -237,7 +239,10 @@ int TTerminalHost::Ask(std::string_view question, const std::vector<std::string>
     std::string_view text(answer);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.remove_suffix(1);
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    if (text.empty()) continue;
+    if (text.empty()) {
+      if (defaultChoice >= 0) return defaultChoice;
+      continue;
+    }
     for (std::size_t i = 0; i < choices.size(); ++i)
       if (SameText(text, Plain(choices[i])) || (text.size() == 1 && UpperChar(text[0]) == KeyOf(choices[i])))
         return static_cast<int>(i);
@@ -297,8 +302,12 @@ TMsgButton TTerminalHost::MessageBox(TQuestionId id, TMsgKind kind, std::string_
     }
   }
   std::vector<std::string> labels;
-  for (const TMsgButton button : offered) labels.emplace_back(ButtonLabel(button));
-  const int chosen = Ask(std::string(MsgCaption(kind)) + ": " + std::string(text), labels);
+  int defaultChoice = -1;
+  for (const TMsgButton button : offered) {
+    if (DefaultAnswerOf(id) == button) defaultChoice = static_cast<int>(labels.size());
+    labels.emplace_back(ButtonLabel(button));
+  }
+  const int chosen = Ask(std::string(MsgCaption(kind)) + ": " + std::string(text), labels, defaultChoice);
   return chosen < 0 ? TMsgButton::Cancel : offered[static_cast<std::size_t>(chosen)];
 }
 

@@ -84,7 +84,8 @@ class TTerminalHost final : public IHost {
   void TellAnswered(std::string_view question, std::string_view answer);
   void EraseStatus();
   // Asks on the terminal until an answer fits; the index of the choice, -1 at the end of input.
-  int Ask(std::string_view question, const std::vector<std::string>& choices);
+  // An empty answer takes the default choice when there is one (>= 0).
+  int Ask(std::string_view question, const std::vector<std::string>& choices, int defaultChoice = -1);
 
   TTerminalStreams streams_;
   bool ownsTty_ = false;

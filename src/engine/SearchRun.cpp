@@ -19,8 +19,11 @@ namespace tolvane {
 
 namespace {
 
+// Enter answers No (DefaultAnswerOf): deleting the log also deletes the undo history, so it takes
+// a deliberate Yes; the question says so.
 constexpr std::string_view kLogQuestion =
-    "If you overwrite log file ,you CAN NOT restore previous repairs. Would you like to continue?";
+    "If you overwrite log file ,you CAN NOT restore previous repairs. Would you like to continue?\n"
+    "Yes deletes the old log; No (the default) keeps it and adds to it; Cancel ends the command.";
 
 void AddSummaryLines(const TRVXSeek& seek) {
   AddMessage("%d File(s) Searched %d instance(s) found in %d File(s)",

@@ -42,6 +42,11 @@ TAnswerKind AnswerKindOf(TQuestionId id) {
   return TAnswerKind::Notice;
 }
 
+std::optional<TMsgButton> DefaultAnswerOf(TQuestionId id) {
+  if (id == TQuestionId::LogQuestion) return TMsgButton::No;
+  return std::nullopt;
+}
+
 IHost& Host() { return currentHost ? *currentHost : silentHost; }
 void SetHost(IHost* host) { currentHost = host; }
 

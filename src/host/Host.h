@@ -2,6 +2,7 @@
 // The seam between the core and whoever shows it: the desktop program, the command line, or a
 // test that scripts the answers. The core never draws or asks by itself; every feedback routine
 // and every question goes through the one IHost installed for the program.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,9 @@ enum class TQuestionId {
 // What kind of answer a question takes: a notice only tells, the others pick a button.
 enum class TAnswerKind { Notice, YesNo, RetryIgnore };
 TAnswerKind AnswerKindOf(TQuestionId id);
+// The button that Enter chooses at a question, when it is not the first one offered: No at the log
+// question, whose Yes deletes the undo history.
+std::optional<TMsgButton> DefaultAnswerOf(TQuestionId id);
 
 class IHost {
  public:

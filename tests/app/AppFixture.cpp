@@ -54,6 +54,8 @@ void TModalScript::Poll() {
 }
 
 QString BoxText(QWidget* box) {
+  // A box that breaks its own lines keeps the text as it was given.
+  if (const QVariant given = box->property("boxText"); given.isValid()) return given.toString();
   for (const char* name : {"Text", "LabelStr", "LabelAsk"})
     if (auto* label = box->findChild<QLabel*>(name)) return label->text();
   return {};

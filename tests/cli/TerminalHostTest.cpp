@@ -120,6 +120,19 @@ TEST_F(TerminalHostTest, TheTerminalIsAskedUntilAnAnswerFits) {
   EXPECT_NE(asked.find("Error: Undo?\n[C]ancel, [R]etry, [I]gnore? "), std::string::npos) << asked;
 }
 
+TEST_F(TerminalHostTest, EnterTakesTheBoxsDefaultButtonAndOnlyThat) {
+  TTerminalHost host(Streams("\n\nr\n"));
+  const TMsgButtons yesNoCancel = TMsgButton::Yes | TMsgButton::No | TMsgButton::Cancel;
+  EXPECT_EQ(host.MessageBox(TQuestionId::LogQuestion, TMsgKind::Warning, "Delete the log?", yesNoCancel),
+            TMsgButton::No);
+  // Without a default an empty answer is asked again.
+  EXPECT_EQ(host.MessageBox(TQuestionId::BackupWarning, TMsgKind::Warning, "Again?",
+                            TMsgButton::Cancel | TMsgButton::Retry | TMsgButton::Ignore),
+            TMsgButton::Retry);
+  const std::string asked = Contents(err);
+  EXPECT_NE(asked.find("Warning: Delete the log?\n[Y]es, [N]o (Enter), [C]ancel? "), std::string::npos) << asked;
+}
+
 TEST_F(TerminalHostTest, PoliciesAnswerWithoutAsking) {
   TTerminalHost host(Streams("y\ny\ny\ny\n"));
   const TMsgButtons yesNoCancel = TMsgButton::Yes | TMsgButton::No | TMsgButton::Cancel;

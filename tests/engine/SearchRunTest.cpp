@@ -166,7 +166,8 @@ TEST_F(SearchRunTest, TheLogQuestionsThreeAnswers) {
     }
     EXPECT_EQ(host.questions,
               Lines{"Warning: If you overwrite log file ,you CAN NOT restore previous repairs. Would you like to "
-                    "continue?"});
+                    "continue?\nYes deletes the old log; No (the default) keeps it and adds to it; Cancel ends the "
+                    "command."});
     EXPECT_EQ(LogText(), c.log);
     EXPECT_EQ(host.results.size(), c.result ? 1u : 0u);
     ExpectIdle();
