@@ -9,6 +9,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
 #include "cli/CliWords.h"
+#include "cli/HelpFormatter.h"
 #include "host/Feedback.h"
 #include "platform/DosFs.h"
 #include "platform/UserFolders.h"
@@ -19,8 +20,17 @@
 namespace tolvane::cli {
 
 const char* const kNoDriverText =
-    "Tolvane 2000 Device Driver was not found in C:\\config.sys. Do you want add it now?\n"
+    "Tolvane 2000 Device Driver was not found in C:\\config.sys.\n"
     "Run \"tolvane set-range\" to add it.";
+
+namespace {
+constexpr const char* kDriverQuestion =
+    "Tolvane 2000 Device Driver was not found in C:\\config.sys. Do you want add it now?";
+constexpr const char* kExitCodes =
+    "Exit codes: 0 done; 1 an error (its text on standard error); 2 cancelled, or questions left unanswered "
+    "for lack of a terminal; 3 the driver line is missing from C:\\Config.sys (the command did not run); 64 a "
+    "wrong command line; 130 stopped by Ctrl-C.";
+}  // namespace
 
 namespace {
 
@@ -29,6 +39,22 @@ constexpr const char* kVersion = "tolvane " TOLVANE_VERSION;
 void PrintError(std::string_view text) {
   std::fflush(stdout);
   std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+// The gate of a command that needs the driver line. On a terminal the program's own question is
+// asked and Yes adds the line (then the notice says to reboot); without one the command that adds
+// it is named. The command does not run either way.
+int DriverLineMissing(TCliContext& context) {
+  TTerminalHost& terminal = context.Terminal();
+  if (!terminal.HasTerminal()) {
+    PrintError(kNoDriverText);
+    return kExitNoDriver;
+  }
+  THostGuard hostGuard(terminal);
+  if (terminal.MessageBox(TQuestionId::DriverQuestion, TMsgKind::Confirm, kDriverQuestion,
+                          TMsgButton::Yes | TMsgButton::No) == TMsgButton::Yes)
+    InstallDriver(context.State(), context.State().StartYear);
+  return TTerminalHost::Interrupted() ? kExitInterrupted : kExitNoDriver;
 }
 
 struct TChosen {
@@ -48,7 +74,9 @@ int RunCli(int argc, const char* const* argv) {
   CLI::App app{"Tolvane 2000: finds and fixes two-digit year code in DOS and Windows programs.\n"
                "Paths are DOS paths (C:\\DEMO\\*.EXE) or host paths (any argument with a \"/\").",
                "tolvane"};
-  app.set_version_flag("--version", kVersion);
+  app.formatter(std::make_shared<THelpFormatter>(kExitCodes));
+  app.set_help_flag("-h,--help", "Print help");
+  app.set_version_flag("--version", kVersion, "Print the version");
   app.fallthrough();  // global options after the command name reach the app
   app.require_subcommand(0, 1);
   std::vector<std::string> driveOptions;
@@ -83,22 +111,26 @@ int RunCli(int argc, const char* const* argv) {
   for (const auto& [command, group] : owners)
     if (command->parsed()) chosen = {group, command};
   if (!chosen.group) {
-    std::fputs(app.help().c_str(), stdout);
-    return kExitOk;
+    // A line without a command is a wrong command line: the help, where a script's log keeps it.
+    std::fputs(app.help().c_str(), stderr);
+    return kExitUsage;
   }
+  for (const std::string& mapping : driveOptions)
+    if (!dos::MapDriveOption(mapping)) {
+      PrintError(dos::LastErrorText() + ".");
+      return kExitUsage;
+    }
 
   TTerminalHost terminal;
+  // Ctrl-C at a question ends the command the way the question's Cancel does; the code says Ctrl-C.
+  const auto orInterrupted = [](int code) { return TTerminalHost::Interrupted() ? kExitInterrupted : code; };
   try {
-    for (const std::string& mapping : driveOptions)
-      if (!dos::MapDriveOption(mapping)) RaiseUserError("%s", {dos::LastErrorText()});
     ResetHomepath();
     TCliContext context(terminal);
     SetDefaults(context.State());
     context.State().DriverFound = FindDriverLine();
-    if (chosen.group->gate == TDriverGate::Required && !context.State().DriverFound) {
-      PrintError(kNoDriverText);
-      return kExitNoDriver;
-    }
+    if (chosen.group->gate == TDriverGate::Required && !context.State().DriverFound)
+      return DriverLineMissing(context);
     THostGuard hostGuard(terminal);
     int code = chosen.group->run(context, *chosen.command);
     terminal.FinishStatus();
@@ -107,10 +139,10 @@ int RunCli(int argc, const char* const* argv) {
   } catch (const EError& e) {
     terminal.FinishStatus();
     PrintError(e.BoxText());
-    return kExitError;
+    return orInterrupted(kExitError);
   } catch (const EAbort&) {
     terminal.FinishStatus();
-    return kExitCancelled;
+    return orInterrupted(kExitCancelled);
   } catch (const std::exception& e) {
     terminal.FinishStatus();
     PrintError(std::string("Internal error: ") + e.what() + ".");

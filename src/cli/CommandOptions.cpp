@@ -38,10 +38,11 @@ void AddAnswerOption(CLI::App& command, const std::string& name, T& answer,
 }  // namespace
 
 void AddRunSettings(CLI::App& command, TRunSettings& settings, const TRunSettingsHelp& help) {
-  command.add_option("target", settings.target, help.target);
+  command.add_option("target", settings.target, kTargetHelp);
   command.add_flag("--all-files", settings.allFiles, "Search every file, not only executables");
   command.add_option("--log", settings.log, "Fix log (default RVXFind.Log in the program folder)")->type_name("PATH");
-  command.add_option("--patterns", settings.patterns, help.patterns)->type_name("PATH");
+  if (!help.patterns.empty())
+    command.add_option("--patterns", settings.patterns, help.patterns)->type_name("PATH");
   if (!help.searchPatterns.empty())
     command.add_option("--search-patterns", settings.searchPatterns, help.searchPatterns)->type_name("PATH");
   command.add_flag("--overwrite-log", settings.overwriteLog,

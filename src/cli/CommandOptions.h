@@ -25,15 +25,19 @@ struct TRunSettings {
   bool json = false;
 };
 
-// The help texts that differ from command to command.
+// The target argument's help, the same for every command that takes one.
+inline constexpr const char* kTargetHelp =
+    "DOS path (C:\\DEMO\\*.EXE) or host path; default: the root of the program's drive (C:\\*.*)";
+
+// The help texts that differ from command to command. A command offers only the pattern file it
+// reads: Scan and Fix --patterns, Deep Scan --search-patterns.
 struct TRunSettingsHelp {
-  std::string target;
-  std::string patterns;
+  std::string patterns;        // empty: the command has no --patterns
   std::string searchPatterns;  // empty: the command has no --search-patterns
   std::string logAnswer;
 };
 
-// Adds target, --all-files, --log, --patterns, --search-patterns, --overwrite-log,
+// Adds target, --all-files, --log, --patterns or --search-patterns, --overwrite-log,
 // --log-answer and --json, in that order, bound to the settings.
 void AddRunSettings(CLI::App& command, TRunSettings& settings, const TRunSettingsHelp& help);
 

@@ -3,6 +3,7 @@
 // box closed otherwise, so no file changes without an explicit yes.
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <optional>
 
 #include "cli/CliCommand.h"
@@ -31,8 +32,7 @@ void Setup(CLI::App& app) {
       "fix", "Find every instance and fix it (asking first), backing each file up before its first change");
   // The run's settings, as scan and deep-scan take them.
   AddRunSettings(*command, settings,
-                 {.target = "DOS path (C:\\DEMO\\*.EXE) or host path; default: the program's drive",
-                  .patterns = "Pattern file (default Pattern.RVX in the program folder)",
+                 {.patterns = "Pattern file (default Pattern.RVX in the program folder)",
                   .searchPatterns = "",
                   .logAnswer = "Answer to the log question: yes (start a new log; earlier fixes can then not be "
                                "undone), no (append) or cancel"});
@@ -70,6 +70,15 @@ int Run(TCliContext& context, const CLI::App&) {
   // With --json the explanation goes into the instance objects instead.
   if (explain && !settings.json) explainGuard.emplace(explainer.emplace(host, terminal));
   RunSearchCommand(context.State(), TSearchCommand::Fix);
+  // A fix that could ask nobody changed nothing; a script must not take that for done.
+  if (const int unanswered = terminal.UnansweredFixQuestions(); unanswered > 0) {
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "%d fix question(s) went unanswered: there is no terminal to ask on. Answer them all with "
+                 "--yes-all (fix every instance) or --no-all (fix none, log all).\n",
+                 unanswered);
+    return kExitCancelled;
+  }
   return kExitOk;
 }
 

@@ -5,8 +5,9 @@
 // tolvane rewrite-patterns: Pattern.Sav -> Pattern.RVX, then Search.Sav -> Search.RVX, in the
 // program's home directory (C:\TOLVANE through the drive table).
 //
-// Neither command needs the driver line: they only read and write pattern files, and the
-// rewrite runs at build time, before any Config.sys exists.
+// The listing only reads: it is the one command that runs without the driver line (its help says
+// so). The rewrite writes the program's pattern files and is gated like every other command (the
+// build runs it on a drive of its own that has the line).
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -28,9 +29,13 @@ constexpr const char* kRewrite = "rewrite-patterns";
 
 std::string patternFile;
 
-void Setup(CLI::App& app) {
-  CLI::App* list = app.add_subcommand(kPatterns, "Load a pattern file and list its records (default: Pattern.RVX)");
+void SetupList(CLI::App& app) {
+  CLI::App* list = app.add_subcommand(
+      kPatterns, "Load a pattern file and list its records (default: Pattern.RVX); runs without the driver line");
   list->add_option("file", patternFile, "DOS path or host path of the pattern file");
+}
+
+void SetupRewrite(CLI::App& app) {
   app.add_subcommand(kRewrite, "Rewrite Pattern.Sav and Search.Sav of the program folder into Pattern.RVX and Search.RVX");
 }
 
@@ -62,11 +67,12 @@ void PrintPatternSet(const TRVXSeek& seek, int matchCount) {
   PrintLine(Format("There are %d kinds of pattern", {matchCount}));
 }
 
-int Run(TCliContext& context, const CLI::App& command) {
-  if (command.get_name() == kRewrite) {
-    ReWritePattern(Homepath(), context.State().Seek);
-    return kExitOk;
-  }
+int RunRewrite(TCliContext& context, const CLI::App&) {
+  ReWritePattern(Homepath(), context.State().Seek);
+  return kExitOk;
+}
+
+int RunList(TCliContext& context, const CLI::App&) {
   const std::string path = patternFile.empty() ? context.State().PatternFile : context.DosPath(patternFile);
   TRVXSeek seek;
   const int matchCount = LoadPatterns(seek, path);
@@ -75,7 +81,8 @@ int Run(TCliContext& context, const CLI::App& command) {
   return kExitOk;
 }
 
-const TCommandRegistrar registrar{Setup, Run, TDriverGate::NotRequired};
+const TCommandRegistrar listRegistrar{SetupList, RunList, TDriverGate::NotRequired};
+const TCommandRegistrar rewriteRegistrar{SetupRewrite, RunRewrite};
 
 }  // namespace
 }  // namespace tolvane::cli

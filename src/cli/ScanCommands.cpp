@@ -23,11 +23,13 @@ int jobs = 0;  // 0: one per core
 bool explain = false;
 const CLI::App* deepScan = nullptr;
 
-void AddOptions(CLI::App& command) {
+// Each command offers the one pattern file it reads.
+void AddOptions(CLI::App& command, bool deep) {
+  const std::string scanPatterns = "Pattern file (default Pattern.RVX in the program folder)";
+  const std::string deepPatterns = "Deep-scan pattern file (default Search.RVX in the program folder)";
   AddRunSettings(command, settings,
-                 {.target = "DOS path (C:\\DEMO\\*.EXE) or host path; default: the root of the program's drive",
-                  .patterns = "Pattern file of Scan (default Pattern.RVX in the program folder)",
-                  .searchPatterns = "Pattern file of Deep Scan (default Search.RVX in the program folder)",
+                 {.patterns = deep ? "" : scanPatterns,
+                  .searchPatterns = deep ? deepPatterns : "",
                   .logAnswer = "Answer to the log question: yes (start a new log), no (append) or cancel"});
   command
       .add_option("--jobs", jobs, "Files scanned at once (default: one per core up to 16, one on two cores or fewer); the output is the same for any number")
@@ -37,9 +39,9 @@ void AddOptions(CLI::App& command) {
 }
 
 void Setup(CLI::App& app) {
-  AddOptions(*app.add_subcommand("scan", "Report every instance in the selected files; change nothing"));
+  AddOptions(*app.add_subcommand("scan", "Report every instance in the selected files; change nothing"), false);
   CLI::App* deep = app.add_subcommand("deep-scan", "Scan with the wider deep-scan pattern file; change nothing");
-  AddOptions(*deep);
+  AddOptions(*deep, true);
   deepScan = deep;
 }
 

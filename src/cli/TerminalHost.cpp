@@ -257,6 +257,9 @@ TFixAnswer TTerminalHost::AskFix(std::string_view question) {
   }
   static const TFixAnswer answers[] = {TFixAnswer::Yes, TFixAnswer::No, TFixAnswer::YesAll, TFixAnswer::NoAll};
   const int chosen = Ask(question, {"&Yes", "&No", "Yes &all", "N&o All"});
+  if (chosen < 0 && !HasTerminal()) ++unansweredFix_;
+  // Ctrl-C at the question stops the run there, not only at the next block.
+  if (Interrupted() && !StopFlag.load()) UserStop();
   return chosen < 0 ? TFixAnswer::Closed : answers[chosen];
 }
 

@@ -71,6 +71,8 @@ class TTerminalHost final : public IHost {
   // Clears the progress line (end of a run, before an error text).
   void FinishStatus();
   bool HasTerminal() const { return streams_.ttyIn != nullptr; }
+  // Fix questions that took the closed answer because there was no terminal to ask on.
+  int UnansweredFixQuestions() const { return unansweredFix_; }
 
   // SIGINT, SIGTERM, SIGHUP and a closed output -> stop request. Installed once by the program.
   static void InstallInterruptHandler();
@@ -93,6 +95,7 @@ class TTerminalHost final : public IHost {
   int gauge_ = 0;
   bool statusShown_ = false;
   std::size_t shownLength_ = 0;
+  int unansweredFix_ = 0;
   std::chrono::steady_clock::time_point lastDraw_{};
 };
 

@@ -23,7 +23,7 @@ bool json = false;
 void Setup(CLI::App& app) {
   CLI::App* command = app.add_subcommand(
       "undo", "Write the old bytes back wherever a file still holds what a Fix wrote (from the fix log)");
-  command->add_option("target", target, "DOS path (C:\\DEMO\\*.EXE) or host path; default: the program's drive");
+  command->add_option("target", target, kTargetHelp);
   command->add_option("--log", log, "Fix log to read (default RVXFind.Log in the program folder)")->type_name("PATH");
   AddOnErrorOption(*command, onError,
                    "Answer for a file that cannot be restored: cancel, retry (up to 3 times) or ignore (skip "

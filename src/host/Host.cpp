@@ -33,7 +33,8 @@ std::string_view MsgCaption(TMsgKind kind) {
 
 TAnswerKind AnswerKindOf(TQuestionId id) {
   switch (id) {
-    case TQuestionId::LogQuestion: return TAnswerKind::YesNo;
+    case TQuestionId::LogQuestion:
+    case TQuestionId::DriverQuestion: return TAnswerKind::YesNo;
     case TQuestionId::BackupWarning:
     case TQuestionId::RestoreWarning: return TAnswerKind::RetryIgnore;
     case TQuestionId::CopyFileNotice:

@@ -41,6 +41,7 @@ enum class TQuestionId {
   RestoreWarning,  // Undo cannot change a file: Cancel / Retry / Ignore
   CopyFileNotice,  // run COPYFILE.BAT, also shown as a pane line: OK
   DriverNotice,    // the driver line was added, reboot: OK
+  DriverQuestion,  // the driver line is missing: add it now? Yes / No (the front ends ask it)
 };
 
 // What kind of answer a question takes: a notice only tells, the others pick a button.

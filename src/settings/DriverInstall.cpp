@@ -68,6 +68,15 @@ std::vector<std::string> LoadConfigLines() { return SplitConfigLines(LoadConfigB
 
 bool MentionsDriver(std::string_view line) { return UpperCase(line).find(kDriverFile) != std::string::npos; }
 
+// The lines that DOS reads: its text ends at a Ctrl-Z, and what stands after it is no line.
+std::size_t ReadLineCount(const std::vector<std::string>& lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find('\x1A') != std::string::npos) return i + 1;
+  return lines.size();
+}
+
+std::string_view BeforeCtrlZ(std::string_view line) { return line.substr(0, line.find('\x1A')); }
+
 // A name beside C:\Config.sys that is free.
 std::string FreeSideName() {
   for (int n = 0;; ++n) {
@@ -140,8 +149,9 @@ void WriteConfigLines(const std::vector<std::string>& lines) {
 }  // namespace
 
 bool FindDriverLine() {
-  for (const std::string& line : LoadConfigLines())
-    if (MentionsDriver(line)) return true;
+  const std::vector<std::string> lines = LoadConfigLines();
+  for (std::size_t i = 0; i < ReadLineCount(lines); ++i)
+    if (MentionsDriver(BeforeCtrlZ(lines[i]))) return true;
   return false;
 }
 
@@ -153,12 +163,15 @@ bool InstallDriver(const TMainState& state, int year) {
   std::vector<std::string> lines = LoadConfigLines();
   if (year <= 0) year = kDefaultStartYear;
   const std::string driverLine = DriverLine(year);
+  // Only lines before a Ctrl-Z count (the bytes after it are kept as they are): a driver line
+  // there is no line, and the new one goes first.
   bool replaced = false;
-  for (std::string& line : lines) {
-    if (MentionsDriver(line)) {
-      line = driverLine;
-      replaced = true;
-    }
+  for (std::size_t i = 0; i < ReadLineCount(lines); ++i) {
+    std::string& line = lines[i];
+    const std::string_view text = BeforeCtrlZ(line);
+    if (!MentionsDriver(text)) continue;
+    line = driverLine + line.substr(text.size());
+    replaced = true;
   }
   if (!replaced) lines.insert(lines.begin(), driverLine);
   WriteConfigLines(lines);

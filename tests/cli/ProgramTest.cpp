@@ -28,9 +28,13 @@ std::string HomeThroughZ() {
 TEST(ProgramTest, HelpAndVersion) {
   const auto help = RunProgram(kProgram, {"--help"});
   EXPECT_EQ(help.code, 0);
-  EXPECT_NE(help.out.find("--drive X=DIR"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("--drive <X=DIR>"), std::string::npos) << help.out;
   EXPECT_NE(help.out.find("set-range"), std::string::npos);
-  EXPECT_EQ(RunProgram(kProgram, {}).out, help.out);
+  // No command is a wrong line: the same help, on standard error.
+  const auto none = RunProgram(kProgram, {});
+  EXPECT_EQ(none.code, 64);
+  EXPECT_EQ(none.err, help.out);
+  EXPECT_EQ(none.out, "");
   const auto version = RunProgram(kProgram, {"--version"});
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.out, "tolvane 0.1.0\n");
@@ -96,7 +100,7 @@ TEST(ProgramTest, ABadDriveMappingIsAnError) {
   };
   for (const auto& c : cases) {
     const auto run = RunProgram(kProgram, {"--drive", c.mapping, "set-range"});
-    EXPECT_EQ(run.code, 1) << c.mapping;
+    EXPECT_EQ(run.code, 64) << c.mapping;  // a wrong command line
     EXPECT_EQ(run.err, c.err);
   }
 }

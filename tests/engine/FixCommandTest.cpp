@@ -115,11 +115,13 @@ TEST_F(FixCommandTest, NothingChangesWithoutAnExplicitYes) {
     std::vector<std::string> args;
     bool fixed;
     bool backup;
+    int code;
   } cases[] = {
-      {{"fix", "C:\\APPS"}, false, false},  // no terminal: the question is closed, which is No
-      {{"fix", "C:\\APPS", "--no-all"}, false, false},
-      {{"fix", "C:\\APPS", "--yes-all", "--no-backup"}, true, false},
-      {{"fix", "--yes-all", "C:\\APPS"}, true, true},
+      // No terminal: the question is closed, which is No, and the code says it went unanswered.
+      {{"fix", "C:\\APPS"}, false, false, 2},
+      {{"fix", "C:\\APPS", "--no-all"}, false, false, 0},
+      {{"fix", "C:\\APPS", "--yes-all", "--no-backup"}, true, false, 0},
+      {{"fix", "--yes-all", "C:\\APPS"}, true, true, 0},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.args.size() > 2 ? c.args[2] : "no answer");
@@ -127,7 +129,7 @@ TEST_F(FixCommandTest, NothingChangesWithoutAnExplicitYes) {
     fs::remove(HostPath("TOLVANE/RVXFind.Log"));
     const std::string a = Program("APPS/A.EXE", 500, {100, 300});
     const TRun run = Tolvane(c.args);
-    ASSERT_EQ(run.code, 0) << run.err;
+    ASSERT_EQ(run.code, c.code) << run.err;
     EXPECT_EQ(Read("APPS/A.EXE") != a, c.fixed);
     EXPECT_EQ(Exists("APPS/A._20"), c.backup);
     const std::string log = Read("TOLVANE/RVXFind.Log");

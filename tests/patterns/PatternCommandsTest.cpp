@@ -27,7 +27,7 @@ class PatternCommandsTest : public ::testing::Test {
     return tolvane.Run(args);
   }
 
-  TProgramDrive tolvane{false};
+  TProgramDrive tolvane{};  // the listing runs without the driver line, the rewrite with it
   const TTempDir& drive = tolvane.Drive();
   TTempDir scratch;
 };

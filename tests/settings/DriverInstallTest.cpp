@@ -51,6 +51,11 @@ TEST_F(DriverInstallTest, TheLineIsAddedFirstOrReplacesEveryMention) {
       {"negative year", "FILES=30", -5, "DEVICE=C:\\TOLVANE\\TOLVN.SYS 1950\r\nFILES=30\r\n"},
       {"other line ends and long lines are kept", "A\nB\r" + std::string(300, 'L') + "\r\n\r\n\x1a", 1950,
        "DEVICE=C:\\TOLVANE\\TOLVN.SYS 1950\r\nA\r\nB\r\n" + std::string(300, 'L') + "\r\n\r\n\x1a\r\n"},
+      // DOS reads up to the Ctrl-Z: a mention after it is no line and stays as it is.
+      {"a mention after a Ctrl-Z", "FILES=30\r\n\x1a\r\nDEVICE=C:\\OLD\\TOLVN.SYS 1900\r\n", 1970,
+       "DEVICE=C:\\TOLVANE\\TOLVN.SYS 1970\r\nFILES=30\r\n\x1a\r\nDEVICE=C:\\OLD\\TOLVN.SYS 1900\r\n"},
+      {"a mention before a Ctrl-Z on its line", "DEVICE=C:\\OLD\\TOLVN.SYS 1900\x1a" "DEVICE=X", 1970,
+       "DEVICE=C:\\TOLVANE\\TOLVN.SYS 1970\x1a" "DEVICE=X\r\n"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(drive.path() / "Config.sys");
@@ -73,6 +78,9 @@ TEST_F(DriverInstallTest, FindDriverLineLooksForTheFileNameInCapitals) {
       {"DEVICE=C:\\TOLVANE\\TOLVN.SYS 1950", true},
       {"DEVICE=C:\\TOLVANE\\TOLVN.SY", false},
       {"", false},
+      {"FILES=30\r\n\x1a\r\nDEVICE=C:\\TOLVANE\\TOLVN.SYS 1950\r\n", false},  // the text ended at the Ctrl-Z
+      {"FILES=30\x1a" "DEVICE=C:\\TOLVANE\\TOLVN.SYS 1950\r\n", false},
+      {"DEVICE=C:\\TOLVANE\\TOLVN.SYS 1950\x1a\r\n", true},
   };
   for (const auto& c : cases) {
     drive.Write("config.SYS", c.contents);

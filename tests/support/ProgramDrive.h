@@ -22,6 +22,7 @@ class TProgramDrive {
   TProgramDrive& operator=(const TProgramDrive&) = delete;
 
   const TTempDir& Drive() const { return drive_; }
+  const std::string& Program() const { return program_; }
 
   TProgramRun Run(const std::vector<std::string>& args);
 
