@@ -45,7 +45,9 @@ void WrapLine(const QString& line, const QFontMetrics& metrics, int width, QStri
   QString current;
   for (const QString& piece : Pieces(line)) {
     const QString joined = current + piece;
-    if (current.isEmpty() || metrics.horizontalAdvance(TrimmedEnd(joined)) <= width) {
+    // A piece wider than a whole line starts right here and is broken between characters.
+    const bool overWide = metrics.horizontalAdvance(TrimmedEnd(piece)) > width;
+    if (current.isEmpty() || overWide || metrics.horizontalAdvance(TrimmedEnd(joined)) <= width) {
       current = joined;
     } else {
       lines << TrimmedEnd(current);

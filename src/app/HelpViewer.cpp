@@ -1,6 +1,8 @@
 #include "app/HelpViewer.h"
 
 #include <QFile>
+#include <QScreen>
+#include <algorithm>
 #include <QFileInfo>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -16,6 +18,22 @@ QString HomeFileHostPath(const char* fileName) {
   return host ? FromBytes(*host) : QString();
 }
 
+QRect HelpPlacement(const QRect& mainFrame, const QRect& screen, const QSize& wanted) {
+  const int height = std::min(wanted.height(), screen.height());
+  const int top = std::clamp(mainFrame.top(), screen.top(), screen.bottom() + 1 - height);
+  const int roomRight = screen.right() - mainFrame.right();
+  const int roomLeft = mainFrame.left() - screen.left();
+  const int room = std::max(roomRight, roomLeft);
+  if (room >= kHelpMinWidth) {
+    const int width = std::min(wanted.width(), room);
+    const int left = roomRight >= roomLeft ? mainFrame.right() + 1 : mainFrame.left() - width;
+    return {left, top, width, height};
+  }
+  const int width = std::min(wanted.width(), screen.width());
+  const int left = roomRight >= roomLeft ? screen.right() + 1 - width : screen.left();
+  return {left, top, width, height};
+}
+
 THelpViewer::THelpViewer(QWidget* parent) : QDialog(parent) {
   setObjectName("THelpViewer");
   setWindowFlags(Qt::Window);
@@ -23,6 +41,10 @@ THelpViewer::THelpViewer(QWidget* parent) : QDialog(parent) {
   resize(640, 520);
   Browser = new QTextBrowser(this);
   Browser->setOpenExternalLinks(true);
+  // The text is wrapped to the window's width; examples keep their lines but wrap when wider.
+  Browser->setLineWrapMode(QTextEdit::WidgetWidth);
+  Browser->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Browser->document()->setDefaultStyleSheet("pre { white-space: pre-wrap; }");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(Browser);
@@ -40,6 +62,14 @@ void THelpViewer::ShowHomeFile(const char* fileName) {
     Browser->setPlainText(QString("Cannot find the %1 file.").arg(fileName));
   }
   Browser->moveCursor(QTextCursor::Start);
+  if (!isVisible()) {
+    if (QWidget* main = parentWidget(); main && main->isVisible()) {
+      const QScreen* screen = main->screen();
+      const QRect place = HelpPlacement(main->frameGeometry(), screen->availableGeometry(), QSize(640, 520));
+      resize(place.size());
+      move(place.topLeft());
+    }
+  }
   show();
   raise();
   activateWindow();

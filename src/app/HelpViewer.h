@@ -21,6 +21,12 @@ class THelpViewer : public QDialog {
   QTextBrowser* Browser;
 };
 
+// Where the help window goes: beside the main window (right, else left) so that the run's progress
+// and Stop stay in view, as wide as the room there allows (not narrower than kHelpMinWidth); with
+// no such room, at the screen's edge that leaves most of the main window uncovered.
+inline constexpr int kHelpMinWidth = 360;
+QRect HelpPlacement(const QRect& mainFrame, const QRect& screen, const QSize& wanted);
+
 // The host path of a file in the home directory ("" when no drive reaches it).
 QString HomeFileHostPath(const char* fileName);
 

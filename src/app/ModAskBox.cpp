@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "app/BoxWrap.h"
 #include "app/Widgets.h"
 
 namespace tolvane::app {
@@ -22,9 +23,20 @@ TModAskBox::TModAskBox(QWidget* parent, const QString& label) : QDialog(parent) 
 
   auto* bevel = Place(new QFrame(this), 11, 7, 342, 191);
   bevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  LabelAsk = Place(new QLabel(label, this), 17, 15, 304, 13);
+  LabelAsk = Place(new QLabel(this), 17, 15, 304, 13);
   LabelAsk->setObjectName("LabelAsk");
   LabelAsk->setTextFormat(Qt::PlainText);
+  // One line: a long path loses its middle, never its file name, and stands whole in the tooltip.
+  setProperty("boxText", label);
+  const auto open = label.indexOf('"'), close = label.lastIndexOf('"');
+  const QString path = open >= 0 && close > open ? label.mid(open + 1, close - open - 1) : QString();
+  const QFontMetrics metrics = LabelAsk->fontMetrics();
+  const int frame = metrics.horizontalAdvance(label) - metrics.horizontalAdvance(path);
+  const QString shown = path.isEmpty() ? label
+                                       : label.left(open + 1) + ElideMiddleOfPath(path, metrics, 304 - frame) +
+                                             label.mid(close);
+  LabelAsk->setText(shown);
+  if (shown != label) LabelAsk->setToolTip(path);
   Memo1 = Place(new QPlainTextEdit(this), 15, 33, 333, 160);
   Memo1->setObjectName("Memo1");
   Memo1->setReadOnly(true);

@@ -15,6 +15,9 @@
 namespace tolvane::app {
 namespace {
 
+// How much taller the dialog and its frame are while the pattern-file fields are shown.
+constexpr int kPatternRows = 56;
+
 QToolButton* DotsButton(QWidget* parent, int left, int top, int width, int height) {
   auto* button = Place(new QToolButton(parent), left, top, width, height);
   button->setText("...");
@@ -31,9 +34,9 @@ TOptionForm::TOptionForm(QWidget* parent) : QDialog(parent) {
 
   auto* label1 = Place(new QLabel("Options", this), 32, 16, 50, 16);
   label1->setFont(SansPoints(9, true));
-  auto* bevel = Place(new QFrame(this), 8, 24, 337, 137);
-  bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  bevel->lower();
+  Bevel1 = Place(new QFrame(this), 8, 24, 337, 137);
+  Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  Bevel1->lower();
 
   CheckOnlyExecIf = Place(new QCheckBox("&Only Search Executable Files", this), 95, 41, 175, 17);
   CheckBackUpIf = Place(new QCheckBox("Backup Modified Files", this), 95, 68, 131, 17);
@@ -50,7 +53,10 @@ TOptionForm::TOptionForm(QWidget* parent) : QDialog(parent) {
   OKBtn = Place(new QPushButton("OK", this), 151, 164, 75, 25);
   CancelBtn = Place(new QPushButton("Cancel", this), 247, 164, 75, 25);
   OKBtn->setDefault(true);
-  for (QLabel* label : {LabelEditPattern, LabelEditSearch}) label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  for (QLabel* label : {LabelEditPattern, LabelEditSearch}) {
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setWordWrap(true);
+  }
   for (QWidget* hidden : {static_cast<QWidget*>(LabelEditPattern), static_cast<QWidget*>(EditPattern),
                           static_cast<QWidget*>(SpeedButton2), static_cast<QWidget*>(LabelEditSearch),
                           static_cast<QWidget*>(EditSearch), static_cast<QWidget*>(SpeedButton1)})
@@ -99,6 +105,22 @@ void TOptionForm::Label6DblClick() {
                          static_cast<QWidget*>(LabelEditPattern), static_cast<QWidget*>(EditSearch),
                          static_cast<QWidget*>(SpeedButton1), static_cast<QWidget*>(LabelEditSearch)})
     field->setVisible(show);
+  // As designed the two fields lie partly outside the frame and the dialog (their labels left of
+  // it, the search field over the buttons): shown, the dialog grows to hold them, the labels move
+  // in and the buttons below them; hidden, everything is where it was designed.
+  const int grow = show ? kPatternRows : 0;
+  setFixedSize(355, 200 + grow);
+  Bevel1->setGeometry(8, 24, 337, 137 + grow);
+  OKBtn->move(151, 164 + grow);
+  CancelBtn->move(247, 164 + grow);
+  // Two lines each where the designed labels had one that began outside the dialog.
+  if (show) {
+    LabelEditPattern->setGeometry(8, 139, 84, 28);
+    LabelEditSearch->setGeometry(8, 179, 84, 28);
+  } else {
+    LabelEditPattern->setGeometry(-9, 146, 97, 13);
+    LabelEditSearch->setGeometry(-7, 186, 93, 13);
+  }
 }
 
 void TOptionForm::SpeedButton3Click() {

@@ -7,6 +7,7 @@
 #include "settings/MainState.h"
 
 class QCheckBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -40,6 +41,7 @@ class TOptionForm : public QDialog {
   QToolButton* SpeedButton1;
   QPushButton* OKBtn;
   QPushButton* CancelBtn;
+  QFrame* Bevel1;
   // Answers the three file pickers' dialogs; a test hands in its own.
   TChooseInDialog ChooseInDialog = ChooseByExec;
 

@@ -1,5 +1,5 @@
 #pragma once
-// The printed result: the title line, the rule, the pane's lines unchanged, the rule.
+// The printed result: the title line, the rule, the pane's lines, the rule.
 #include <string>
 #include <vector>
 
@@ -9,12 +9,17 @@ namespace tolvane::app {
 
 inline constexpr const char* kReportTitle = "      Tolvane 2000 Scan result     ";
 inline constexpr const char* kReportRule = "======================================";
+// The least margin of the printed page on every side: the printer's own margins when wider.
+inline constexpr double kMinPrintMarginMm = 15.0;
 
 std::vector<std::string> ReportLines(const std::vector<std::string>& paneLines);
 
-// Prints the lines one printed line each, top to bottom, page after page; a line wider than the
-// page is neither wrapped nor cut by the report. Raises EInOutError when the device cannot be
-// painted on.
+// Widens the device's page margins to at least kMinPrintMarginMm.
+void KeepPrintMargins(QPagedPaintDevice& device);
+
+// Prints the lines top to bottom, page after page, inside the page margins. A line wider than the
+// page is wrapped at its blanks and backslashes (a long path at its folders) and goes on two
+// characters in. Raises EInOutError when the device cannot be painted on.
 void PrintLines(QPagedPaintDevice& device, const std::vector<std::string>& lines);
 
 }  // namespace tolvane::app

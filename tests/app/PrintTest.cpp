@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,13 +108,56 @@ class TPrintTest : public QObject {
     QVERIFY(QFile::exists(pdf));
     QStringList expected = Simplified(ReportLines(form.PaneLines()));
     QStringList printed = PdfLines(pdf);
-    // A line wider than the page is neither wrapped nor cut by the report: the page clips it.
+    // A line wider than the page goes on in the lines below it, nothing cut.
     if (paneLines > 1) {
       QVERIFY(printed.value(3).startsWith("1 C:\\DEMO\\CLOCK.EXE,WWWW"));
-      QVERIFY(printed.value(3).size() < expected.value(3).size());
+      QString joined = printed.value(3);
+      while (printed.size() > 4 && QString(printed[4]).remove('W').isEmpty()) joined += printed.takeAt(4);
+      QCOMPARE(joined, expected.value(3));
       printed[3] = expected[3];
     }
     QCOMPARE(printed, expected);
+  }
+
+  void MarginsHoldAndLongLinesWrap() {
+    // Every word of the page lies at least 15 mm inside its edges, whatever margins the printer
+    // had; a long path is broken after one of its backslashes.
+    const std::vector<std::string> pane{"  1 C:\\" + std::string(40, 'A') + "\\" + std::string(40, 'B') + "\\" +
+                                            std::string(40, 'C') + "\\CLOCK.EXE,968",
+                                        std::string(400, 'W')};
+    for (const double printerMargin : {3.5, 20.0}) {
+      QTemporaryDir folder;
+      const QString pdf = folder.filePath("report.pdf");
+      QPrinter printer(QPrinter::HighResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(pdf);
+      printer.setPageMargins(QMarginsF(printerMargin, printerMargin, printerMargin, printerMargin),
+                             QPageLayout::Millimeter);
+      PrintLines(printer, ReportLines(pane));
+      QProcess process;
+      process.start(TOLVANE_PDFTOTEXT, {"-bbox", pdf, "-"});
+      QVERIFY(process.waitForFinished(30000));
+      const QString boxes = QString::fromUtf8(process.readAllStandardOutput());
+      const QRegularExpression page(R"re(<page width="([\d.]+)" height="([\d.]+)")re");
+      const auto size = page.match(boxes);
+      QVERIFY(size.hasMatch());
+      const double width = size.captured(1).toDouble(), height = size.captured(2).toDouble();
+      const double margin = std::max(15.0, printerMargin) / 25.4 * 72 - 0.5;  // points, a little slack
+      const QRegularExpression word(
+          R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+      QString text;
+      int words = 0;
+      for (auto it = word.globalMatch(boxes); it.hasNext(); ++words) {
+        const auto w = it.next();
+        QVERIFY2(w.captured(1).toDouble() >= margin && w.captured(3).toDouble() <= width - margin, qPrintable(w.captured(5)));
+        QVERIFY2(w.captured(2).toDouble() >= margin && w.captured(4).toDouble() <= height - margin, qPrintable(w.captured(5)));
+        text += w.captured(5);
+      }
+      QVERIFY(words > 4);  // the long lines took more than one printed line each
+      QCOMPARE(text.count('W'), 400);
+      QVERIFY(text.contains("CLOCK.EXE,968"));
+      QVERIFY(text.contains(QString(40, 'C')));
+    }
   }
 
   void CancelPrintsNothing() {
