@@ -1,9 +1,11 @@
 #include "cli/TerminalHost.h"
 
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 
@@ -32,6 +34,8 @@ TTerminalStreams DefaultStreams() {
   if (isatty(STDIN_FILENO) || isatty(STDERR_FILENO)) {
     // One stream per direction: a stream that both reads and writes needs a seek in between.
     std::FILE* in = std::fopen("/dev/tty", "r");
+    // Unbuffered, so that a line is either in the terminal (poll sees it) or read.
+    if (in) std::setvbuf(in, nullptr, _IONBF, 0);
     std::FILE* out = in ? std::fopen("/dev/tty", "w") : nullptr;
     if (in && out) {
       streams.ttyIn = in;
@@ -40,6 +44,7 @@ TTerminalStreams DefaultStreams() {
       std::fclose(in);
     }
     if (!streams.ttyIn && isatty(STDIN_FILENO)) {
+      std::setvbuf(stdin, nullptr, _IONBF, 0);
       streams.ttyIn = stdin;
       streams.ttyOut = stderr;
     }
@@ -225,11 +230,19 @@ int TTerminalHost::Ask(std::string_view question, const std::vector<std::string>
     std::fprintf(streams_.ttyOut, "%.*s\n%s? ", static_cast<int>(question.size()), question.data(), prompt.c_str());
     std::fflush(streams_.ttyOut);
     char answer[256];
-    const bool interrupted = Interrupted();
     bool got = false;
     {
+      // A signal that comes between the last look at the flag and the read would leave the read
+      // waiting for a line: the wait looks at the flag again every 100 ms until a line is there.
       TInterruptibleWait wait;
-      got = !interrupted && std::fgets(answer, sizeof answer, streams_.ttyIn) != nullptr;
+      const int fd = fileno(streams_.ttyIn);
+      while (!Interrupted()) {
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = fd < 0 ? 1 : poll(&ready, 1, 100);
+        if (polled == 0 || (polled < 0 && errno == EINTR)) continue;
+        got = polled > 0 && !Interrupted() && std::fgets(answer, sizeof answer, streams_.ttyIn) != nullptr;
+        break;
+      }
     }
     if (!got) {
       std::clearerr(streams_.ttyIn);
