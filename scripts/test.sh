@@ -3,7 +3,9 @@
 # once more under AddressSanitizer and UBSan. When a stage fails, the last line names it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
+# TOLVANE_JOBS caps build and test parallelism (for a machine shared with other builds).
+jobs=${TOLVANE_JOBS:-$(nproc)}
+export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
 stage=""
 trap 'status=$?; [ $status -eq 0 ] || echo "scripts/test.sh: FAILED at stage: $stage (exit $status)" >&2' EXIT
 
