@@ -10,8 +10,10 @@
 #include "cli/CliContext.h"
 #include "cli/CliWords.h"
 #include "cli/HelpFormatter.h"
+#include "cli/SkippedReport.h"
 #include "host/Feedback.h"
 #include "platform/DosFs.h"
+#include "platform/SkippedEntries.h"
 #include "platform/UserFolders.h"
 #include "settings/DriverInstall.h"
 #include "settings/MainState.h"
@@ -85,6 +87,9 @@ int RunCli(int argc, const char* const* argv) {
       ->expected(1)
       ->allow_extra_args(false)  // "--drive C=D set-range": one value per --drive
       ->take_all();
+  bool verbose = false;
+  app.add_flag("--verbose", verbose, "List each entry the walk left out (links, special files, long paths, names DOS "
+                                     "cannot name) instead of counting them");
 
   // Each group's setup adds its subcommands; what it added belongs to its run callback.
   std::vector<std::pair<const CLI::App*, const TCommandGroup*>> owners;
@@ -124,6 +129,13 @@ int RunCli(int argc, const char* const* argv) {
   TTerminalHost terminal;
   // Ctrl-C at a question ends the command the way the question's Cancel does; the code says Ctrl-C.
   const auto orInterrupted = [](int code) { return TTerminalHost::Interrupted() ? kExitInterrupted : code; };
+  // Whatever way the command ends, what its walks left out is told last.
+  const dos::TSkipCount skipped;
+  struct TSkippedAtEnd {
+    const dos::TSkipCount& skipped;
+    bool verbose;
+    ~TSkippedAtEnd() { ReportSkipped(skipped, verbose, stderr); }
+  } const skippedAtEnd{skipped, verbose};
   try {
     ResetHomepath();
     TCliContext context(terminal);

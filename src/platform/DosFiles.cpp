@@ -8,6 +8,8 @@
 #include <cerrno>
 
 #include "platform/DosInternal.h"
+#include "platform/SkippedEntries.h"
+#include "text/Text.h"
 
 namespace tolvane::dos {
 
@@ -161,6 +163,24 @@ std::optional<std::string> ExistingDirectory(std::string_view path) {
   return host;
 }
 
+// Reports an entry the listing leaves out where the walk would have used it: one that is (or
+// links to) a directory in a listing of directories, anything else in a listing of files. Only
+// the few left-out entries pay for the look at a link's target.
+struct TLeftOut {
+  int dirFd;
+  const std::string& hostDir;
+  bool directories;
+  bool directoriesOnly;
+
+  void Note(const char* name, TSkipReason reason) const {
+    if (!CountingSkipped()) return;
+    struct stat st;
+    const bool directory = fstatat(dirFd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    if (directory ? !directories : directoriesOnly) return;
+    NoteSkipped(reason, hostDir + (hostDir.ends_with('/') ? "" : "/") + name);
+  }
+};
+
 // The listing behind FindFiles and FindDirectories. The entry type the directory reports spares
 // the status call of every entry that cannot be listed (links, special files, directories when
 // none are asked for, files when only directories are); an unknown type is always looked at.
@@ -183,19 +203,38 @@ std::vector<TFileEntry> ListEntries(std::string_view dirAndMask, std::uint8_t at
     return found;
   }
   const bool directories = (attrs & faDirectory) != 0;
+  const TLeftOut leftOut{dirfd(dir), *host, directories, directoriesOnly};
+  // The DOS path of an entry is the directory, a backslash unless it is a root, and the name.
+  const std::size_t pathBase = directory.size() + (directory.size() == 3 ? 0 : 1);
   while (const dirent* item = readdir(dir)) {
     const std::string_view name = item->d_name;
-    if (name == "." || name == ".." || !detail::IsDosName(name) || !MatchesMask(mask, name)) continue;
+    if (name == "." || name == ".." || !MatchesMask(mask, name)) continue;
     if (name.front() == '.' && (attrs & faHidden) == 0) continue;
+    if (!detail::IsDosName(name)) {
+      leftOut.Note(item->d_name, TSkipReason::DosName);
+      continue;
+    }
     const unsigned char type = item->d_type;
     if (type != DT_UNKNOWN) {
       const bool listable = type == DT_DIR ? directories : type == DT_REG && !directoriesOnly;
-      if (!listable) continue;
+      if (!listable) {
+        if (type != DT_DIR && type != DT_REG)
+          leftOut.Note(item->d_name, type == DT_LNK ? TSkipReason::Link : TSkipReason::Special);
+        continue;
+      }
     }
     struct stat st;
-    if (fstatat(dirfd(dir), item->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !detail::IsVisibleType(st.st_mode))
+    if (fstatat(dirfd(dir), item->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!detail::IsVisibleType(st.st_mode)) {
+      leftOut.Note(item->d_name, S_ISLNK(st.st_mode) ? TSkipReason::Link : TSkipReason::Special);
       continue;
+    }
     if (S_ISDIR(st.st_mode) ? !directories : directoriesOnly) continue;
+    // Listed, it could be neither opened nor entered: a DOS path is refused beyond 255 characters.
+    if (pathBase + name.size() > kShortMax) {
+      leftOut.Note(item->d_name, TSkipReason::LongPath);
+      continue;
+    }
     found.push_back(detail::EntryOf(std::string(name), st));
   }
   closedir(dir);

@@ -114,9 +114,10 @@ std::optional<TFileEntry> FileEntry(std::string_view path);
 // The entries of a directory matching a DOS wildcard mask ("*.*" matches every name; "?" one
 // character; compared in capitals), in name order. Directories are listed only when attrs holds
 // faDirectory; "." and ".." never; hidden entries only when attrs holds faHidden. Symbolic links,
-// special files, and names a DOS path cannot carry are never listed. The last component of the
-// path is the mask ("C:\DEMO\*.*"). An empty list with LastErrorCode() 0 means nothing matched;
-// otherwise the directory could not be read.
+// special files, names a DOS path cannot carry and entries whose DOS path would be longer than
+// 255 characters are never listed (a TSkipCount of SkippedEntries.h counts them). The last
+// component of the path is the mask ("C:\DEMO\*.*"). An empty list with LastErrorCode() 0 means
+// nothing matched; otherwise the directory could not be read.
 std::vector<TFileEntry> FindFiles(std::string_view dirAndMask, std::uint8_t attrs);
 // The visible directories in a directory (the path, with or without its closing backslash), in
 // name order, hidden ones left out: what FindFiles(directory\*.*, faDirectory) lists, without

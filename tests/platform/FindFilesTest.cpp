@@ -1,7 +1,10 @@
 // The directory search: masks, attributes, name order, and what is never listed.
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "DosFixture.h"
+#include "platform/SkippedEntries.h"
 
 namespace tolvane::test {
 namespace {
@@ -111,6 +114,53 @@ TEST_F(FindFilesTest, DirectoriesAloneAreTheVisibleDirectoriesOfTheFullListing) 
   EXPECT_NE(dos::LastErrorCode(), 0);
   EXPECT_TRUE(directories("C:\\D\\LINKDIR").empty());
   EXPECT_NE(dos::LastErrorCode(), 0);
+}
+
+// What a listing leaves out is counted where a walk would have used it, each entry once.
+TEST_F(FindFilesTest, LeftOutEntriesAreCountedByKindWhereTheWalkWouldHaveUsedThem) {
+  // "C:\LONG\" is 8 characters: a name of 247 makes a DOS path of 255, one of 248 one too long.
+  drive.Write("long/" + std::string(247, 'a'), "");
+  drive.Write("long/" + std::string(248, 'b'), "");
+  drive.Write("long/" + std::string(248, 'c') + "/x.exe", "");
+  const std::uint8_t files = dos::faReadOnly | dos::faHidden | dos::faArchive;
+  using R = dos::TSkipReason;
+  const struct {
+    const char* name;
+    std::function<void()> list;
+    std::vector<std::pair<R, std::string>> skipped;  // kind and host path below the drive
+  } cases[] = {
+      {"files: a link to a file, a FIFO, a name DOS cannot name; not the link to a directory",
+       [] { dos::FindFiles("C:\\D\\*.*", files); },
+       {{R::Link, "d/link.exe"}, {R::Special, "d/fifo.exe"}, {R::DosName, "d/bad:name.exe"}}},
+      {"directories: the link to a directory alone", [] { dos::FindDirectories("C:\\D"); }, {{R::Link, "d/linkdir"}}},
+      {"the mask chooses among the left-out too", [] { dos::FindFiles("C:\\D\\*.COM", files); }, {}},
+      {"listed twice, counted once",
+       [] {
+         for (int pass = 0; pass < 2; ++pass) {
+           dos::FindFiles("C:\\D\\F*.*", files);
+           dos::FindDirectories("C:\\D");
+         }
+       },
+       {{R::Special, "d/fifo.exe"}, {R::Link, "d/linkdir"}}},
+      {"a file one character over 255 is left out, one of 255 is listed",
+       [] { EXPECT_EQ(dos::FindFiles("C:\\LONG\\*.*", files).size(), 1u); },
+       {{R::LongPath, "long/" + std::string(248, 'b')}}},
+      {"so is a directory", [] { EXPECT_TRUE(dos::FindDirectories("C:\\LONG").empty()); },
+       {{R::LongPath, "long/" + std::string(248, 'c')}}},
+  };
+  for (const auto& c : cases) {
+    const dos::TSkipCount skipped;
+    c.list();
+    std::vector<std::pair<R, std::string>> got;
+    for (const auto& entry : skipped.Entries()) got.emplace_back(entry.Reason, entry.HostPath);
+    std::vector<std::pair<R, std::string>> want;
+    for (const auto& [reason, relative] : c.skipped) want.emplace_back(reason, Host(relative));
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want) << c.name;
+    EXPECT_EQ(skipped.Total(), want.size()) << c.name;
+  }
+  EXPECT_FALSE(dos::CountingSkipped());  // outside a count the listing builds nothing
 }
 
 TEST_F(FindFilesTest, ADriveRootIsListed) {
