@@ -292,6 +292,7 @@ void TMainForm::Button1Click() {
   pick.filters = {{"All Files", {"*.*"}}, {"Executable Files", {"*.EXE", "*.COM", "*.OVL", "*.DLL", "*.LIB", "*.PLB"}}};
   pick.initialDir = PickerDirOf(state_.EditDir);
   pick.fileName = JoinPath(state_.EditDir, state_.EditFile);
+  pick.masksAccepted = true;  // the file box takes a mask as its target
   const auto chosen = PickFile(this, pick, ChooseInDialog);
   if (!chosen) return;
   const TPickedFile picked = SplitPicked(*chosen);

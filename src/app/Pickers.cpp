@@ -1,10 +1,11 @@
 #include "app/Pickers.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 
 #include "app/AppText.h"
+#include "app/DosFileDialog.h"
 #include "platform/DosFs.h"
+#include "settings/MainState.h"
 #include "text/Errors.h"
 
 namespace tolvane::app {
@@ -63,7 +64,13 @@ TPickedFile SplitPicked(std::string_view dosPath) {
 }
 
 std::string DosPathOfChosen(const QString& hostPath) {
-  auto dosPath = dos::DosPathOf(ToBytes(QFileInfo(hostPath).absoluteFilePath()));
+  const QFileInfo chosen(hostPath);
+  if (chosen.fileName().contains('*') || chosen.fileName().contains('?')) {
+    // A mask is no host name: its folder is mapped and the mask kept as typed.
+    if (auto folder = dos::DosPathOf(ToBytes(chosen.absolutePath())))
+      return JoinPath(*folder, ToBytes(chosen.fileName()));
+  }
+  auto dosPath = dos::DosPathOf(ToBytes(chosen.absoluteFilePath()));
   if (!dosPath) throw EInOutError(ToBytes(hostPath) + ": no drive reaches this folder");
   return *dosPath;
 }
@@ -74,17 +81,19 @@ std::optional<QString> ChooseByExec(QFileDialog& dialog) {
 }
 
 std::optional<std::string> PickFile(QWidget* parent, const TFilePick& pick, const TChooseInDialog& choose) {
-  QFileDialog dialog(parent, pick.title);
+  TDosFileDialog dialog(parent, pick.title);
   dialog.setObjectName("FilePicker");
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);  // a name that does not exist yet is accepted too
   dialog.setNameFilter(QtFilter(pick.filters));
+  dialog.SetMasksAccepted(pick.masksAccepted);
   const std::string fileName = pick.fileName.substr(0, 79);
   const QString hostFile = HostOf(fileName);
   const QString startDir = ExistingFolder(pick.initialDir.empty() ? hostFile : HostOf(pick.initialDir));
   if (!startDir.isEmpty()) dialog.setDirectory(startDir);
-  if (!hostFile.isEmpty()) dialog.selectFile(QFileInfo(hostFile).fileName());
+  // The name box starts with the DOS path as the caller has it ("C:\DEMO\*.*"), which the
+  // dialog understands when it is accepted as it stands.
+  if (!fileName.empty()) dialog.SetNameText(FromBytes(fileName));
   const auto chosen = choose(dialog);
   if (!chosen) return std::nullopt;
   return DosPathOfChosen(*chosen);
@@ -92,9 +101,8 @@ std::optional<std::string> PickFile(QWidget* parent, const TFilePick& pick, cons
 
 std::optional<std::string> PickDirectory(QWidget* parent, std::string_view startDir,
                                          const TChooseInDialog& choose) {
-  QFileDialog dialog(parent);
+  TDosFileDialog dialog(parent);
   dialog.setObjectName("DirectoryPicker");
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly);
   dialog.setOption(QFileDialog::ReadOnly);  // no "new folder"

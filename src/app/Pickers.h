@@ -1,6 +1,7 @@
 #pragma once
 // The file and directory pickers. They work in DOS paths over the drive table: the dialog opens
-// at the host folder a DOS path resolves to, and a chosen host path comes back as its DOS path.
+// at the host folder a DOS path resolves to, shows and takes DOS paths (TDosFileDialog), and a
+// chosen host path comes back as its DOS path.
 #include <QString>
 #include <functional>
 #include <optional>
@@ -22,6 +23,7 @@ struct TFilePick {
   std::vector<TFileFilter> filters;
   std::string fileName;    // DOS path (or name) shown at first; cut to 79 characters
   std::string initialDir;  // DOS directory to start in; empty: the file name's folder
+  bool masksAccepted = false;  // a mask in the name box is an answer ("C:\DEMO\*.EXE")
 };
 
 // The Qt filter text: DOS masks in both letter cases, "*.*" as every file.
