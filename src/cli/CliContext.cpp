@@ -1,6 +1,9 @@
 #include "cli/CliContext.h"
 
+#include <tuple>
+
 #include "platform/DosFs.h"
+#include "settings/MainState.h"
 #include "text/Errors.h"
 
 namespace tolvane::cli {
@@ -23,16 +26,26 @@ std::string TCliContext::DosPath(std::string_view argument) const {
   return JoinPath(*dosPath, mask);
 }
 
-void TCliContext::SetTarget(std::string_view argument) {
+std::pair<std::string, std::string> TCliContext::SplitTarget(std::string_view argument) const {
   const std::string path = DosPath(argument);
-  if (dos::DirectoryExists(path)) {
-    state_.EditDir = path;
-    state_.EditFile = "*.*";
-    return;
-  }
+  if (dos::DirectoryExists(path)) return {path, "*.*"};
   const auto cut = path.rfind('\\');
-  state_.EditDir = path.substr(0, cut + 1);  // keeps the backslash: "C:\" or "C:\DEMO\"
-  state_.EditFile = path.substr(cut + 1);
+  return {path.substr(0, cut + 1), path.substr(cut + 1)};  // keeps the backslash: "C:\" or "C:\DEMO\"
+}
+
+void TCliContext::SetTarget(std::string_view argument) {
+  std::tie(state_.EditDir, state_.EditFile) = SplitTarget(argument);
+}
+
+std::vector<std::string> TCliContext::Targets(const std::vector<std::string>& arguments) const {
+  std::vector<std::string> targets;
+  for (const std::string& argument : arguments) {
+    const auto [directory, file] = SplitTarget(argument);
+    // A file name or mask is looked for in every folder below; a missing folder is a typing error.
+    if (!dos::DirectoryExists(directory)) RaiseUserError("Error! Target %s: folder %s not found", {argument, directory});
+    targets.push_back(JoinPath(directory, file));
+  }
+  return targets;
 }
 
 }  // namespace tolvane::cli

@@ -4,6 +4,8 @@
 // arguments into DOS paths.
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "cli/TerminalHost.h"
 #include "settings/MainState.h"
@@ -27,7 +29,15 @@ class TCliContext {
   // anything else (a file or a mask) its folder and its last name.
   void SetTarget(std::string_view argument);
 
+  // The target a walk takes from each argument (what SetTarget would make of it, joined), in the
+  // order given. A target whose folder does not exist raises a user error naming it, before
+  // anything is walked.
+  std::vector<std::string> Targets(const std::vector<std::string>& arguments) const;
+
  private:
+  // EditDir and EditFile of a target argument.
+  std::pair<std::string, std::string> SplitTarget(std::string_view argument) const;
+
   TTerminalHost& terminal_;
   TMainState state_;
 };

@@ -38,7 +38,7 @@ void AddAnswerOption(CLI::App& command, const std::string& name, T& answer,
 }  // namespace
 
 void AddRunSettings(CLI::App& command, TRunSettings& settings, const TRunSettingsHelp& help) {
-  command.add_option("target", settings.target, kTargetHelp);
+  command.add_option("target", settings.targets, kTargetHelp);
   command.add_flag("--all-files", settings.allFiles, "Search every file, not only executables");
   command.add_option("--log", settings.log, "Fix log (default RVXFind.Log in the program folder)")->type_name("PATH");
   if (!help.patterns.empty())
@@ -53,15 +53,17 @@ void AddRunSettings(CLI::App& command, TRunSettings& settings, const TRunSetting
   AddJsonOption(command, settings.json);
 }
 
-void ApplyRunSettings(TCliContext& context, const TRunSettings& settings) {
+std::vector<std::string> ApplyRunSettings(TCliContext& context, const TRunSettings& settings) {
   TMainState& state = context.State();
-  if (!settings.target.empty()) context.SetTarget(settings.target);
+  const std::vector<std::string> targets = context.Targets(settings.targets);
+  if (!settings.targets.empty()) context.SetTarget(settings.targets.front());
   if (!settings.log.empty()) state.LogFile = context.DosPath(settings.log);
   if (!settings.patterns.empty()) state.PatternFile = context.DosPath(settings.patterns);
   if (!settings.searchPatterns.empty()) state.SearchFile = context.DosPath(settings.searchPatterns);
   state.OnlyExecIf = !settings.allFiles;
   state.OverWriteRecFileIf = settings.overwriteLog;
   context.Terminal().YesNoPolicy = settings.logAnswer;
+  return targets;
 }
 
 void AddIndirectOption(CLI::App& command, TIndirectPolicy& indirect, const std::string& help) {

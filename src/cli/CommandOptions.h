@@ -2,6 +2,7 @@
 // Options that several commands take, added in one place so that each reads and parses the same
 // wherever it appears: the settings of a search run and the answers to the run's boxes.
 #include <string>
+#include <vector>
 
 #include "cli/TerminalHost.h"
 
@@ -15,7 +16,7 @@ class TCliContext;
 
 // The settings of a search run as scan, deep-scan and fix take them.
 struct TRunSettings {
-  std::string target;
+  std::vector<std::string> targets;
   bool allFiles = false;
   std::string log;
   std::string patterns;
@@ -25,9 +26,10 @@ struct TRunSettings {
   bool json = false;
 };
 
-// The target argument's help, the same for every command that takes one.
+// The target arguments' help, the same for every command that takes them.
 inline constexpr const char* kTargetHelp =
-    "DOS path (C:\\DEMO\\*.EXE) or host path; default: the root of the program's drive (C:\\*.*)";
+    "DOS paths (C:\\DEMO\\*.EXE) or host paths, walked in turn with one summary; default: the root of the "
+    "program's drive (C:\\*.*)";
 
 // The help texts that differ from command to command. A command offers only the pattern file it
 // reads: Scan and Fix --patterns, Deep Scan --search-patterns.
@@ -42,7 +44,8 @@ struct TRunSettingsHelp {
 void AddRunSettings(CLI::App& command, TRunSettings& settings, const TRunSettingsHelp& help);
 
 // Puts the settings given on the line into the main state, the log answer into the terminal host.
-void ApplyRunSettings(TCliContext& context, const TRunSettings& settings);
+// Returns the targets to walk (TCliContext::Targets; empty: the default target).
+std::vector<std::string> ApplyRunSettings(TCliContext& context, const TRunSettings& settings);
 
 // --indirect modify|skip|cancel: the answer to the indirect-modify box.
 void AddIndirectOption(CLI::App& command, TIndirectPolicy& indirect, const std::string& help);

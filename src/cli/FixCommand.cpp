@@ -1,10 +1,12 @@
-// tolvane fix [TARGET]: Fix on the command line. Every question has an option that answers it;
+// tolvane fix [TARGET...]: Fix on the command line. Every question has an option that answers it;
 // on a terminal an unanswered question is asked there, and without one it takes the answer of a
 // box closed otherwise, so no file changes without an explicit yes.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
@@ -53,7 +55,7 @@ void Setup(CLI::App& app) {
 }
 
 int Run(TCliContext& context, const CLI::App&) {
-  ApplyRunSettings(context, settings);
+  const std::vector<std::string> targets = ApplyRunSettings(context, settings);
   context.State().BackUpIf = !noBackup;
   TTerminalHost& terminal = context.Terminal();
   if (yesAll) terminal.FixPolicy = TFixPolicy::YesAll;
@@ -69,7 +71,7 @@ int Run(TCliContext& context, const CLI::App&) {
   std::optional<THostGuard> explainGuard;
   // With --json the explanation goes into the instance objects instead.
   if (explain && !settings.json) explainGuard.emplace(explainer.emplace(host, terminal));
-  RunSearchCommand(context.State(), TSearchCommand::Fix);
+  RunSearchCommand(context.State(), TSearchCommand::Fix, targets);
   // A fix that could ask nobody changed nothing; a script must not take that for done.
   if (const int unanswered = terminal.UnansweredFixQuestions(); unanswered > 0) {
     std::fflush(stdout);

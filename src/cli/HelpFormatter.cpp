@@ -45,7 +45,8 @@ std::string OptionName(const CLI::Option* option) {
 }
 
 std::string ArgumentName(const CLI::Option* option) {
-  const std::string name = Upper(option->get_name(true));
+  // An argument that takes any number of values (several targets) says so.
+  const std::string name = Upper(option->get_name(true)) + (option->get_expected_max() > 1 ? "..." : "");
   return option->get_required() ? "<" + name + ">" : "[" + name + "]";
 }
 

@@ -1,11 +1,13 @@
-// tolvane scan [TARGET] and tolvane deep-scan [TARGET]: report every instance, change nothing.
+// tolvane scan [TARGET...] and tolvane deep-scan [TARGET...]: report every instance, change nothing.
 // The settings of a run are options; the log question is asked on a terminal, answered by
 // --log-answer, and without either it is Cancel.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
@@ -46,7 +48,7 @@ void Setup(CLI::App& app) {
 }
 
 int Run(TCliContext& context, const CLI::App& command) {
-  ApplyRunSettings(context, settings);
+  const std::vector<std::string> targets = ApplyRunSettings(context, settings);
   ScanJobs = jobs > 0 ? jobs : DefaultScanJobs(UsableCores());
   const bool deep = &command == deepScan;
   const TJsonRun json(settings.json, deep ? "deep-scan" : "scan", context.Terminal(), explain);
@@ -54,7 +56,7 @@ int Run(TCliContext& context, const CLI::App& command) {
   std::optional<THostGuard> guard;
   // With --json the explanation goes into the instance objects instead.
   if (explain && !settings.json) guard.emplace(explainer.emplace(Host(), context.Terminal()));
-  RunSearchCommand(context.State(), deep ? TSearchCommand::DeepScan : TSearchCommand::Scan);
+  RunSearchCommand(context.State(), deep ? TSearchCommand::DeepScan : TSearchCommand::Scan, targets);
   return kExitOk;
 }
 

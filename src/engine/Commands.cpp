@@ -29,17 +29,17 @@ TCommandInfo InfoOf(TSearchCommand command) {
 
 }  // namespace
 
-void RunSearchCommand(TMainState& state, TSearchCommand command) {
+void RunSearchCommand(TMainState& state, TSearchCommand command, const std::vector<std::string>& targets) {
   if (state.Busy) return;
   const TCommandInfo info = InfoOf(command);
   const std::string& patternFile = command == TSearchCommand::DeepScan ? state.SearchFile : state.PatternFile;
-  // The target is taken once, so the first line, the count and the walk agree.
-  const std::string target = TargetPath(state);
+  // The targets are taken once, so the first lines, the count and the walk agree.
+  const std::vector<std::string> walked = targets.empty() ? std::vector<std::string>{TargetPath(state)} : targets;
   TPaneRecorder pane;
   const TCommandScope scope(state);
   ClearMessages();
-  AddMessage(info.firstLine, {target});
-  RunSearch(state, target, info.fix, patternFile, pane);
+  for (const std::string& target : walked) AddMessage(info.firstLine, {target});
+  RunSearch(state, walked, info.fix, patternFile, pane);
 }
 
 }  // namespace tolvane

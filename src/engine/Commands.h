@@ -3,13 +3,17 @@
 // it sets Busy, runs the command through the installed host, and on every path destroys the
 // engine, clears Busy and calls UpdateCommands. Errors (TUserException, platform errors) leave
 // through the handler for the front end's error box; the silent abort (EAbort) too, to be ignored.
+#include <string>
+#include <vector>
+
 #include "settings/MainState.h"
 
 namespace tolvane {
 
 enum class TSearchCommand { Fix, Scan, DeepScan };
 
-// EBSearchFixClick, EBSearchOnlyClick, EBWideSearchClick.
-void RunSearchCommand(TMainState& state, TSearchCommand command);
+// EBSearchFixClick, EBSearchOnlyClick, EBWideSearchClick. The run walks the targets in turn, each
+// with its own first line, or without any the target of EditDir and EditFile.
+void RunSearchCommand(TMainState& state, TSearchCommand command, const std::vector<std::string>& targets = {});
 
 }  // namespace tolvane

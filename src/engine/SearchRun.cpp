@@ -102,13 +102,18 @@ class TRunIndexScope {
 
 }  // namespace
 
-void SearchFiles(const std::string& target, TRVXSeek& seek, std::vector<TCountedFile>* counted) {
+void SearchFiles(const std::vector<std::string>& targets, TRVXSeek& seek,
+                 std::vector<std::vector<TCountedFile>>* counted) {
   CurrentSeek = &seek;
   seek.ZeroCounters();
   const TRunIndexScope index(seek);
   try {
-    const TScanAhead ahead(target, seek, counted);  // workers scan ahead when --jobs asks for them
-    WalkFiles(target, ahead.Action(), SelectExecutable);
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      // Workers scan ahead when --jobs asks for them.
+      const TScanAhead ahead(targets[i], seek, counted != nullptr ? &(*counted)[i] : nullptr);
+      WalkFiles(targets[i], ahead.Action(), SelectExecutable);  // each walk starts with Stop cleared
+      if (StopFlag.load()) break;
+    }
   } catch (...) {
     AddSummaryLines(seek);
     throw;
@@ -116,7 +121,13 @@ void SearchFiles(const std::string& target, TRVXSeek& seek, std::vector<TCounted
   AddSummaryLines(seek);
 }
 
-void RunSearch(TMainState& state, const std::string& target, bool fix, const std::string& patternFile,
+void SearchFiles(const std::string& target, TRVXSeek& seek, std::vector<TCountedFile>* counted) {
+  std::vector<std::vector<TCountedFile>> lists;
+  if (counted != nullptr) lists.push_back(std::move(*counted));
+  SearchFiles({target}, seek, counted != nullptr ? &lists : nullptr);
+}
+
+void RunSearch(TMainState& state, const std::vector<std::string>& targets, bool fix, const std::string& patternFile,
                const TPaneRecorder& pane) {
   TRVXSeek& seek = *state.Seek;
   GaugeStart(-1);  // the counting pass leaves the bar alone
@@ -128,13 +139,19 @@ void RunSearch(TMainState& state, const std::string& target, bool fix, const std
 
   std::int64_t fileCount = 0;
   std::int64_t totalKB = 0;
-  // Workers that scan ahead take their files from the count (kept only for them).
-  std::vector<TCountedFile> counted;
-  std::vector<TCountedFile>* keep = TScanAhead::Wanted(seek) ? &counted : nullptr;
-  CountedList = keep;
-  const bool complete = CountFiles(target, fileCount, totalKB);
-  CountedList = nullptr;
-  if (!complete) return;
+  // Workers that scan ahead take their files from the count (kept only for them), per target.
+  std::vector<std::vector<TCountedFile>> counted(targets.size());
+  std::vector<std::vector<TCountedFile>>* keep = TScanAhead::Wanted(seek) ? &counted : nullptr;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    std::int64_t files = 0;
+    std::int64_t kilobytes = 0;
+    CountedList = keep != nullptr ? &counted[i] : nullptr;
+    const bool complete = CountFiles(targets[i], files, kilobytes);
+    CountedList = nullptr;
+    if (!complete) return;
+    fileCount += files;
+    totalKB += kilobytes;
+  }
   AddMessage("Count %d file(s),%f MB are scanning", {fileCount, static_cast<double>(totalKB) / 1024.0});
 
   LoadPatterns(seek, patternFile);
@@ -143,13 +160,18 @@ void RunSearch(TMainState& state, const std::string& target, bool fix, const std
   try {
     GaugeStart(totalKB);
     if (!(fix && DryRunIf)) OpenRunOutputs(state, fix, newLog);
-    SearchFiles(target, seek, keep);
+    SearchFiles(targets, seek, keep);
   } catch (...) {
     CloseRunOutputs(fix);
     throw;
   }
   CloseRunOutputs(fix);
   Host().ShowResult(pane.Lines());
+}
+
+void RunSearch(TMainState& state, const std::string& target, bool fix, const std::string& patternFile,
+               const TPaneRecorder& pane) {
+  RunSearch(state, std::vector<std::string>{target}, fix, patternFile, pane);
 }
 
 }  // namespace tolvane

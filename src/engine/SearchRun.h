@@ -13,13 +13,20 @@ namespace tolvane {
 class TPaneRecorder;
 class TRVXSeek;
 
-// One run on the engine in state.Seek over target. The result window gets the pane's lines.
+// One run on the engine in state.Seek over the targets, walked in turn: one counting pass over
+// them all, one log question, the log opened once, one summary. The result window gets the
+// pane's lines.
+void RunSearch(TMainState& state, const std::vector<std::string>& targets, bool fix, const std::string& patternFile,
+               const TPaneRecorder& pane);
 void RunSearch(TMainState& state, const std::string& target, bool fix, const std::string& patternFile,
                const TPaneRecorder& pane);
 
-// Zeroes the engine's counters, walks the target with ScanEntry and SelectExecutable, then adds
-// the two summary lines, also when the walk ended with an error. counted, when given, holds the
-// files of the counting pass for the scan on several jobs.
+// Zeroes the engine's counters, walks each target in turn with ScanEntry and SelectExecutable
+// (Stop ends the walk of the targets after the one at hand), then adds the summary lines once,
+// also when a walk ended with an error. counted, when given, holds the files of the counting pass
+// for the scan on several jobs, one list per target.
+void SearchFiles(const std::vector<std::string>& targets, TRVXSeek& seek,
+                 std::vector<std::vector<TCountedFile>>* counted = nullptr);
 void SearchFiles(const std::string& target, TRVXSeek& seek, std::vector<TCountedFile>* counted = nullptr);
 
 }  // namespace tolvane

@@ -11,10 +11,9 @@
 
 namespace tolvane {
 
-void RunUndo(TMainState& state, const std::vector<std::string>& paneLines) {
+void RunUndo(TMainState& state, const std::vector<std::string>& paneLines, const std::vector<std::string>& targets) {
   ReadLog(*state.Seek, state.LogFile);
-  const std::string target = JoinPath(state.EditDir, state.EditFile);
-  UndoFiles(*state.Seek, target);
+  UndoFiles(*state.Seek, targets.empty() ? std::vector<std::string>{JoinPath(state.EditDir, state.EditFile)} : targets);
   if (IInstanceSink* sink = InstanceSink()) {
     const TRVXSeek& seek = *state.Seek;
     sink->Summary({.SearchedFiles = seek.SearchedFiles,
@@ -24,13 +23,14 @@ void RunUndo(TMainState& state, const std::vector<std::string>& paneLines) {
   Host().ShowResult(paneLines);
 }
 
-void RunUndoCommand(TMainState& state) {
+void RunUndoCommand(TMainState& state, const std::vector<std::string>& targets) {
   if (state.Busy) return;
+  const std::vector<std::string> walked = targets.empty() ? std::vector<std::string>{TargetPath(state)} : targets;
   TPaneRecorder pane;
   const TCommandScope scope(state);
   ClearMessages();
-  AddMessage("Undo Tolvane 2000 in files \"%s\"", {TargetPath(state)});
-  RunUndo(state, pane.Lines());
+  for (const std::string& target : walked) AddMessage("Undo Tolvane 2000 in files \"%s\"", {target});
+  RunUndo(state, pane.Lines(), walked);
 }
 
 }  // namespace tolvane

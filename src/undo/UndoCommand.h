@@ -12,10 +12,13 @@ namespace tolvane {
 // in state.Seek, empties the pane, adds "Undo Tolvane 2000 in files \"%s\"" and runs RunUndo.
 // On every path clears Busy, calls UpdateCommands and destroys the engine; errors leave through
 // here for the front end's error box.
-void RunUndoCommand(TMainState& state);
+// With targets, each is walked in turn (each with its own first line) in place of EditDir and
+// EditFile.
+void RunUndoCommand(TMainState& state, const std::vector<std::string>& targets = {});
 
-// Reads the log of the LogFile setting into state.Seek, undoes under EditDir and EditFile, and
-// shows the result window with the pane's lines (only when no error ended the command).
-void RunUndo(TMainState& state, const std::vector<std::string>& paneLines);
+// Reads the log of the LogFile setting into state.Seek, undoes under the targets (none: EditDir
+// and EditFile), and shows the result window with the pane's lines (only when no error ended the
+// command).
+void RunUndo(TMainState& state, const std::vector<std::string>& paneLines, const std::vector<std::string>& targets = {});
 
 }  // namespace tolvane

@@ -36,6 +36,10 @@ std::vector<TCopyPair> CopiesPutInPlace() {
 }  // namespace
 
 std::int64_t UndoFiles(TRVXSeek& engine, const std::string& target) {
+  return UndoFiles(engine, std::vector<std::string>{target});
+}
+
+std::int64_t UndoFiles(TRVXSeek& engine, const std::vector<std::string>& targets) {
   CurrentSeek = &engine;
   engine.ZeroCounters();
   const auto kept = static_cast<long long>(engine.FixedRecList.size());
@@ -48,7 +52,10 @@ std::int64_t UndoFiles(TRVXSeek& engine, const std::string& target) {
   const TActiveIndexGuard active(index);
   std::int64_t total = 0;
   try {
-    total = WalkFiles(target, UndoEntry, SelectAll);
+    for (const std::string& target : targets) {
+      total += WalkFiles(target, UndoEntry, SelectAll);  // each walk starts with Stop cleared
+      if (StopFlag.load()) break;
+    }
   } catch (...) {
     AddSummary(engine);
     throw;

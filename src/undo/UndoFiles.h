@@ -2,6 +2,7 @@
 // The undo walk over a target.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tolvane {
 
@@ -12,5 +13,7 @@ class TRVXSeek;
 // target (every file, whatever its extension) with UndoEntry, and after the walk, also when it
 // ended with an error or Stop, adds the summary line. Returns the walk's total.
 std::int64_t UndoFiles(TRVXSeek& engine, const std::string& target);
+// The same over several targets walked in turn (Stop ends the walk of the targets), one summary.
+std::int64_t UndoFiles(TRVXSeek& engine, const std::vector<std::string>& targets);
 
 }  // namespace tolvane
