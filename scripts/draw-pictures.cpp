@@ -1,5 +1,5 @@
 // Draws the desktop program's pictures (toolbar, folder, file, product, clock) as PNG files into
-// src/app/pictures. Run through scripts/draw-pictures.sh; the PNGs are committed, so a build
+// src/app/pictures, each at 1x and at 2x for high-density screens. Run through scripts/draw-pictures.sh; the PNGs are committed, so a build
 // needs nothing but Qt.
 #include <QDir>
 #include <QGuiApplication>
@@ -14,8 +14,11 @@ namespace {
 using Draw = std::function<void(QPainter&)>;
 QString gOut;
 
-QImage Paint(int w, int h, const Draw& draw) {
-  QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+// Paints at a device pixel ratio: the drawing works in the picture's own units, the image has
+// scale times as many pixels (the sharp picture for a 2x screen, not the 1x one enlarged).
+QImage Paint(int w, int h, const Draw& draw, int scale) {
+  QImage img(w * scale, h * scale, QImage::Format_ARGB32_Premultiplied);
+  img.setDevicePixelRatio(scale);
   img.fill(Qt::transparent);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
@@ -23,7 +26,13 @@ QImage Paint(int w, int h, const Draw& draw) {
   return img;
 }
 
-void Save(const QImage& img, const QString& name) { img.save(gOut + "/" + name + ".png"); }
+// "name.png" at 1x, "name@2x.png" at 2x: Qt's naming, which QIcon and the tests go by.
+void Save(const QImage& img, const QString& name) {
+  const int scale = int(img.devicePixelRatio());
+  img.save(gOut + "/" + name + (scale > 1 ? QString("@%1x").arg(scale) : QString()) + ".png");
+}
+
+constexpr int kScales[] = {1, 2};
 
 // The highlighted look: the same picture, lighter and a little warmer.
 QImage Hot(QImage img) {
@@ -50,10 +59,16 @@ QImage Grey(QImage img) {
 }
 
 void Tool(const QString& name, const Draw& draw, bool withDisabled = false) {
-  QImage img = Paint(32, 32, draw);
-  Save(img, name);
-  Save(Hot(img), name + "_hot");
-  if (withDisabled) Save(Grey(img), name + "_off");
+  for (int scale : kScales) {
+    QImage img = Paint(32, 32, draw, scale);
+    Save(img, name);
+    Save(Hot(img), name + "_hot");
+    if (withDisabled) Save(Grey(img), name + "_off");
+  }
+}
+
+void Picture(const QString& name, int w, int h, const Draw& draw) {
+  for (int scale : kScales) Save(Paint(w, h, draw, scale), name);
 }
 
 void ClockFace(QPainter& p, QRectF r, bool secondHand) {
@@ -157,15 +172,15 @@ int main(int argc, char** argv) {
     p.drawText(QRectF(3, 3, 26, 26), Qt::AlignCenter, "?");
   });
 
-  Save(Paint(42, 35, [](QPainter& p) {  // a folder
+  Picture("folder", 42, 35, [](QPainter& p) {  // a folder
     p.setPen(QPen(QColor(140, 100, 20), 1));
     p.setBrush(QColor(230, 180, 60));
     p.drawRoundedRect(QRectF(3, 6, 16, 8), 2, 2);
     p.drawRoundedRect(QRectF(3, 10, 36, 22), 2, 2);
     p.setBrush(QColor(250, 210, 100));
     p.drawPolygon(QPolygonF({QPointF(7, 15), QPointF(40, 15), QPointF(36, 32), QPointF(3, 32)}));
-  }), "folder");
-  Save(Paint(29, 35, [](QPainter& p) {  // a file with a folded corner
+  });
+  Picture("file", 29, 35, [](QPainter& p) {  // a file with a folded corner
     p.setPen(QPen(QColor(80, 80, 80), 1));
     p.setBrush(Qt::white);
     p.drawPolygon(QPolygonF({QPointF(3, 2), QPointF(19, 2), QPointF(26, 9), QPointF(26, 33), QPointF(3, 33)}));
@@ -173,8 +188,8 @@ int main(int argc, char** argv) {
     p.drawPolygon(QPolygonF({QPointF(19, 2), QPointF(19, 9), QPointF(26, 9)}));
     p.setPen(QColor(60, 90, 170));
     for (int y = 14; y <= 28; y += 4) p.drawLine(7, y, 22, y);
-  }), "file");
-  Save(Paint(218, 77, [](QPainter& p) {  // the product picture
+  });
+  Picture("product", 218, 77, [](QPainter& p) {  // the product picture
     QLinearGradient g(0, 0, 218, 77);
     g.setColorAt(0, QColor(0, 40, 110));
     g.setColorAt(1, QColor(0, 110, 150));
@@ -188,7 +203,7 @@ int main(int argc, char** argv) {
     p.setPen(QColor(255, 215, 70));
     p.setFont(QFont("DejaVu Sans", 22, QFont::Black));
     p.drawText(QRectF(74, 36, 140, 36), Qt::AlignLeft | Qt::AlignVCenter, "2000");
-  }), "product");
-  Save(Paint(32, 32, [](QPainter& p) { ClockFace(p, QRectF(1.5, 1.5, 29, 29), true); }), "clock");
+  });
+  Picture("clock", 32, 32, [](QPainter& p) { ClockFace(p, QRectF(1.5, 1.5, 29, 29), true); });
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/Pictures.h"
 #include "app/SplashForm.h"
 #include "app/Widgets.h"
 
@@ -17,7 +18,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   auto* panel = Place(new QFrame(this), 8, 8, 288, 155);
   panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   ProgramIcon = Place(new TClickLabel(panel), 35, 10, 218, 77);
-  ProgramIcon->setPixmap(QPixmap(":/pictures/product.png"));
+  ProgramIcon->setPixmap(PicturePixmap("product"));
   auto* version = Place(new QLabel(QString::fromLatin1(kVersionLine), panel), 8, 98, 272, 20);
   version->setAlignment(Qt::AlignCenter);
   auto* note = Place(new QLabel("Finds and fixes two-digit years in DOS and Windows programs.", panel), 8, 120, 272, 30);

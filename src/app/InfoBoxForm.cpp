@@ -6,6 +6,7 @@
 
 #include "app/BoxWrap.h"
 #include "app/CodePane.h"
+#include "app/Pictures.h"
 #include "app/Widgets.h"
 
 namespace tolvane::app {
@@ -56,7 +57,7 @@ TInfoBoxForm::TInfoBoxForm(QWidget* parent, const QString& question, const QStri
   auto* bevel = Place(new QFrame(this), 8, 8, 353, 81);
   bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
   auto* image = Place(new QLabel(this), 16, 24, 33, 33);
-  image->setPixmap(QPixmap(":/pictures/clock.png"));
+  image->setPixmap(PicturePixmap("clock"));
   LabelStr = Place(new QLabel(this), 72, 24, kLabelWidth, kLabelHeight);
   LabelStr->setObjectName("LabelStr");
   LabelStr->setTextFormat(Qt::PlainText);

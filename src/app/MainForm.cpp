@@ -21,6 +21,7 @@
 #include "app/MessageBoxes.h"
 #include "app/OptionForm.h"
 #include "app/Pickers.h"
+#include "app/Pictures.h"
 #include "app/Report.h"
 #include "app/SplashForm.h"
 #include "app/Widgets.h"
@@ -37,7 +38,7 @@ namespace tolvane::app {
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), printer_(QPrinter::HighResolution) {
   setObjectName("TMainForm");
   setWindowTitle("Tolvane 2000");
-  setWindowIcon(QIcon(":/pictures/clock.png"));
+  setWindowIcon(PictureIcon("clock"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint);
   setFont(SansPoints(8));
@@ -68,12 +69,7 @@ QToolButton* TMainForm::ToolButton(const char* name, const char* picture, const 
   // Positions are the client area's; the panel starts at -3,-1.
   auto* button = Place(new QToolButton(Panel1), left + 3, 5 + 1, 60, 52);
   button->setObjectName(name);
-  QIcon icon;
-  const QString base = QString(":/pictures/%1").arg(picture);
-  icon.addPixmap(QPixmap(base + ".png"), QIcon::Normal);
-  icon.addPixmap(QPixmap(base + "_hot.png"), QIcon::Active);
-  if (QPixmap off(base + "_off.png"); !off.isNull()) icon.addPixmap(off, QIcon::Disabled);
-  button->setIcon(icon);
+  button->setIcon(ToolIcon(QString::fromLatin1(picture)));
   button->setIconSize(QSize(32, 32));
   button->setText(QString::fromLatin1(text));
   button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -114,7 +110,7 @@ void TMainForm::BuildTargetBoxes() {
   auto picture = [client](const char* name, const char* file, int left, int top, int width, int height) {
     auto* label = Place(new TClickLabel(client), left, top, width, height);
     label->setObjectName(name);
-    label->setPixmap(QPixmap(QString(":/pictures/%1.png").arg(file)));
+    label->setPixmap(PicturePixmap(QString::fromLatin1(file)));
     return label;
   };
   Image1 = picture("Image1", "folder", 26, 65, 42, 35);
