@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/FastScan.h"
+#include "engine/ListAhead.h"
 #include "engine/RVXSeek.h"
 #include "engine/ScanFile.h"
 #include "engine/ScanSteps.h"
@@ -42,8 +43,6 @@ int DefaultScanJobs(unsigned cores) {
 }
 
 namespace {
-
-constexpr std::uint8_t kListedFiles = dos::faReadOnly | dos::faHidden | dos::faSysFile | dos::faArchive;
 // How long the walk waits for a worker before it lets events through and shows the worker's place.
 constexpr std::chrono::milliseconds kWaitTurn{10};
 
@@ -60,19 +59,19 @@ bool SameEntry(const dos::TFileEntry& a, const dos::TFileEntry& b) {
          a.HostTime.tv_nsec == b.HostTime.tv_nsec;
 }
 
-// The selected files below directory in the order of WalkDir: the files, then the subdirectories.
+// The selected files below directory in the order of WalkDir (the files, then the
+// subdirectories), from the walk's own listings.
 void ListDir(const std::string& directory, const std::string& mask, const std::string& skip,
              std::vector<std::unique_ptr<TListedFile>>& out) {
-  for (const dos::TFileEntry& entry : dos::FindFiles(directory + mask, kListedFiles)) {
+  for (const dos::TFileEntry& entry : ListFiles(directory, mask)) {
     std::string path = directory + entry.Name;
     if (UpperCase(path) == skip || SelectExecutable(path, entry) <= 0) continue;
     auto& file = *out.emplace_back(std::make_unique<TListedFile>());
     file.Path = std::move(path);
     file.Entry = entry;
   }
-  for (const dos::TFileEntry& entry : dos::FindDirectories(directory))
-    if (!entry.Name.starts_with('.'))
-      ListDir(directory + entry.Name + "\\", mask, skip, out);
+  for (const dos::TFileEntry& entry : ListSubdirectories(directory))
+    ListDir(directory + entry.Name + "\\", mask, skip, out);
 }
 
 // The target as WalkFiles takes it apart.
@@ -102,13 +101,14 @@ std::unique_ptr<TRVXSeek> CopyPatterns(const TRVXSeek& seek) {
 // The workers take the listed files in order, a few at a time (about a megabyte of them, at
 // most kChunkFiles), and stay at most lookAhead_ files ahead of the walk. A worker that finds no
 // room sleeps until the walk has made room for half the look-ahead, so that on trees of small
-// files the walk wakes a worker only now and then, not for every file. The walk waits for the
+// files the walk wakes a worker only now and then, not for every file; the walk wakes one, and
+// each woken worker the next while work is left for it. The walk waits for the
 // file at hand in short turns: between them it lets events through (Stop takes effect within
 // one turn) and shows how far the worker has read the file.
 class TScanAhead::TWork {
  public:
   TWork(std::vector<std::unique_ptr<TListedFile>> files, TRVXSeek& seek, int jobs)
-      : files_(std::move(files)), seek_(seek), lookAhead_(static_cast<std::size_t>(jobs) * 8 + 32) {
+      : files_(std::move(files)), seek_(seek), lookAhead_(static_cast<std::size_t>(jobs) * 64 + 32) {
     for (int j = 0; j < jobs; ++j)
       workers_.emplace_back([this, copy = std::shared_ptr<TRVXSeek>(CopyPatterns(seek))] { Work(*copy); });
   }
@@ -168,7 +168,7 @@ class TScanAhead::TWork {
         std::lock_guard<std::mutex> guard(lock_);
         wakeAt_.store(kNone);
       }
-      room_.notify_all();
+      room_.notify_one();  // that worker wakes the next while room is left (Claim)
     }
   }
 
@@ -183,12 +183,16 @@ class TScanAhead::TWork {
       const std::size_t target = next_ + lookAhead_ / 2 - lookAhead_;
       wakeAt_.store(std::min(wakeAt_.load(), target));
       if (passed_.load() >= target) continue;  // the walk got there meanwhile
+      ++sleeping_;
       room_.wait(guard);
+      --sleeping_;
     }
     const std::size_t first = next_;
     const std::size_t limit = std::min(files_.size(), passed_.load() + lookAhead_);
     std::int64_t bytes = 0;
     while (next_ < limit && next_ - first < kChunkFiles && bytes < kChunkBytes) bytes += files_[next_++]->Entry.Size;
+    // Sleepers are woken one by one, each by the one before, only as long as there is work for them.
+    if (next_ < limit && sleeping_ > 0) room_.notify_one();
     return {first, next_};
   }
 
@@ -275,6 +279,7 @@ class TScanAhead::TWork {
   std::condition_variable room_;      // workers sleep on it for room ahead of the walk
   std::condition_variable finished_;  // the walk sleeps on it for the file at hand
   std::size_t next_ = 0;              // the next file a worker takes (under lock_)
+  int sleeping_ = 0;                  // workers asleep on room_ (under lock_)
   std::atomic<std::size_t> passed_{0};       // files before this one the walk is done with
   std::atomic<std::size_t> wakeAt_{kNone};   // a sleeping worker wants waking when passed_ gets here
   std::atomic<const TListedFile*> waiting_{nullptr};  // the file the walk sleeps on
@@ -311,9 +316,22 @@ TScanAhead::TScanAhead(const std::string& target, TRVXSeek& seek, std::vector<TC
   }
   work_ = new TWork(std::move(files), seek, ScanJobs);
   active_ = work_;
+  const std::size_t cut = log.find_last_of("\\:");
+  listing_ = std::make_unique<TListAhead>(target, WalkListThreads(), log.substr(cut == std::string::npos ? 0 : cut + 1));
+}
+
+int TScanAhead::CountListThreads(const TRVXSeek& seek) {
+  // The counting pass does little with a file but count it: the listing is all its time.
+  return Wanted(seek) ? std::min(ScanJobs, 8) : 0;
+}
+
+int TScanAhead::WalkListThreads() {
+  // The walk waits for the workers as well; one thread keeps its listings ahead of it.
+  return std::max(1, ScanJobs / 8);
 }
 
 TScanAhead::~TScanAhead() {
+  listing_.reset();
   if (active_ == work_) active_ = nullptr;
   delete work_;
 }

@@ -6,6 +6,7 @@
 // so that the pane, the log and the counters come out byte for byte as on one thread. A file the
 // walk offers that the list does not hold as it was listed is scanned in the walk, as is the
 // fix log itself when it lies below the target.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 namespace tolvane {
 
+class TListAhead;
 class TRVXSeek;
 
 // Threads that scan files for Scan and Deep Scan (the command line's --jobs); 1 scans each file
@@ -38,11 +40,17 @@ class TScanAhead {
   // The search walk's action: ScanEntry, or the one that takes the workers' findings.
   TWalkCallback Action() const;
 
+  // Threads that list the tree ahead of the counting pass of a run on seek (none when it scans
+  // on one thread), and ahead of the walk while the workers scan.
+  static int CountListThreads(const TRVXSeek& seek);
+  static int WalkListThreads();
+
  private:
   class TWork;
   static std::int64_t TakeFromWorkers(const std::string& path, const dos::TFileEntry& entry);
   static TWork* active_;
   TWork* work_ = nullptr;
+  std::unique_ptr<TListAhead> listing_;
 };
 
 }  // namespace tolvane

@@ -1,5 +1,8 @@
 #include "engine/SearchRun.h"
 
+#include <optional>
+
+#include "engine/ListAhead.h"
 #include "engine/ParallelScan.h"
 #include "engine/RVXSeek.h"
 #include "engine/ScanFile.h"
@@ -146,7 +149,13 @@ void RunSearch(TMainState& state, const std::vector<std::string>& targets, bool 
     std::int64_t files = 0;
     std::int64_t kilobytes = 0;
     CountedList = keep != nullptr ? &counted[i] : nullptr;
-    const bool complete = CountFiles(targets[i], files, kilobytes);
+    bool complete = false;
+    {
+      // Threads list the tree just ahead of the count when workers will scan it.
+      std::optional<TListAhead> listing;
+      if (const int threads = TScanAhead::CountListThreads(seek); threads > 0) listing.emplace(targets[i], threads);
+      complete = CountFiles(targets[i], files, kilobytes);
+    }
     CountedList = nullptr;
     if (!complete) return;
     fileCount += files;

@@ -9,6 +9,7 @@ namespace tolvane {
 
 std::int64_t CountedFiles = 0;
 std::vector<TCountedFile>* CountedList = nullptr;
+TWalkLister* WalkLister = nullptr;
 
 namespace {
 
@@ -23,10 +24,14 @@ std::size_t NameStart(const std::string& path) {
   return cut == std::string::npos ? 0 : cut + 1;
 }
 
+TWalkLister plainLister;
+
+TWalkLister& Lister() { return WalkLister != nullptr ? *WalkLister : plainLister; }
+
 std::int64_t WalkFilePass(const std::string& directory, const std::string& mask, TWalkCallback action,
                           TWalkCallback selection) {
   std::int64_t total = 0;
-  for (const dos::TFileEntry& entry : dos::FindFiles(directory + mask, kListedFiles)) {
+  for (const dos::TFileEntry& entry : Lister().Files(directory, mask)) {
     ProcessMessages();
     // Joined uncut: a path too long for DOS is refused by the platform, never opened shorter.
     const std::string path = directory + entry.Name;
@@ -43,20 +48,36 @@ std::int64_t WalkFilePass(const std::string& directory, const std::string& mask,
 std::int64_t WalkSubdirectories(const std::string& directory, const std::string& mask, TWalkCallback action,
                                 TWalkCallback selection) {
   std::int64_t total = 0;
-  // Hidden and system directories are never listed.
-  for (const dos::TFileEntry& entry : dos::FindDirectories(directory)) {
-    if (!entry.Name.starts_with('.')) {
-      const std::string subdirectory = directory + entry.Name + "\\";
-      ShowStatus("Directory \"%s\"", {subdirectory});
-      ProcessMessages();
-      total += WalkDir(subdirectory, mask, action, selection);
-    }
+  for (const dos::TFileEntry& entry : Lister().Subdirectories(directory)) {
+    const std::string subdirectory = directory + entry.Name + "\\";
+    ShowStatus("Directory \"%s\"", {subdirectory});
+    ProcessMessages();
+    total += WalkDir(subdirectory, mask, action, selection);
     if (StopFlag.load()) break;
   }
   return total;
 }
 
 }  // namespace
+
+std::vector<dos::TFileEntry> ListFiles(const std::string& directory, const std::string& mask) {
+  return dos::FindFiles(directory + mask, kListedFiles);
+}
+
+std::vector<dos::TFileEntry> ListSubdirectories(const std::string& directory) {
+  // Hidden and system directories are never listed; names from a dot on are left out as well.
+  std::vector<dos::TFileEntry> found = dos::FindDirectories(directory);
+  std::erase_if(found, [](const dos::TFileEntry& entry) { return entry.Name.starts_with('.'); });
+  return found;
+}
+
+std::vector<dos::TFileEntry> TWalkLister::Files(const std::string& directory, const std::string& mask) {
+  return ListFiles(directory, mask);
+}
+
+std::vector<dos::TFileEntry> TWalkLister::Subdirectories(const std::string& directory) {
+  return ListSubdirectories(directory);
+}
 
 std::string FileExtension(const std::string& path) {
   const std::size_t dot = path.rfind('.');

@@ -21,6 +21,22 @@ struct TWalkTarget {
 };
 TWalkTarget SplitTarget(const std::string& target);
 
+// Where the walk takes its listings from. The plain one asks the platform at the moment the walk
+// comes to a directory; one made ahead of the walk (ListAhead.h) hands over what it listed.
+class TWalkLister {
+ public:
+  virtual ~TWalkLister() = default;
+  // The files of directory (ending with a backslash or colon) that match the mask, in name order.
+  virtual std::vector<dos::TFileEntry> Files(const std::string& directory, const std::string& mask);
+  // The subdirectories of directory the walk enters (neither hidden nor system), in name order.
+  virtual std::vector<dos::TFileEntry> Subdirectories(const std::string& directory);
+};
+// The walk's lister while one is set; null: the plain one.
+extern TWalkLister* WalkLister;
+// What the plain lister lists.
+std::vector<dos::TFileEntry> ListFiles(const std::string& directory, const std::string& mask);
+std::vector<dos::TFileEntry> ListSubdirectories(const std::string& directory);
+
 // Clears StopFlag and walks the target's directory with its mask (SplitTarget). Returns the total
 // of the action results.
 std::int64_t WalkFiles(const std::string& target, TWalkCallback action, TWalkCallback selection);
