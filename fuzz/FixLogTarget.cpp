@@ -10,6 +10,7 @@
 #include "text/Errors.h"
 #include "text/TextFile.h"
 #include "undo/HexBytes.h"
+#include "undo/LogEntry.h"
 #include "undo/ReadLog.h"
 #include "undo/UndoFiles.h"
 
@@ -53,10 +54,16 @@ int FuzzFixLog(const std::uint8_t* data, std::size_t size) {
   } catch (const EError&) {
     return 0;  // a refused log touches no file
   }
-  for (const TFixedItem& item : engine.FixedRecList) {
-    FUZZ_CHECK(item.Record.HasRepl);
-    FUZZ_CHECK(item.Record.OldBytes.size() <= 255 && item.Record.NewBytes.size() <= 255);
-    FUZZ_CHECK(item.Record.OldBytes.size() <= item.Record.NewBytes.size());
+  // The entries Undo may write back, read from the text as the list was read from the file.
+  std::vector<TFindRec> fixed;
+  TextLineReader text(log);
+  TFindRec record;
+  while (ReadLogEntry(text, record, "C:\\TOLVANE\\FUZZ.LOG"))
+    if (record.HasRepl) fixed.push_back(record);
+  FUZZ_CHECK(fixed.size() == engine.FixedRecList.size());
+  for (const TFindRec& item : fixed) {
+    FUZZ_CHECK(item.OldBytes.size() <= 255 && item.NewBytes.size() <= 255);
+    FUZZ_CHECK(item.OldBytes.size() <= item.NewBytes.size());
   }
   try {
     UndoFiles(engine, "C:\\T\\*.*");
@@ -71,10 +78,10 @@ int FuzzFixLog(const std::uint8_t* data, std::size_t size) {
   FUZZ_CHECK(after.size() == original.size());
   for (std::size_t i = 0; i < after.size(); ++i) {
     if (after[i] == original[i]) continue;
-    const bool named = std::any_of(engine.FixedRecList.begin(), engine.FixedRecList.end(), [&](const TFixedItem& item) {
-      const auto pos = item.Record.FilePos;
+    const bool named = std::any_of(fixed.begin(), fixed.end(), [&](const TFindRec& item) {
+      const auto pos = item.FilePos;
       return pos >= 0 && static_cast<std::int64_t>(i) >= pos &&
-             static_cast<std::int64_t>(i) < pos + static_cast<std::int64_t>(item.Record.OldBytes.size());
+             static_cast<std::int64_t>(i) < pos + static_cast<std::int64_t>(item.OldBytes.size());
     });
     FUZZ_CHECK(named);
   }

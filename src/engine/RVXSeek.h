@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "fixlog/FindRec.h"
+#include "fixlog/FixedRecList.h"
 #include "patterns/PatternSet.h"
 
 namespace tolvane {
@@ -15,7 +15,7 @@ class TSchemeIndex;
 // The pattern set (MaxMatchLen and the three lists) is the engine's own part of it.
 class TRVXSeek : public TPatternSet {
  public:
-  std::vector<TFixedItem> FixedRecList;  // Undo only, in log order
+  TFixedRecList FixedRecList;  // Undo only: where the log's fixed entries are, by file
 
   // The run's counters, widened to 32 bits (the messages that show them stay the same).
   std::int32_t SearchedFiles = 0;

@@ -53,7 +53,7 @@ std::string ReadDump(Reader& log, bool stopAtMarker, TDumpEnd& end) {
 }  // namespace
 
 template <typename Reader>
-std::optional<std::string> ReadEntry(Reader& log, TFindRec& record, std::string_view logPath) {
+std::optional<std::string> ReadEntry(Reader& log, TFindRec& record, std::string_view logPath, bool showHead) {
   std::string head;
   do head = log.ReadLine();
   while (head.empty() && !log.AtEnd());
@@ -64,7 +64,7 @@ std::optional<std::string> ReadEntry(Reader& log, TFindRec& record, std::string_
   std::string path;
   if (std::optional<THeadParts> parts = SplitHeadLine(head)) {
     // Taken from the right: a path with a comma or " at " in it comes back whole.
-    ShowStatus("%s", {head});
+    if (showHead) ShowStatus("%s", {head});
     path = std::move(parts->Path);
     record.FilePos = parts->Position;
   } else {
@@ -75,7 +75,7 @@ std::optional<std::string> ReadEntry(Reader& log, TFindRec& record, std::string_
     if (f == 0 || a == 0 || c == 0 || f >= a || a >= c)
       RaiseUserError("Log File \"%s\" is invalid or has been modified. Files cannot be restored. Undo cancelled.",
                      {logPath});
-    ShowStatus("%s", {head});
+    if (showHead) ShowStatus("%s", {head});
     // The head line is taken to begin with "Find In ": the path starts at its 9th character.
     const std::size_t pathStart = kHeadStart.size();
     if (a - 1 > pathStart) path = head.substr(pathStart, a - 1 - pathStart);
@@ -97,11 +97,12 @@ std::optional<std::string> ReadEntry(Reader& log, TFindRec& record, std::string_
 }
 
 std::optional<std::string> ReadLogEntry(TextLineReader& log, TFindRec& record, std::string_view logPath) {
-  return ReadEntry(log, record, logPath);
+  return ReadEntry(log, record, logPath, true);
 }
 
-std::optional<std::string> ReadLogEntry(TLogStream& log, TFindRec& record, std::string_view logPath) {
-  return ReadEntry(log, record, logPath);
+std::optional<std::string> ReadLogEntry(TLogStream& log, TFindRec& record, std::string_view logPath,
+                                        bool showHead) {
+  return ReadEntry(log, record, logPath, showHead);
 }
 
 void DropCommonBeginning(TFindRec& record) {

@@ -17,8 +17,10 @@ namespace tolvane {
 // be restored. Undo cancelled." with the log path; a position that is not a number raises
 // EConvertError.
 std::optional<std::string> ReadLogEntry(TextLineReader& log, TFindRec& record, std::string_view logPath);
-// The same from the log's open file, a piece at a time.
-std::optional<std::string> ReadLogEntry(TLogStream& log, TFindRec& record, std::string_view logPath);
+// The same from the log's open file, a piece at a time; an entry read again for its file is
+// not shown on the status line a second time (showHead false).
+std::optional<std::string> ReadLogEntry(TLogStream& log, TFindRec& record, std::string_view logPath,
+                                        bool showHead = true);
 
 // Leaves out the leading bytes in which the after-dump equals the before-dump (the context in
 // front of the instance and replaced bytes that did not change): FilePos moves on by as many,

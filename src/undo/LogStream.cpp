@@ -5,7 +5,6 @@
 namespace tolvane {
 
 namespace {
-constexpr std::int64_t kPiece = 64 * 1024;
 constexpr char kCtrlZ = 0x1A;
 }  // namespace
 
@@ -13,9 +12,9 @@ bool TLogStream::Fill() {
   if (next_ < buffer_.size()) return true;
   if (ended_) return false;
   start_ += buffer_.size();
-  buffer_.resize(static_cast<std::size_t>(kPiece));
+  buffer_.resize(static_cast<std::size_t>(piece_));
   next_ = 0;
-  const std::int64_t got = dos::FileRead(handle_, buffer_.data(), kPiece);
+  const std::int64_t got = dos::FileRead(handle_, buffer_.data(), piece_);
   if (got < 0) failed_ = true;
   buffer_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
   if (got <= 0) ended_ = true;
@@ -40,11 +39,12 @@ std::string TLogStream::ReadLine() {
 }
 
 void TLogStream::Reset(std::uint64_t mark) {
-  if (mark >= start_ && mark <= start_ + buffer_.size()) {
+  // An empty buffer says nothing of where the file stands: seek then.
+  if (!buffer_.empty() && mark >= start_ && mark <= start_ + buffer_.size()) {
     next_ = static_cast<std::size_t>(mark - start_);
     return;
   }
-  // Further back than the buffer holds: read from there again.
+  // Outside what the buffer holds: read from there again.
   dos::FileSeek(handle_, static_cast<std::int64_t>(mark), dos::TSeekOrigin::Begin);
   buffer_.clear();
   start_ = mark;

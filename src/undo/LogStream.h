@@ -11,10 +11,12 @@ namespace tolvane {
 
 class TLogStream {
  public:
-  explicit TLogStream(dos::THandle handle) : handle_(handle) {}
+  // piece: the bytes read at a time (whole logs go in big pieces, single entries in small ones).
+  explicit TLogStream(dos::THandle handle, std::int64_t piece = 64 * 1024) : handle_(handle), piece_(piece) {}
   bool AtEnd();
   std::string ReadLine();
   std::uint64_t Mark() const { return start_ + next_; }
+  // Goes back (or on) to a mark, or to any offset of the file where an entry begins.
   void Reset(std::uint64_t mark);
   // A read of the file failed (the log then ends there).
   bool Failed() const { return failed_; }
@@ -24,6 +26,7 @@ class TLogStream {
   bool Fill();
 
   dos::THandle handle_;
+  std::int64_t piece_;
   std::string buffer_;
   std::uint64_t start_ = 0;  // the file offset of buffer_[0]
   std::size_t next_ = 0;     // the next unread byte in buffer_

@@ -51,25 +51,25 @@ void Report(const std::string& path, const TFindRec& record, TInstanceOutcome ou
   sink->Instance(report);
 }
 
-TEntryResult RestoreEntry(const std::string& path, dos::THandle handle, const TFixedRecRef& item, TRVXSeek& engine) {
-  const TFindRec& record = *item.Record;
+TEntryResult RestoreEntry(const std::string& path, const std::string& upperPath, dos::THandle handle,
+                          const TFindRec& record, TRVXSeek& engine) {
   // Nothing to compare or nothing to write: the file is never touched for such an entry.
   if (record.NewBytes.empty() || record.OldBytes.empty()) {
-    AddMessage("File \"%s\" has nothing to restore at position %d", {*item.Text, record.FilePos});
+    AddMessage("File \"%s\" has nothing to restore at position %d", {upperPath, record.FilePos});
     Report(path, record, TInstanceOutcome::NothingToRestore);
     return TEntryResult::Kept;
   }
   for (;;) {
     std::string found(record.NewBytes.size(), '\0');
     if (!ReadAt(handle, record.FilePos, found) || found != record.NewBytes) {
-      AddMessage("File \"%s\" has been fixed at position %d", {*item.Text, record.FilePos});
+      AddMessage("File \"%s\" has been fixed at position %d", {upperPath, record.FilePos});
       Report(path, record, TInstanceOutcome::AlreadyRestored);
       return TEntryResult::Kept;
     }
     // OldBytes is never longer than NewBytes, so only bytes just compared are overwritten.
     if (WriteAt(handle, record.FilePos, record.OldBytes)) {
       ++engine.ModifiedInstances;
-      AddMessage("File \"%s\" has been restored at position %d", {*item.Text, record.FilePos});
+      AddMessage("File \"%s\" has been restored at position %d", {upperPath, record.FilePos});
       Report(path, record, TInstanceOutcome::Restored);
       return TEntryResult::Restored;
     }
@@ -105,9 +105,6 @@ class TRestoredFileCloser {
   TRVXSeek& engine_;
 };
 
-// The entries that name this very file. Names match in capitals, but on a host that tells
-// X.COM from x.com an entry is for the file its own spelling resolves to: the exact spelling when
-// a file of that spelling exists, the first of another case only when none does.
 // A copy's fix counts for the file the copy was to go over only once the batch file put it
 // there: when the file holds it. Otherwise the file is not opened for it at all.
 bool HoldsCopysFix(const std::string& path, const TFindRec& record) {
@@ -116,20 +113,27 @@ bool HoldsCopysFix(const std::string& path, const TFindRec& record) {
   return file && !record.NewBytes.empty() && ReadAt(file.Get(), record.FilePos, found) && found == record.NewBytes;
 }
 
-std::vector<const TFixedRecRef*> EntriesOfThisFile(const std::string& path, const std::vector<TFixedRecRef>& found) {
-  std::vector<const TFixedRecRef*> mine;
-  const std::optional<std::string> host = dos::HostPathOf(path);
-  std::unordered_map<std::string_view, bool> namesThisFile;
-  for (const TFixedRecRef& item : found) {
-    auto [known, added] = namesThisFile.try_emplace(*item.Spelling, true);
-    if (added && host && *item.Spelling != path) {
-      const std::optional<std::string> named = dos::HostPathOf(*item.Spelling);
-      known->second = !named || *named == *host;
+// Which of the entries found under the path in capitals name this very file. Names match in
+// capitals, but on a host that tells X.COM from x.com an entry is for the file its own spelling
+// resolves to: the exact spelling when a file of that spelling exists, the first of another case
+// only when none does.
+class TThisFileTest {
+ public:
+  explicit TThisFileTest(const std::string& path) : path_(path), host_(dos::HostPathOf(path)) {}
+  bool Counts(const std::string& spelling, const TFindRec& record, bool viaCopy) {
+    auto [known, added] = spellings_.try_emplace(spelling, true);
+    if (added && host_ && spelling != path_) {
+      const std::optional<std::string> named = dos::HostPathOf(spelling);
+      known->second = !named || *named == *host_;
     }
-    if (known->second && (!item.ViaCopy || HoldsCopysFix(path, *item.Record))) mine.push_back(&item);
+    return known->second && (!viaCopy || HoldsCopysFix(path_, record));
   }
-  return mine;
-}
+
+ private:
+  const std::string& path_;
+  std::optional<std::string> host_;
+  std::unordered_map<std::string, bool> spellings_;
+};
 
 }  // namespace
 
@@ -138,18 +142,31 @@ std::int64_t RestoreFile(const std::string& path, const dos::TFileEntry& entry, 
   ++engine.SearchedFiles;
   if (entry.Size < 8) return 0;
   ProcessMessages();
-  const std::vector<TFixedRecRef>* found = index.Find(UpperCase(path));
-  if (!found) return 0;
-  const std::vector<const TFixedRecRef*> items = EntriesOfThisFile(path, *found);
-  if (items.empty()) return 0;
+  const std::string upper = UpperCase(path);
+  const std::vector<TFixedRunRef> runs = index.Find(upper);
+  if (runs.empty()) return 0;
+  // The file's entries are read twice: first to learn which count (before any is written back,
+  // and without opening the file when none does), then to write them back one at a time.
+  std::vector<bool> counts;
+  bool any = false;
+  TThisFileTest thisFile(path);
+  index.ForEachEntry(upper, runs, [&](const std::string& spelling, const TFindRec& record, bool viaCopy) {
+    counts.push_back(thisFile.Counts(spelling, record, viaCopy));
+    any = any || counts.back();
+    return true;
+  });
+  if (!any) return 0;
   dos::THandle handle = dos::kNoHandle;
   if (!OpenForRestore(path, entry, handle)) return 0;
   TRestoredFileCloser closer(path, entry, handle, engine);
-  for (const TFixedRecRef* item : items) {
-    const TEntryResult result = RestoreEntry(path, handle, *item, engine);
+  std::size_t next = 0;
+  index.ForEachEntry(upper, runs, [&](const std::string&, const TFindRec& record, bool) {
+    if (next >= counts.size()) return false;
+    if (!counts[next++]) return true;
+    const TEntryResult result = RestoreEntry(path, upper, handle, record, engine);
     if (result == TEntryResult::Restored) closer.restored = true;
-    if (result == TEntryResult::SkipFile) break;
-  }
+    return result != TEntryResult::SkipFile;
+  });
   return 0;
 }
 

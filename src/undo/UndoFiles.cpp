@@ -42,6 +42,11 @@ std::int64_t UndoFiles(TRVXSeek& engine, const std::string& target) {
 std::int64_t UndoFiles(TRVXSeek& engine, const std::vector<std::string>& targets) {
   CurrentSeek = &engine;
   engine.ZeroCounters();
+  // Stopped while the log was read: no file is looked at, and the summary says so.
+  if (StopFlag.load()) {
+    AddSummary(engine);
+    return 0;
+  }
   const auto kept = static_cast<long long>(engine.FixedRecList.size());
   AddMessage("There are %d fixed Record(s)", {kept});
   if (kept == 0) {

@@ -219,22 +219,88 @@ TEST_F(RestoreTest, StopEndsTheWalkAndTheSummaryFollows) {
   File("APPS/A.EXE", demo.fixed);
   File("APPS/B.EXE", demo.fixed);
   Log(demo.LogEntry("C:\\APPS\\A.EXE") + demo.LogEntry("C:\\APPS\\B.EXE"));
+  // Stops at the walk's first event point, wherever the read of the log has its own.
   class TStopAtFirstFile : public test::TRecordingHost {
    public:
     void ProcessMessages() override {
       TRecordingHost::ProcessMessages();
-      if (processed == 1) UserStop();
+      if (armed && ++sinceArmed == 1) UserStop();
     }
+    bool armed = false;
+    int sinceArmed = 0;
   } stopping;
   THostGuard stopGuard(stopping);
   engine = TRVXSeek{};
   ReadLog(engine, kUndoLog);
+  stopping.armed = true;
   UndoFiles(engine, "C:\\APPS\\*.*");
   // The file at hand is finished; B is never offered.
   ASSERT_FALSE(stopping.messages.empty());
   EXPECT_EQ(stopping.messages.back(), "1 File(s) searched 1 instance(s) undo in 1 File(s)");
   EXPECT_EQ(Read("APPS/A.EXE"), demo.original);
   EXPECT_EQ(Read("APPS/B.EXE"), demo.fixed);
+}
+
+TEST_F(RestoreTest, AStopWhileTheLogIsReadRestoresNothingAndTheSummaryFollows) {
+  // Enough entries for the read to let events through: A's entry first, B's last.
+  File("APPS/A.EXE", demo.fixed);
+  File("APPS/B.EXE", demo.fixed);
+  std::string log = demo.LogEntry("C:\\APPS\\A.EXE");
+  for (int i = 0; i < 3000; ++i) log += Entry("C:\\ELSE\\F" + std::to_string(i % 7) + ".EXE", i, Ramp(4), Ramp(2));
+  Log(log + demo.LogEntry("C:\\APPS\\B.EXE"));
+  class TStopAtOnce : public test::TRecordingHost {
+   public:
+    void ProcessMessages() override {
+      TRecordingHost::ProcessMessages();
+      UserStop();
+    }
+  } stopping;
+  {
+    THostGuard stopGuard(stopping);
+    engine = TRVXSeek{};
+    EXPECT_EQ(ReadLog(engine, kUndoLog), 0);
+    UndoFiles(engine, "C:\\APPS\\*.*");
+    EXPECT_TRUE(StopFlag.load());  // the command line then ends with the interrupted code
+  }
+  EXPECT_EQ(stopping.messages, (std::vector<std::string>{"*** User stopped ***",
+                                                         "0 File(s) searched 0 instance(s) undo in 0 File(s)"}));
+  EXPECT_EQ(Read("APPS/A.EXE"), demo.fixed);
+  EXPECT_EQ(Read("APPS/B.EXE"), demo.fixed);
+
+  // Not stopped, the same log restores both.
+  const auto lines = Undo("C:\\APPS\\*.*");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "There are 3002 fixed Record(s)");
+  EXPECT_EQ(Read("APPS/A.EXE"), demo.original);
+  EXPECT_EQ(Read("APPS/B.EXE"), demo.original);
+}
+
+TEST_F(RestoreTest, EntriesOfFilesInterleavedInTheLogComeBackPerFileInLogOrder) {
+  // Fixes of A and B taking turns, with unfixed entries (a Scan's) between them and inside a
+  // file's own run of fixes, and entries of A at both ends of the log.
+  const std::string context = Ramp(8, 0x30);
+  const auto place = [&](int value) { return context + static_cast<char>(value) + Ramp(8); };
+  File("APPS/A.EXE", place(0xB1) + place(0xB2) + place(0xB3));
+  File("APPS/B.EXE", place(0xC1) + place(0xC2));
+  const auto fix = [&](const std::string& path, int at, int from, int to) {
+    return Entry(path, at * 17, place(from), context + static_cast<char>(to));
+  };
+  Log(fix("C:\\APPS\\A.EXE", 1, 0xA2, 0xB2) + Entry("C:\\APPS\\A.EXE", 0, place(0xB1)) +
+      fix("C:\\APPS\\A.EXE", 0, 0xA1, 0xB1) + fix("C:\\APPS\\B.EXE", 0, 0xA1, 0xC1) +
+      Entry("C:\\APPS\\A.EXE", 17, place(0xB2)) + fix("C:\\APPS\\B.EXE", 1, 0xA2, 0xC2) +
+      fix("C:\\APPS\\A.EXE", 2, 0xA3, 0xB3));
+
+  EXPECT_EQ(Undo("C:\\APPS\\*.*"), (std::vector<std::string>{
+                                        "There are 5 fixed Record(s)",
+                                        "File \"C:\\APPS\\A.EXE\" has been restored at position 25",
+                                        "File \"C:\\APPS\\A.EXE\" has been restored at position 8",
+                                        "File \"C:\\APPS\\A.EXE\" has been restored at position 42",
+                                        "File \"C:\\APPS\\B.EXE\" has been restored at position 8",
+                                        "File \"C:\\APPS\\B.EXE\" has been restored at position 25",
+                                        "2 File(s) searched 5 instance(s) undo in 2 File(s)",
+                                    }));
+  EXPECT_EQ(Read("APPS/A.EXE"), place(0xA1) + place(0xA2) + place(0xA3));
+  EXPECT_EQ(Read("APPS/B.EXE"), place(0xA1) + place(0xA2));
 }
 
 }  // namespace
