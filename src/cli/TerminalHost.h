@@ -67,6 +67,7 @@ class TTerminalHost final : public IHost {
   TModAnswer AskIndirect(std::string_view label) override;
   TMsgButton MessageBox(TQuestionId id, TMsgKind kind, std::string_view text, TMsgButtons buttons) override;
   void ShowResult(const std::vector<std::string>&) override {}  // the lines went to stdout already
+  bool WantsResultLines() const override { return false; }
 
   // Clears the progress line (end of a run, before an error text).
   void FinishStatus();

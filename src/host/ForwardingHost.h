@@ -21,6 +21,7 @@ class TForwardingHost : public IHost {
   }
   void UpdateCommands(bool busy) override { next_.UpdateCommands(busy); }
   void ShowResult(const std::vector<std::string>& lines) override { next_.ShowResult(lines); }
+  bool WantsResultLines() const override { return next_.WantsResultLines(); }
   bool WantsInstances() const override { return next_.WantsInstances(); }
   void InstanceFound(const TInstanceView& instance) override { next_.InstanceFound(instance); }
   void InstanceShown(const TInstanceView& instance) override { next_.InstanceShown(instance); }

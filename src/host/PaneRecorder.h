@@ -16,7 +16,7 @@ class TPaneRecorder : public TForwardingHost {
   TPaneRecorder(const TPaneRecorder&) = delete;
   TPaneRecorder& operator=(const TPaneRecorder&) = delete;
 
-  // The pane's lines since it was last cleared.
+  // The pane's lines since it was last cleared; none when the host shows no result window.
   const std::vector<std::string>& Lines() const { return lines_; }
 
   void AppendMessage(std::string_view line) override;
@@ -24,6 +24,7 @@ class TPaneRecorder : public TForwardingHost {
 
  private:
   THostGuard guard_;
+  bool keep_;
   std::vector<std::string> lines_;
 };
 

@@ -1,5 +1,7 @@
 #include "undo/LogStream.h"
 
+#include <algorithm>
+
 #include "text/Text.h"
 
 namespace tolvane {
@@ -26,14 +28,19 @@ bool TLogStream::AtEnd() { return !Fill() || buffer_[next_] == kCtrlZ; }
 std::string TLogStream::ReadLine() {
   std::string line;
   while (Fill()) {
-    const char c = buffer_[next_];
-    if (c == kCtrlZ) return line;  // the file ends here; the reader stays at the Ctrl-Z
+    // The rest of the line in this piece, taken at once.
+    const char* from = buffer_.data() + next_;
+    const char* end = buffer_.data() + buffer_.size();
+    const char* stop = from;
+    while (stop != end && *stop != '\r' && *stop != kCtrlZ) ++stop;
+    const std::size_t room = kShortMax > line.size() ? kShortMax - line.size() : 0;
+    line.append(from, std::min<std::size_t>(room, static_cast<std::size_t>(stop - from)));
+    next_ += static_cast<std::size_t>(stop - from);
+    if (stop == end) continue;
+    if (*stop == kCtrlZ) return line;  // the file ends here; the reader stays at the Ctrl-Z
     ++next_;
-    if (c == '\r') {
-      if (Fill() && buffer_[next_] == '\n') ++next_;
-      return line;
-    }
-    if (line.size() < kShortMax) line += c;
+    if (Fill() && buffer_[next_] == '\n') ++next_;
+    return line;
   }
   return line;
 }

@@ -1,5 +1,6 @@
 #include "undo/RestoreFile.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -145,26 +146,34 @@ std::int64_t RestoreFile(const std::string& path, const dos::TFileEntry& entry, 
   const std::string upper = UpperCase(path);
   const std::vector<TFixedRunRef> runs = index.Find(upper);
   if (runs.empty()) return 0;
-  // The file's entries are read twice: first to learn which count (before any is written back,
-  // and without opening the file when none does), then to write them back one at a time.
-  std::vector<bool> counts;
-  bool any = false;
   TThisFileTest thisFile(path);
-  index.ForEachEntry(upper, runs, [&](const std::string& spelling, const TFindRec& record, bool viaCopy) {
-    counts.push_back(thisFile.Counts(spelling, record, viaCopy));
-    any = any || counts.back();
-    return true;
-  });
-  if (!any) return 0;
+  // Whether a copy's fix counts depends on what the file holds before any entry is written back:
+  // with copies, a first reading of the entries decides which count. Without, each is decided as
+  // it comes. Either way the file is opened only for an entry that counts.
+  std::vector<bool> counts;
+  const bool viaCopies =
+      std::any_of(runs.begin(), runs.end(), [](const TFixedRunRef& run) { return run.Copy != nullptr; });
+  if (viaCopies) {
+    bool any = false;
+    index.ForEachEntry(upper, runs, [&](const std::string& spelling, const TFindRec& record, bool viaCopy) {
+      counts.push_back(thisFile.Counts(spelling, record, viaCopy));
+      any = any || counts.back();
+      return true;
+    });
+    if (!any) return 0;
+  }
   dos::THandle handle = dos::kNoHandle;
-  if (!OpenForRestore(path, entry, handle)) return 0;
-  TRestoredFileCloser closer(path, entry, handle, engine);
+  std::optional<TRestoredFileCloser> closer;
   std::size_t next = 0;
-  index.ForEachEntry(upper, runs, [&](const std::string&, const TFindRec& record, bool) {
-    if (next >= counts.size()) return false;
-    if (!counts[next++]) return true;
+  index.ForEachEntry(upper, runs, [&](const std::string& spelling, const TFindRec& record, bool viaCopy) {
+    if (viaCopies ? next >= counts.size() || !counts[next++] : !thisFile.Counts(spelling, record, viaCopy))
+      return true;
+    if (!closer) {
+      if (!OpenForRestore(path, entry, handle)) return false;
+      closer.emplace(path, entry, handle, engine);
+    }
     const TEntryResult result = RestoreEntry(path, upper, handle, record, engine);
-    if (result == TEntryResult::Restored) closer.restored = true;
+    if (result == TEntryResult::Restored) closer->restored = true;
     return result != TEntryResult::SkipFile;
   });
   return 0;
