@@ -70,5 +70,42 @@ TEST(LogStream, GivesTheSameEntriesAsTheWholeText) {
   }
 }
 
+TEST(LogStream, AnEntryReadAgainAtItsOffsetInSmallPiecesIsTheSame) {
+  // As Undo reads each file's entries again: a fresh reader of small pieces, sent to where the
+  // whole read found the entry, wherever the file stood before.
+  test::TRecordingHost host;
+  THostGuard guard(host);
+  test::TTempDir folder;
+  const std::string file = folder.Write("LOG", BigLog(3)).string();
+  const dos::THandle handle = dos::FileOpen("Z:" + file, dos::TOpenMode::Read);
+  ASSERT_NE(handle, dos::kNoHandle);
+  std::vector<std::uint64_t> starts;
+  std::vector<TRead> whole;
+  {
+    TLogStream stream(handle);
+    TFindRec record;
+    for (;;) {
+      const std::uint64_t start = stream.Mark();
+      const std::optional<std::string> path = ReadLogEntry(stream, record, "C:\\LOG");
+      if (!path) break;
+      starts.push_back(start);
+      whole.push_back({*path, record});
+    }
+  }
+  ASSERT_GT(whole.size(), 300u);
+  for (const std::int64_t piece : {std::int64_t{64}, std::int64_t{4096}}) {
+    TLogStream again(handle, piece);
+    // Backwards, so that every read moves somewhere the last piece does not hold.
+    for (std::size_t i = whole.size(); i-- > 0;) {
+      again.Reset(starts[i]);
+      TFindRec record;
+      const std::optional<std::string> path = ReadLogEntry(again, record, "C:\\LOG", false);
+      ASSERT_TRUE(path.has_value()) << i;
+      EXPECT_TRUE((TRead{*path, record}) == whole[i]) << "piece " << piece << ", entry " << i;
+    }
+  }
+  dos::FileClose(handle);
+}
+
 }  // namespace
 }  // namespace tolvane
