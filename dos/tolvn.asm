@@ -15,6 +15,7 @@
         org 0
 
 %include "protocol.inc"
+%include "decimal.inc"
 
 ; Device header
 header:
@@ -359,37 +360,13 @@ read_year:
         call is_end
         je .no_year
         push si
-        xor dx,dx                       ; the number
-        xor cx,cx                       ; its digits
-.digit:
-        lodsb
-        cmp al,'0'
-        jb .number_end
-        cmp al,'9'
-        ja .number_end
-        inc cx
-        cmp cx,4
-        ja .bad
-        sub al,'0'
-        xor ah,ah
-        xchg ax,dx
-        mov bx,10
-        push dx
-        mul bx
-        pop dx
-        add dx,ax
-        jmp .digit
-.number_end:
-        dec si
+        READ_YEAR_DIGITS .bad
         call skip_blanks
         mov al,[si]
         call is_end
         jne .bad
         jcxz .bad
-        cmp dx,kDriverFirstYear
-        jb .bad
-        cmp dx,kDriverLastYear
-        ja .bad
+        CHECK_YEAR_RANGE .bad
         pop si
         mov ax,dx
         clc
@@ -423,15 +400,7 @@ read_year:
         stc
         ret
 
-skip_blanks:
-        cmp byte [si],' '
-        je .next
-        cmp byte [si],9
-        je .next
-        ret
-.next:
-        inc si
-        jmp skip_blanks
+        SKIP_BLANKS_ROUTINE
 
 ; ZF set when AL ends the line (CR, LF, NUL or Ctrl-Z).
 is_end:
@@ -452,31 +421,7 @@ print:                                  ; DS:DX = a text ended by '$'
         pop ax
         ret
 
-print_number:                           ; AX, in decimal
-        push ax
-        push bx
-        push cx
-        push dx
-        mov bx,10
-        xor cx,cx
-.divide:
-        xor dx,dx
-        div bx
-        push dx
-        inc cx
-        test ax,ax
-        jnz .divide
-.out:
-        pop dx
-        add dl,'0'
-        mov ah,2
-        int 21h
-        loop .out
-        pop dx
-        pop cx
-        pop bx
-        pop ax
-        ret
+        PRINT_NUMBER_ROUTINE
 
 loaded_text     db 'TOLVN.SYS: years $'
 dash_text       db '-$'

@@ -11,40 +11,17 @@
         org 100h
 
 %include "protocol.inc"
+%include "decimal.inc"
 
 start:
         mov si,81h
         call skip_blanks
-        xor dx,dx                       ; the year
-        xor cx,cx                       ; its digits
-.digit:
-        lodsb
-        cmp al,'0'
-        jb .number_end
-        cmp al,'9'
-        ja .number_end
-        inc cx
-        cmp cx,4
-        ja bad_year
-        sub al,'0'
-        xor ah,ah
-        xchg ax,dx
-        mov bx,10
-        push dx
-        mul bx
-        pop dx
-        add dx,ax
-        jmp .digit
-.number_end:
-        dec si
+        READ_YEAR_DIGITS bad_year       ; DX = the year, CX = its digits
         call skip_blanks
         cmp byte [si],13
         jne bad_year
         jcxz .checked
-        cmp dx,kDriverFirstYear
-        jb bad_year
-        cmp dx,kDriverLastYear
-        ja bad_year
+        CHECK_YEAR_RANGE bad_year
 .checked:
         mov [year],dx
         mov [digits],cx
@@ -90,38 +67,14 @@ bad_year:
         mov ax,4C02h
         int 21h
 
-skip_blanks:
-        cmp byte [si],' '
-        je .next
-        cmp byte [si],9
-        je .next
-        ret
-.next:
-        inc si
-        jmp skip_blanks
+        SKIP_BLANKS_ROUTINE
 
 print:
         mov ah,9
         int 21h
         ret
 
-print_number:                           ; AX, in decimal
-        mov bx,10
-        xor cx,cx
-.divide:
-        xor dx,dx
-        div bx
-        push dx
-        inc cx
-        test ax,ax
-        jnz .divide
-.out:
-        pop dx
-        add dl,'0'
-        mov ah,2
-        int 21h
-        loop .out
-        ret
+        PRINT_NUMBER_ROUTINE
 
 years_text      db 'TOLVN.SYS: years $'
 dash_text       db '-$'
