@@ -10,6 +10,7 @@
 #include "cli/CliContext.h"
 #include "cli/CliWords.h"
 #include "cli/HelpFormatter.h"
+#include "cli/ManCommands.h"
 #include "cli/SkippedReport.h"
 #include "host/Feedback.h"
 #include "platform/DosFs.h"
@@ -88,8 +89,8 @@ int RunCli(int argc, const char* const* argv) {
       ->allow_extra_args(false)  // "--drive C=D set-range": one value per --drive
       ->take_all();
   bool verbose = false;
-  app.add_flag("--verbose", verbose, "List each entry the walk left out (links, special files, long paths, names DOS "
-                                     "cannot name) instead of counting them");
+  app.add_flag("--verbose", verbose, "Under the count of entries the walk left out (links, special files, long paths, "
+                                     "names DOS cannot name), list each");
 
   // Each group's setup adds its subcommands; what it added belongs to its run callback.
   std::vector<std::pair<const CLI::App*, const TCommandGroup*>> owners;
@@ -102,6 +103,10 @@ int RunCli(int argc, const char* const* argv) {
 
   if (argc == 2 && std::string_view(argv[1]) == kListWordsArgument) {
     PrintCompletionWords(app, stdout);
+    return kExitOk;
+  }
+  if (argc == 2 && std::string_view(argv[1]) == kManCommandsArgument) {
+    PrintManCommands(app, stdout);
     return kExitOk;
   }
 

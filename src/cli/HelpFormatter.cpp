@@ -12,11 +12,6 @@ namespace {
 // The widest name column; a longer name puts its description on the next line.
 constexpr std::size_t kNameColumn = 26;
 
-struct TEntry {
-  std::string name;
-  std::string description;
-};
-
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
@@ -74,14 +69,14 @@ std::string Wrapped(const std::string& text, std::size_t column) {
   return out + line;
 }
 
-std::string Section(const char* title, const std::vector<TEntry>& entries) {
+std::string Section(const char* title, const std::vector<THelpEntry>& entries) {
   if (entries.empty()) return {};
   std::size_t width = 0;
-  for (const TEntry& entry : entries)
+  for (const THelpEntry& entry : entries)
     if (entry.name.size() <= kNameColumn) width = std::max(width, entry.name.size());
   const std::size_t column = 2 + width + 2;
   std::string out = std::string(title) + ":\n";
-  for (const TEntry& entry : entries) {
+  for (const THelpEntry& entry : entries) {
     out += "  " + entry.name;
     if (entry.name.size() > width)
       out += "\n" + std::string(column, ' ');
@@ -101,16 +96,16 @@ std::string CommandPath(const CLI::App* app) {
 
 }  // namespace
 
-std::string THelpFormatter::make_help(const CLI::App* app, std::string, CLI::AppFormatMode) const {
-  std::vector<TEntry> arguments, options, commands;
-  std::string usage = "Usage: " + CommandPath(app);
+THelpParts HelpParts(const CLI::App* app) {
+  THelpParts parts;
+  parts.description = app->get_description();
   const auto add = [&](const CLI::App* from) {
     for (const CLI::Option* option : from->get_options()) {
       if (option->get_positional() && !option->nonpositional()) {
-        arguments.push_back({ArgumentName(option), Description(option)});
+        parts.arguments.push_back({ArgumentName(option), Description(option)});
       } else if (option->nonpositional()) {
-        options.push_back({OptionName(option), option->get_description()});
-        if (!option->get_default_str().empty()) options.back().description = Description(option);
+        parts.options.push_back({OptionName(option), option->get_description()});
+        if (!option->get_default_str().empty()) parts.options.back().description = Description(option);
       }
     }
   };
@@ -120,20 +115,25 @@ std::string THelpFormatter::make_help(const CLI::App* app, std::string, CLI::App
   if (const CLI::App* parent = app->get_parent())
     for (const CLI::Option* option : parent->get_options())
       if (option->nonpositional() && option != parent->get_help_ptr() && option->get_lnames() != std::vector<std::string>{"version"})
-        options.push_back({OptionName(option), option->get_description()});
+        parts.options.push_back({OptionName(option), option->get_description()});
   for (const CLI::App* command : app->get_subcommands({}))
-    commands.push_back({command->get_name(), command->get_description()});
+    parts.commands.push_back({command->get_name(), command->get_description()});
 
-  if (!options.empty()) usage += " [OPTIONS]";
-  if (!commands.empty()) usage += " <COMMAND>";
-  for (const TEntry& argument : arguments) usage += " " + argument.name;
+  parts.usage = CommandPath(app);
+  if (!parts.options.empty()) parts.usage += " [OPTIONS]";
+  if (!parts.commands.empty()) parts.usage += " <COMMAND>";
+  for (const THelpEntry& argument : parts.arguments) parts.usage += " " + argument.name;
+  return parts;
+}
 
+std::string THelpFormatter::make_help(const CLI::App* app, std::string, CLI::AppFormatMode) const {
+  const THelpParts parts = HelpParts(app);
   std::string out;
-  if (!app->get_description().empty()) out += Wrapped(app->get_description(), 0) + "\n\n";
-  out += usage + "\n\n";
-  out += Section("Commands", commands);
-  out += Section("Arguments", arguments);
-  out += Section("Options", options);
+  if (!parts.description.empty()) out += Wrapped(parts.description, 0) + "\n\n";
+  out += "Usage: " + parts.usage + "\n\n";
+  out += Section("Commands", parts.commands);
+  out += Section("Arguments", parts.arguments);
+  out += Section("Options", parts.options);
   if (!app->get_parent() && !footer_.empty()) out += Wrapped(footer_, 0) + "\n";
   while (out.size() > 1 && out.substr(out.size() - 2) == "\n\n") out.pop_back();
   return out;

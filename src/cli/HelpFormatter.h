@@ -7,8 +7,24 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tolvane::cli {
+
+// A name column's entry: an option, an argument or a command, and what it does.
+struct THelpEntry {
+  std::string name;
+  std::string description;
+};
+
+// What the help of the program or of one command says, before it is laid out; the man page's
+// command sections are made from the same (ManCommands.h).
+struct THelpParts {
+  std::string description;
+  std::string usage;  // "tolvane scan [OPTIONS] [TARGET...]"
+  std::vector<THelpEntry> commands, arguments, options;
+};
+THelpParts HelpParts(const CLI::App* app);
 
 class THelpFormatter final : public CLI::FormatterBase {
  public:

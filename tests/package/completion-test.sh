@@ -25,6 +25,10 @@ cases=(
   "tolvane scan --jobs |"
   "tolvane set-range |"
   "tolvane undo --on|--on-error"
+  "tolvane --verb|--verbose"
+  "tolvane scan --verb|--verbose"
+  "tolvane scan $t/game.exe $t/Ga|$t/Gadgets/ $t/Games/"
+  "tolvane fix C:/x --log $t/g|$t/game.exe"
 )
 
 failed=0
