@@ -18,6 +18,7 @@
 
 #include "app/AppText.h"
 #include "app/InfoForm.h"
+#include "app/LinesView.h"
 #include "app/MainForm.h"
 #include "app/Widgets.h"
 #include "platform/DosFs.h"
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr) return;
     if (ended == TClock::time_point{}) ended = TClock::now();
-    if (auto* result = qobject_cast<tolvane::app::TInfoForm*>(modal)) resultText = result->MemoMsg->toPlainText();
+    if (auto* result = qobject_cast<tolvane::app::TInfoForm*>(modal)) resultText = result->MemoMsg->Text();
     modal->close();  // the result window, or any box: the run is over
   });
   closer.start(1);

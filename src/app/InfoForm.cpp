@@ -1,11 +1,10 @@
 #include "app/InfoForm.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "app/AppText.h"
 #include "app/CodePane.h"
+#include "app/LinesView.h"
 #include "app/Report.h"
 #include "app/Widgets.h"
 
@@ -22,15 +21,13 @@ TInfoForm::TInfoForm(QWidget* parent, const std::vector<std::string>& paneLines,
   LabelTitle->setAlignment(Qt::AlignCenter);
   LabelTitle->setFont(SansPixels(13, true));
 
-  MemoMsg = Place(new QPlainTextEdit(this), 2, 33, 454, 253);
+  // A view over the lines, not a copy: a pane of a million lines would double the program.
+  MemoMsg = Place(new TLinesView(this, paneLines, SansPixels(11)), 2, 33, 454, 253);
   MemoMsg->setObjectName("MemoMsg");
-  MemoMsg->setReadOnly(true);
-  MemoMsg->setLineWrapMode(QPlainTextEdit::NoWrap);
   MemoMsg->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   MemoMsg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  MemoMsg->setFont(SansPixels(11));
-  // One insert for all lines: it opens scrolled to the last line, as line-by-line appends left it.
-  if (!paneLines.empty()) MemoMsg->appendPlainText(JoinedLines(paneLines));
+  // It opens on the last line, where the run's lines ended.
+  MemoMsg->SetCurrentLine(MemoMsg->LineCount() - 1);
 
   BtnPrint = Place(new QPushButton("&Print ...", this), 138, 292, 75, 25);
   BtnPrint->setFont(SansPoints(8, true));
@@ -50,7 +47,7 @@ TInfoForm::TInfoForm(QWidget* parent, const std::vector<std::string>& paneLines,
     BtnCode->setAutoDefault(false);
     setTabOrder(BtnOk, BtnCode);
     code_ = std::make_unique<TCodePane>(this, BtnCode);
-    connect(MemoMsg, &QPlainTextEdit::cursorPositionChanged, this, &TInfoForm::ShowCodeOfCursorLine);
+    connect(MemoMsg, &TLinesView::currentLineChanged, this, &TInfoForm::ShowCodeOfCursorLine);
     connect(BtnCode, &QPushButton::toggled, this, &TInfoForm::ShowCodeOfCursorLine);
     ShowCodeOfCursorLine();
   }
@@ -61,7 +58,7 @@ TInfoForm::~TInfoForm() = default;
 
 void TInfoForm::ShowCodeOfCursorLine() {
   if (!code_) return;
-  const QString code = codeOfLine_(MemoMsg->textCursor().blockNumber());
+  const QString code = codeOfLine_(MemoMsg->CurrentLine());
   code_->SetText(code.isEmpty() ? QStringLiteral("Put the cursor on the line of an instance to see its code.") : code);
 }
 

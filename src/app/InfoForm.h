@@ -1,5 +1,5 @@
 #pragma once
-// The result window "Information": the pane's lines as they were when it opened, under a title;
+// The result window "Information": the pane's lines (a view of them, not a copy) under a title;
 // "&Print ..." prints the main window's pane. Given the code of the run's instances, "&Code"
 // opens a view below the lines with the code of the instance whose line the cursor is on.
 #include <QDialog>
@@ -9,12 +9,12 @@
 #include <vector>
 
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace tolvane::app {
 
 class TCodePane;
+class TLinesView;
 
 // The code of the instance on a pane line (by its index); empty for a line of no instance.
 using TCodeOfLine = std::function<QString(int line)>;
@@ -22,12 +22,14 @@ using TCodeOfLine = std::function<QString(int line)>;
 class TInfoForm : public QDialog {
   Q_OBJECT
  public:
+  // The window shows paneLines without a copy: they must outlive it.
   TInfoForm(QWidget* parent, const std::vector<std::string>& paneLines, std::function<void()> printer1Click,
             TCodeOfLine codeOfLine = {});
+  TInfoForm(QWidget*, std::vector<std::string>&&, std::function<void()>, TCodeOfLine = {}) = delete;
   ~TInfoForm() override;
 
   QLabel* LabelTitle;
-  QPlainTextEdit* MemoMsg;
+  TLinesView* MemoMsg;
   QPushButton* BtnPrint;
   QPushButton* BtnOk;
   QPushButton* BtnCode = nullptr;  // only with the instances' code

@@ -138,6 +138,7 @@ void TMainForm::BuildPane() {
   MemoMsg = Place(new QPlainTextEdit(client), 1, 152, 504, 163);
   MemoMsg->setObjectName("MemoMsg");
   MemoMsg->setReadOnly(true);
+  MemoMsg->setUndoRedoEnabled(false);  // nothing to undo in a read-only pane; each append kept a copy
   MemoMsg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   MemoMsg->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   MemoMsg->setFont(SansPoints(8, true));

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 
 #include "app/AppText.h"
+#include "app/GiveBack.h"
 #include "app/Guarded.h"
 #include "app/InfoBoxForm.h"
 #include "app/InfoForm.h"
@@ -57,6 +58,8 @@ void TMainHost::ClearMessages() {
   linesInPane_ = 0;
   sinceEvents_.invalidate();  // a run starts here: its first event point lets events through
   form_.MemoMsg->clear();
+  form_.paneLines_.shrink_to_fit();
+  GiveBackFreedMemory();  // the last run's lines
   paneRepaint_.Changed();
 }
 
@@ -139,10 +142,13 @@ void TMainHost::ShowResult(const std::vector<std::string>& lines) {
   // window closes again at once.
   if (form_.CloseRequested()) return;
   TReleased released(*this);
-  TInfoForm result(
-      &form_, lines, [this] { Guarded(&form_, [this] { form_.Printer1Click(); }); },
-      [this](int line) { return CodeOfLine(line); });
-  result.exec();
+  {
+    TInfoForm result(
+        &form_, lines, [this] { Guarded(&form_, [this] { form_.Printer1Click(); }); },
+        [this](int line) { return CodeOfLine(line); });
+    result.exec();
+  }
+  GiveBackFreedMemory();  // the window's copy of the lines
 }
 
 }  // namespace tolvane::app

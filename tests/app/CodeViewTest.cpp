@@ -11,6 +11,7 @@
 #include "app/CodePane.h"
 #include "app/InfoBoxForm.h"
 #include "app/InfoForm.h"
+#include "app/LinesView.h"
 #include "app/MainForm.h"
 #include "app/Widgets.h"
 
@@ -26,10 +27,7 @@ namespace {
 // into int 22h.
 const std::string kProgram("\xB4\x2A\xCD\x21\x81\xE9\x6C\x07\xC3", 9);
 
-void PutCursorOnLine(QPlainTextEdit* memo, int line) {
-  QTextCursor cursor(memo->document()->findBlockByNumber(line));
-  memo->setTextCursor(cursor);
-}
+void PutCursorOnLine(TLinesView* lines, int line) { lines->SetCurrentLine(line); }
 
 }  // namespace
 

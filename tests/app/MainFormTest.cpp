@@ -12,6 +12,7 @@
 
 #include "AppFixture.h"
 #include "app/InfoForm.h"
+#include "app/LinesView.h"
 #include "app/MainForm.h"
 #include "app/Widgets.h"
 #include "app/YearSetForm.h"
@@ -75,7 +76,7 @@ class TAnswers {
             else
               ClickButton(modal, answer);
           } else if (modal->objectName() == "TInfoForm") {
-            seen.results.push_back(qobject_cast<TInfoForm*>(modal)->MemoMsg->toPlainText().split('\n'));
+            seen.results.push_back(qobject_cast<TInfoForm*>(modal)->MemoMsg->Text().split('\n'));
             ClickButton(modal, "&OK");
           } else if (modal->objectName() == "MessageBox" || modal->objectName() == "ErrorBox" ||
                      modal->objectName() == "TModAskBox") {

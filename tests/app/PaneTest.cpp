@@ -2,6 +2,8 @@
 // and when the run ends it holds every line; between event points it holds a prefix of them.
 // The status line likewise shows the run's latest status whenever a window opens and at the end.
 // The result window holds the pane's lines exactly and opens scrolled to the last one.
+#include <QApplication>
+#include <QClipboard>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -11,6 +13,7 @@
 
 #include "AppFixture.h"
 #include "app/InfoForm.h"
+#include "app/LinesView.h"
 #include "app/MainForm.h"
 #include "app/Widgets.h"
 #include "host/ForwardingHost.h"
@@ -118,29 +121,48 @@ class TPaneBatchTest : public QObject {
   void ResultWindowHoldsThePaneLines() {
     const std::vector<std::string> pane = {"", "after an empty line", "bad byte \xFF here", "", "last"};
     TInfoForm result(nullptr, pane, {});
-    QCOMPARE(result.MemoMsg->toPlainText().split('\n'), Lines(pane));
-    QCOMPARE(result.MemoMsg->toPlainText().split('\n').value(2), QString("bad byte \uFFFD here"));
-    TInfoForm empty(nullptr, {}, {});
-    QCOMPARE(empty.MemoMsg->toPlainText(), QString());
+    QCOMPARE(result.MemoMsg->Text().split('\n'), Lines(pane));
+    QCOMPARE(result.MemoMsg->Text().split('\n').value(2), QString("bad byte \uFFFD here"));
+    const std::vector<std::string> none;
+    TInfoForm empty(nullptr, none, {});
+    QCOMPARE(empty.MemoMsg->Text(), QString());
+    QCOMPARE(empty.MemoMsg->CurrentLine(), -1);
   }
 
-  // It opens where a line-by-line fill left it: at the end.
+  // It opens where a line-by-line fill left it: at the end, on the last line, at the left edge.
   void ResultWindowOpensLikeALineByLineFill() {
     std::vector<std::string> pane;
     for (int i = 0; i < 500; ++i) pane.push_back("line " + std::to_string(i));
     pane.push_back("");
     pane.push_back("summary");
     TInfoForm result(nullptr, pane, {});
-    TInfoForm byLine(nullptr, {}, {});
-    for (const std::string& line : pane) byLine.MemoMsg->appendPlainText(QString::fromStdString(line));
-    for (TInfoForm* form : {&result, &byLine}) {
-      form->show();
-      QVERIFY(QTest::qWaitForWindowExposed(form));
-    }
-    QVERIFY(byLine.MemoMsg->verticalScrollBar()->value() > 0);
-    QCOMPARE(result.MemoMsg->verticalScrollBar()->value(), byLine.MemoMsg->verticalScrollBar()->value());
-    QCOMPARE(result.MemoMsg->textCursor().position(), byLine.MemoMsg->textCursor().position());
-    QCOMPARE(result.MemoMsg->horizontalScrollBar()->value(), byLine.MemoMsg->horizontalScrollBar()->value());
+    result.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&result));
+    const QScrollBar* down = result.MemoMsg->verticalScrollBar();
+    QVERIFY(down->maximum() > 0);
+    QCOMPARE(down->value(), down->maximum());
+    QCOMPARE(result.MemoMsg->CurrentLine(), int(pane.size()) - 1);
+    const QRect last = result.MemoMsg->visualRect(result.MemoMsg->model()->index(int(pane.size()) - 1, 0));
+    QVERIFY(result.MemoMsg->viewport()->rect().contains(last.topLeft()));
+    QCOMPARE(result.MemoMsg->horizontalScrollBar()->value(), 0);
+  }
+
+  // The widest line sets the horizontal range wherever it stands; Ctrl+C copies the selected lines.
+  void ResultWindowScrollsToItsWidestLineAndCopies() {
+    const std::string wide = "  7 C:\\" + std::string(40, 'A') + "\\" + std::string(40, 'B') + "\\END.EXE, 1234 Modified";
+    const std::vector<std::string> pane = {"short", "", wide, "last"};
+    TInfoForm result(nullptr, pane, {});
+    result.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&result));
+    TLinesView* view = result.MemoMsg;
+    const int needed = view->fontMetrics().horizontalAdvance(QString::fromStdString(wide));
+    QVERIFY(view->horizontalScrollBar()->maximum() + view->viewport()->width() >= needed);
+    view->clearSelection();  // it opened with the last line selected
+    view->selectionModel()->select(view->model()->index(2, 0), QItemSelectionModel::Select);
+    view->selectionModel()->select(view->model()->index(0, 0), QItemSelectionModel::Select);
+    QApplication::clipboard()->clear();
+    QTest::keySequence(view, QKeySequence::Copy);
+    QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString("short\n" + wide));
   }
 };
 

@@ -236,13 +236,14 @@ class TPiecesTest : public QObject {
     TMainForm form;
     QCOMPARE(form.windowTitle(), QString("Tolvane 2000"));
     QCOMPARE(form.centralWidget()->size(), QSize(506, 342));
+    const std::vector<std::string> noLines;  // the result window shows them without a copy
     struct TWindow {
       std::unique_ptr<QWidget> window;
       QString caption;
       QSize size;
     };
     TWindow windows[] = {
-        {std::make_unique<TInfoForm>(nullptr, std::vector<std::string>{}, nullptr), "Information", {458, 322}},
+        {std::make_unique<TInfoForm>(nullptr, noLines, nullptr), "Information", {458, 322}},
         {std::make_unique<TOptionForm>(nullptr), "Configuration", {355, 200}},
         {std::make_unique<TYearSetForm>(nullptr), "Set Range", {283, 157}},
         {std::make_unique<TInfoBoxForm>(nullptr, "q"), "Infomation", {366, 148}},

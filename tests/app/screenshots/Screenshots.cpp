@@ -18,6 +18,7 @@
 #include "app/CodePane.h"
 #include "app/InfoBoxForm.h"
 #include "app/InfoForm.h"
+#include "app/LinesView.h"
 #include "app/MainForm.h"
 #include "app/OptionForm.h"
 #include "app/Widgets.h"
@@ -98,11 +99,10 @@ bool ShootCode() {
       if (result->BtnCode != nullptr) {
         result->BtnCode->click();
         // The line of the first instance.
-        for (QTextBlock block = result->MemoMsg->document()->begin(); block.isValid(); block = block.next())
-          if (block.text().startsWith("  1 ")) {
-            QTextCursor line(block);
-            line.select(QTextCursor::LineUnderCursor);
-            result->MemoMsg->setTextCursor(line);
+        const QStringList lines = result->MemoMsg->Text().split('\n');
+        for (int line = 0; line < lines.size(); ++line)
+          if (lines[line].startsWith("  1 ")) {
+            result->MemoMsg->SetCurrentLine(line);
             result->MemoMsg->setFocus();
             break;
           }
