@@ -203,6 +203,24 @@ TEST_F(SearchRunTest, StopDuringTheWalkFinishesTheRunWithWhatWasScanned) {
   ExpectIdle();
 }
 
+TEST_F(SearchRunTest, StopDuringOneTargetWalksNoLaterTarget) {
+  // Each walk clears a Stop left from before; one given during the run ends the targets too.
+  File("APP/SUB/B.DLL", Bytes(3000, {{100, kMatch}, {2000, kMatch}}));
+  host.stopAfterStatus = "File C:\\APP\\SUB\\B.DLL 0 / 3000, 0% finished";
+  TScanMethodGuard blockLoop(TScanMethod::Blocks);
+  RunSearchCommand(state, TSearchCommand::Scan, {"C:\\APP\\SUB\\*.*", "C:\\APP\\A.EXE"});
+  const Lines pane{"Search Y2K without Fix in files \"C:\\APP\\SUB\\*.*\"",
+                   "Search Y2K without Fix in files \"C:\\APP\\A.EXE\"",
+                   "Count 2 file(s),0.00 MB are scanning",
+                   "  1 C:\\APP\\SUB\\B.DLL,68",
+                   "*** User stopped ***",
+                   "1 File(s) Searched 1 instance(s) found in 1 File(s)",
+                   "               0 instance(s) modified in 0 File(s)"};
+  EXPECT_EQ(host.messages, pane);
+  EXPECT_EQ(host.results, std::vector<Lines>{pane});
+  ExpectIdle();
+}
+
 TEST_F(SearchRunTest, AnErrorWhileWalkingStillAddsTheSummaryAndClosesTheLog) {
   File("TOLVANE/RVXFind.Log", "");  // opened, not created: the first write is the head line
   dos::InjectFault(dos::TFaultOp::Write, 1, ENOSPC);
