@@ -326,8 +326,8 @@ int TScanAhead::CountListThreads(const TRVXSeek& seek) {
 }
 
 int TScanAhead::WalkListThreads() {
-  // The walk waits for the workers as well; one thread keeps its listings ahead of it.
-  return std::max(1, ScanJobs / 8);
+  // The walk waits for the workers as well: a thread or two keep its listings ahead of it.
+  return std::max(1, ScanJobs / 6);
 }
 
 TScanAhead::~TScanAhead() {
