@@ -27,15 +27,19 @@ LITERAL = r"(?-u:\x6C\x07)"  # one scheme's bytes, for ripgrep
 PEAK_FILE = "/tmp/tolvane-bench-peak.%d" % os.getpid()
 
 
-def run_timed(argv, stdout=subprocess.DEVNULL):
+def run_timed(argv, stdout=subprocess.DEVNULL, limit=None):
     """Runs argv to its end: (seconds, peak resident kilobytes of the process). The peak comes
     from /usr/bin/time around it: a child of this interpreter would count the interpreter's own
-    pages from before its exec."""
+    pages from before its exec. With a limit (seconds) the command is stopped there: seconds is
+    then None."""
     start = time.perf_counter()
-    process = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", PEAK_FILE] + argv, stdout=stdout,
+    bounded = ["timeout", str(limit)] + argv if limit else argv
+    process = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", PEAK_FILE] + bounded, stdout=stdout,
                              stderr=subprocess.DEVNULL)
     seconds = time.perf_counter() - start
-    if process.returncode not in (0, 1):  # rg and yara say 1 for "nothing found"
+    if limit and process.returncode == 124:
+        seconds = None
+    elif process.returncode not in (0, 1):  # rg and yara say 1 for "nothing found"
         raise SystemExit("failed (%d): %s" % (process.returncode, " ".join(argv)))
     with open(PEAK_FILE) as peak:
         return seconds, int(peak.read().split()[-1])
@@ -109,11 +113,14 @@ class Bench:
         peaks = {name: 0 for name in group}
         for round_ in range(self.args.rounds + 1):
             for name, argv in group.items():
-                if round_ == 0 and name.startswith("yara"):
-                    continue  # the commands before it have filled the cache
+                # yara takes minutes with the shipped set's rules: it runs once, in the first
+                # timed round, and is stopped at the limit.
+                yara = name.startswith("yara")
+                if yara and round_ != 1:
+                    continue
                 if os.path.exists(self.log):
                     os.remove(self.log)  # outside the timing
-                seconds, peak = run_timed(argv)
+                seconds, peak = run_timed(argv, limit=self.args.yara_limit if yara else None)
                 if round_ > 0:  # the first round warms the cache
                     times[name].append(seconds)
                     peaks[name] = max(peaks[name], peak)
@@ -134,7 +141,30 @@ RATIOS = [  # (corpus or None for all, numerator, denominator, goal text)
 
 def spread(values, digits=3):
     text = "%." + str(digits) + "f"
+    if len(values) == 1:
+        return text % values[0] + " (one run)"
     return " / ".join(text % v for v in (min(values), statistics.median(values), max(values)))
+
+
+def shown_times(values, limit):
+    if None in values:
+        return "> %d (stopped)" % limit
+    return spread(values)
+
+
+def ratios(top, bottom, limit):
+    """The per-round ratios of two commands' times; a command that ran once (yara) is divided
+    into, or divides, every round. Returns (text, values)."""
+    if None in bottom:
+        return "< %.3f (stopped at %d s)" % (max(top) / limit, limit), []
+    if None in top:
+        return "> %.2f (stopped at %d s)" % (limit / min(bottom), limit), []
+    if len(bottom) == 1 and len(top) > 1:
+        bottom = bottom * len(top)
+    if len(top) == 1 and len(bottom) > 1:
+        top = top * len(bottom)
+    per_round = [a / b for a, b in zip(top, bottom)]
+    return spread(per_round, 2), per_round
 
 
 def main():
@@ -144,6 +174,7 @@ def main():
     parser.add_argument("--corpus", required=True)
     parser.add_argument("--rules", required=True)
     parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--yara-limit", type=int, default=240, help="seconds a yara run may take")
     parser.add_argument("--only", default="real,real10,small,big,planted,dense")
     args = parser.parse_args()
     bench = Bench(args)
@@ -155,11 +186,11 @@ def main():
         times, peaks = bench.measure(corpus)
         print("%-20s %-26s %12s" % ("command", "seconds min / median / max", "peak KB"))
         for name in times:
-            print("%-20s %-26s %12d" % (name, spread(times[name]), peaks[name]))
+            print("%-20s %-26s %12d" % (name, shown_times(times[name], args.yara_limit), peaks[name]))
         for only, top, bottom, goal in RATIOS:
             if top in times and bottom in times:
-                per_round = [a / b for a, b in zip(times[top], times[bottom])]
-                print("  %-36s %-20s %s" % (top + " / " + bottom, spread(per_round, 2), goal))
+                text, _ = ratios(times[top], times[bottom], args.yara_limit)
+                print("  %-36s %-26s %s" % (top + " / " + bottom, text, goal))
         print("load average after: %s" % " ".join("%.1f" % x for x in os.getloadavg()))
         sys.stdout.flush()
 

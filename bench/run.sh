@@ -11,8 +11,11 @@
 # usage: bench/run.sh [-c CORPUS_DIR] [BUILD_DIR]
 #   CORPUS_DIR  default $BENCH_CORPUS or /tmp/tolvane-bench (never inside the checkout)
 #   BUILD_DIR   default build-bench in the checkout (a Release build)
-#   BENCH_ROUNDS  rounds per corpus (default 5); BENCH_ONLY  corpora, comma-separated
+#   BENCH_ROUNDS  rounds per corpus (default 5); BENCH_ONLY  corpora, comma-separated ("undo":
+#                 only the undo part)
 #   BENCH_UNDO    undo sizes (default "10000 100000 1000000")
+#   BENCH_YARA_LIMIT  seconds a yara run may take (default 240); yara runs once per corpus, over
+#                 the planted and the dense corpus only (the shipped set's rules take minutes)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -51,10 +54,11 @@ python3 "$here/make_corpus.py" "$corpus" "$work/Pattern.lst" | sed 's/^/corpus /
 python3 "$here/patterns_to_yara.py" "$work/Pattern.lst" >"$work/Pattern.yar"
 echo "machine: $cores cores, $(uname -r); $(yara --version | head -1 | sed 's/^/yara /'); $(rg --version | head -1)"
 
-python3 "$here/measure.py" --tolvane "$tolvane" --floor "$build/bench/bench_floor_read" --corpus "$corpus" \
-  --rules "$work/Pattern.yar" --rounds "$rounds" ${BENCH_ONLY:+--only "$BENCH_ONLY"}
-
 seconds_of() { python3 -c "import statistics, sys; v=sorted(map(float, sys.argv[1:])); print('%.3f / %.3f / %.3f' % (v[0], statistics.median(v), v[-1]))" "$@"; }
+
+if [ "${BENCH_ONLY:-}" != undo ]; then
+python3 "$here/measure.py" --tolvane "$tolvane" --floor "$build/bench/bench_floor_read" --corpus "$corpus" \
+  --rules "$work/Pattern.yar" --rounds "$rounds" --yara-limit "${BENCH_YARA_LIMIT:-240}" ${BENCH_ONLY:+--only "$BENCH_ONLY"}
 
 if [ -x "$gui" ]; then
   # The desktop Scan and tolvane scan --jobs 1 take turns on the planted corpus, so that both
@@ -79,6 +83,7 @@ if [ -x "$gui" ]; then
   echo "  desktop / scan     $(seconds_of "${ratios[@]}")"
 else
   echo "desktop Scan: not built (needs Qt 6 and TOLVANE_BUILD_GUI)"
+fi
 fi
 
 # Undo over N log entries: N/100 files with 100 fixed instances each.

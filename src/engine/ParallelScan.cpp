@@ -314,7 +314,10 @@ TScanAhead::TScanAhead(const std::string& target, TRVXSeek& seek, std::vector<TC
   } else {
     files = ListTarget(target, log);
   }
-  work_ = new TWork(std::move(files), seek, ScanJobs);
+  // One file or none: a worker would only scan it while the walk waits. No more workers than files.
+  if (files.size() < 2) return;
+  const int jobs = static_cast<int>(std::min(static_cast<std::size_t>(ScanJobs), files.size()));
+  work_ = new TWork(std::move(files), seek, jobs);
   active_ = work_;
   const std::size_t cut = log.find_last_of("\\:");
   listing_ = std::make_unique<TListAhead>(target, WalkListThreads(), log.substr(cut == std::string::npos ? 0 : cut + 1));
