@@ -1,8 +1,14 @@
 // Shows the desktop program's windows on a real display (Xvfb) and saves a picture of each:
 // the driver question of a first start, the main window after a Fix run, the fix question, the result window and both settings
 // dialogs; then the fix question with its Details open and the result window's code view, over
-// a demo program and the shipped pattern file. scripts/screenshots.sh runs it: app_screenshots OUTPUT_FOLDER
+// a demo program and the shipped pattern file; the fix question about a file deep in long folder
+// names and the file picker. scripts/screenshots.sh runs it: app_screenshots OUTPUT_FOLDER; with
+// a second argument "2x" (and QT_SCALE_FACTOR=2) it takes only the top of the main window, the
+// toolbar and the pictures, at twice the pixels.
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QEventLoop>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -118,11 +124,96 @@ bool ShootCode() {
   return details && code;
 }
 
+// The fix question about a program whose folders' names are too long for one line.
+bool ShootLongPath() {
+  TAppDrive drive;
+  drive.WriteDriverLine();
+  drive.WritePatterns();
+  drive.Write("DEMO/OFFICE PROGRAMS OF 1998/ACCOUNTING AND PAYROLL/YEAR END CLOSING TOOLS/PAYROLL.EXE",
+              Program(3000, {200}));
+  TMainForm form;
+  if (!form.FormCreate(false)) return false;
+  form.show();
+  form.EditDir->setText("C:\\DEMO");
+  Settle(300);
+  bool shot = false;
+  TModalScript script([&](QWidget* modal) {
+    if (modal->objectName() == "TInfoBoxForm" && !shot) {
+      Shoot(modal, "fix-question-long-path");
+      shot = true;
+      ClickButton(modal, "&No");
+    } else if (auto* result = qobject_cast<TInfoForm*>(modal)) {
+      result->BtnOk->click();
+    } else {
+      modal->close();
+    }
+  });
+  form.EBSearchFix->click();
+  return shot;
+}
+
+// The file picker as the "..." beside the file box opens it, once its folder is listed.
+bool ShootFilePicker() {
+  TAppDrive drive;
+  drive.WriteDriverLine();
+  drive.Write("DEMO/CLOCK.EXE", Program(6000, {}));
+  drive.Write("DEMO/DOSDATE.COM", Program(900, {}));
+  drive.Write("DEMO/GAMES/SCORES.COM", Program(2500, {}));
+  drive.Write("DEMO/A RATHER LONG NAME FOR A PROGRAM.EXE", Program(12000, {}));
+  TMainForm form;
+  if (!form.FormCreate(false)) return false;
+  form.show();
+  form.EditDir->setText("C:\\DEMO\\");
+  Settle(300);
+  bool shot = false;
+  const QString folder = QFileInfo(QString::fromStdString((drive.C() / "DEMO").string())).absoluteFilePath();
+  TModalScript script([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    auto* model = dialog ? dialog->findChild<QFileSystemModel*>() : nullptr;
+    if (model) {
+      // The picture waits for the model's word that the folder is listed (or for its four entries,
+      // when that word came before this script saw the dialog).
+      bool listed = false;
+      QObject::connect(model, &QFileSystemModel::directoryLoaded, dialog,
+                       [&](const QString& path) { listed = listed || QFileInfo(path) == QFileInfo(folder); });
+      QEventLoop wait;
+      QTimer poll;
+      QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
+        if (listed || model->rowCount(model->index(folder)) >= 4) wait.quit();
+      });
+      poll.start(10);
+      wait.exec();
+      Shoot(dialog, "file-picker");
+      shot = true;
+    }
+    modal->close();
+  });
+  form.SpeedButton1->click();
+  return shot;
+}
+
+// The top of the main window at the screen's density (run with QT_SCALE_FACTOR=2).
+bool ShootToolbar() {
+  TAppDrive drive;
+  drive.WriteDriverLine();
+  TMainForm form;
+  if (!form.FormCreate(false)) return false;
+  form.show();
+  form.EditDir->setText("C:\\DEMO\\");
+  Settle(300);
+  const QPixmap top = form.centralWidget()->grab(QRect(0, 0, 506, 148));
+  const QString file = gFolder + QString("/toolbar-%1x.png").arg(top.devicePixelRatio());
+  if (!top.save(file)) return false;
+  std::printf("%s (%dx%d pixels)\n", qPrintable(file), top.width(), top.height());
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   gFolder = argc > 1 ? argv[1] : "docs/screenshots";
+  if (argc > 2 && QString(argv[2]) == "2x") return ShootToolbar() ? 0 : 1;
 
   {  // a first start without the driver line: the question, then the program ends
     TAppDrive bare;
@@ -173,5 +264,7 @@ int main(int argc, char** argv) {
   form.SetYear1Click();
   }
   const bool codeShot = ShootCode();
-  return gFailures == 0 && questionShot && codeShot ? 0 : 1;
+  const bool longPathShot = ShootLongPath();
+  const bool pickerShot = ShootFilePicker();
+  return gFailures == 0 && questionShot && codeShot && longPathShot && pickerShot ? 0 : 1;
 }
