@@ -110,6 +110,7 @@ void SearchFiles(const std::vector<std::string>& targets, TRVXSeek& seek,
   CurrentSeek = &seek;
   seek.ZeroCounters();
   const TRunIndexScope index(seek);
+  const TVisitOnce once(targets.size());
   try {
     for (std::size_t i = 0; i < targets.size(); ++i) {
       // Workers scan ahead when --jobs asks for them.
@@ -145,6 +146,7 @@ void RunSearch(TMainState& state, const std::vector<std::string>& targets, bool 
   // Workers that scan ahead take their files from the count (kept only for them), per target.
   std::vector<std::vector<TCountedFile>> counted(targets.size());
   std::vector<std::vector<TCountedFile>>* keep = TScanAhead::Wanted(seek) ? &counted : nullptr;
+  const TVisitOnce countedOnce(targets.size());  // the search walk counts its own visits
   for (std::size_t i = 0; i < targets.size(); ++i) {
     std::int64_t files = 0;
     std::int64_t kilobytes = 0;

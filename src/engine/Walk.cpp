@@ -9,6 +9,7 @@ namespace tolvane {
 
 std::int64_t CountedFiles = 0;
 std::vector<TCountedFile>* CountedList = nullptr;
+std::unordered_set<std::string>* VisitedFiles = nullptr;
 TWalkLister* WalkLister = nullptr;
 
 namespace {
@@ -33,9 +34,9 @@ std::int64_t WalkFilePass(const std::string& directory, const std::string& mask,
   std::int64_t total = 0;
   for (const dos::TFileEntry& entry : Lister().Files(directory, mask)) {
     ProcessMessages();
-    // Joined uncut: a path too long for DOS is refused by the platform, never opened shorter.
+    // Joined uncut: the listing leaves out what would be longer than a DOS path may be.
     const std::string path = directory + entry.Name;
-    if (selection(path, entry) > 0) {
+    if (selection(path, entry) > 0 && (VisitedFiles == nullptr || VisitedFiles->insert(path).second)) {
       ShowStatus("File \"%s\"", {path});
       total += action(path, entry);
       GaugeAdvance(entry.Size / 1024);
@@ -78,6 +79,12 @@ std::vector<dos::TFileEntry> TWalkLister::Files(const std::string& directory, co
 std::vector<dos::TFileEntry> TWalkLister::Subdirectories(const std::string& directory) {
   return ListSubdirectories(directory);
 }
+
+TVisitOnce::TVisitOnce(std::size_t targets) : previous_(VisitedFiles) {
+  if (targets > 1) VisitedFiles = &visited_;
+}
+
+TVisitOnce::~TVisitOnce() { VisitedFiles = previous_; }
 
 std::string FileExtension(const std::string& path) {
   const std::size_t dot = path.rfind('.');

@@ -3,6 +3,7 @@
 // and the undo walk differ only in the pair of callbacks they hand in.
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/DosFs.h"
@@ -66,6 +67,22 @@ struct TCountedFile {
 extern std::vector<TCountedFile>* CountedList;
 // Files selected by the last counting pass.
 extern std::int64_t CountedFiles;
+// When set (a run over several targets), a file already visited by an earlier walk with this set
+// is not visited again: a file target also names that file in the folders below, so targets
+// overlap ("scan DIR/*" names DIR's files and its folders).
+extern std::unordered_set<std::string>* VisitedFiles;
+// Sets VisitedFiles to a set of its own for the walks of a run over more than one target.
+class TVisitOnce {
+ public:
+  explicit TVisitOnce(std::size_t targets);
+  ~TVisitOnce();
+  TVisitOnce(const TVisitOnce&) = delete;
+  TVisitOnce& operator=(const TVisitOnce&) = delete;
+
+ private:
+  std::unordered_set<std::string> visited_;
+  std::unordered_set<std::string>* previous_;
+};
 // The selected files and their kilobytes; false when Stop was chosen during the count.
 bool CountFiles(const std::string& target, std::int64_t& fileCount, std::int64_t& totalKB);
 

@@ -57,6 +57,7 @@ std::int64_t UndoFiles(TRVXSeek& engine, const std::vector<std::string>& targets
   const TActiveIndexGuard active(index);
   std::int64_t total = 0;
   try {
+    const TVisitOnce once(targets.size());
     for (const std::string& target : targets) {
       total += WalkFiles(target, UndoEntry, SelectAll);  // each walk starts with Stop cleared
       if (StopFlag.load()) break;

@@ -63,11 +63,18 @@ std::string OnePerTarget(const std::string& out, const std::vector<std::string>&
 }
 
 TEST(SeveralTargetsTest, EachCommandWalksTheTargetsInTurnWithOneSummary) {
+  const std::vector<std::string> aAndB = {"C:\\P\\A", "<drive>/P/B"};  // a DOS path and a host path
+  const std::vector<std::string> aAndBShown = {"C:\\P\\A\\*.*", "C:\\P\\B\\*.*"};
+  // A file target also names that file in the folders below; with a folder that holds it, and one
+  // inside that, each file is still walked once, where it is first named.
+  const std::vector<std::string> fileAndFolder = {"<drive>/P/A/ONE.EXE", "C:\\P", "C:\\P\\B"};
+  const std::vector<std::string> fileAndFolderShown = {"C:\\P\\A\\ONE.EXE", "C:\\P\\*.*", "C:\\P\\B\\*.*"};
   const struct {
     const char* name;
     std::vector<std::string> command;
     std::vector<std::string> first = {};  // run before, on both drives
     bool logBefore = false;
+    bool overlapping = false;  // fileAndFolder, not aAndB
   } cases[] = {
       {"scan", {"scan"}},
       {"deep-scan", {"deep-scan"}},
@@ -79,6 +86,10 @@ TEST(SeveralTargetsTest, EachCommandWalksTheTargetsInTurnWithOneSummary) {
       {"fix --dry-run --yes-all", {"fix", "--dry-run", "--yes-all"}},
       {"undo", {"undo"}, {"fix", "C:\\P", "--yes-all"}},
       {"undo --json", {"undo", "--json"}, {"fix", "C:\\P", "--yes-all"}},
+      {"overlapping targets: scan", {"scan"}, {}, false, true},
+      {"overlapping targets: scan on several jobs", {"scan", "--jobs", "2"}, {}, false, true},
+      {"overlapping targets: fix --yes-all", {"fix", "--yes-all"}, {}, false, true},
+      {"overlapping targets: undo", {"undo"}, {"fix", "C:\\P", "--yes-all"}, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,12 +102,13 @@ TEST(SeveralTargetsTest, EachCommandWalksTheTargetsInTurnWithOneSummary) {
     std::vector<std::string> one = c.command;
     one.insert(one.begin() + 1, "C:\\P");
     std::vector<std::string> two = c.command;
-    two.insert(two.begin() + 1, {"C:\\P\\A", "<drive>/P/B"});  // a DOS path and a host path
+    const std::vector<std::string>& targets = c.overlapping ? fileAndFolder : aAndB;
+    two.insert(two.begin() + 1, targets.begin(), targets.end());
     const TProgramRun expected = single.Run(one);
     const TProgramRun got = several.Run(two);
     ASSERT_EQ(expected.code, 0) << expected.err;
     EXPECT_EQ(got.code, expected.code);
-    EXPECT_EQ(got.out, OnePerTarget(expected.out, {"C:\\P\\A\\*.*", "C:\\P\\B\\*.*"}));
+    EXPECT_EQ(got.out, OnePerTarget(expected.out, c.overlapping ? fileAndFolderShown : aAndBShown));
     EXPECT_EQ(got.err, expected.err);
     for (const char* file : {"P/A/ONE.EXE", "P/B/TWO.COM", "P/B/SUB/THREE.EXE", "TOLVANE/RVXFind.Log"})
       EXPECT_EQ(fs::exists(several.drive.Drive().path() / file) ? several.Read(file) : "-",
