@@ -8,7 +8,7 @@ namespace tolvane::cli {
 namespace {
 
 std::string KindOf(const CLI::Option& option) {
-  if (option.get_type_size_max() == 0) return "flag";
+  if (option.get_expected_max() == 0) return "flag";  // the type size of a flag is 1 in CLI11
   const std::string type = option.get_type_name();
   if (type == "X=DIR") return "drive";
   // A positional that is not a path (a year) says so by its type name.

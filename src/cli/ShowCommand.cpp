@@ -36,7 +36,9 @@ bool ParseOffset(std::string_view text, std::int64_t& value) {
 
 void Setup(CLI::App& app) {
   CLI::App* command =
-      app.add_subcommand("show", "Show where an offset of a file lies in its structure and the instructions there");
+      app.add_subcommand("show",
+                         "Show where an offset of a file lies in its structure and the instructions there; "
+                         "only reads, so it runs without the driver line");
   command->add_option("file", file, "DOS path or host path of the file")->required();
   command->add_option("offset", offsetText, "File offset: decimal (as the fix log gives it) or hex (0x1A2, 1A2h)")
       ->required();

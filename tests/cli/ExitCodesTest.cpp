@@ -50,6 +50,8 @@ TEST(ExitCodesTest, EachWayARunEndsHasItsCode) {
        .said = {"tolvane set-range"}},
       {.name = "the patterns listing is not gated", .driverLine = false, .args = {"patterns"}, .code = 0,
        .said = {"There are 1 kinds"}},
+      {.name = "show only reads and is not gated either", .driverLine = false, .args = {"show", "C:\\APP\\A.EXE", "2"},
+       .code = 0, .said = {"mov ah, 0x2A"}, .notSaid = {"was not found"}},
       {.name = "on a terminal the driver question asks and Yes adds the line", .driverLine = false,
        .onTerminal = true, .args = {"scan", "C:\\APP"}, .steps = {{"add it now?", "y\r"}}, .code = 3,
        .said = {"has been added"}, .driverLineAfter = true},
