@@ -112,7 +112,7 @@ bool DeleteFile(std::string_view path) {
   auto host = Existing(path, st);
   if (!host) return false;
   if (S_ISDIR(st.st_mode)) return detail::Fail(EISDIR);
-  if (unlink(host->c_str()) != 0) return detail::Fail(errno);
+  if (!detail::UnlinkBeneath(path, *host)) return detail::Fail(errno);
   detail::Succeed();
   return true;
 }
@@ -124,9 +124,7 @@ bool RenameFile(std::string_view source, std::string_view target) {
   if (!S_ISREG(st.st_mode)) return detail::Fail(EISDIR);
   auto to = HostPathOf(target);
   if (!to) return false;
-  if (lstat(to->c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-    return detail::Fail(S_ISDIR(st.st_mode) ? EISDIR : ELOOP);
-  if (rename(from->c_str(), to->c_str()) != 0) return detail::Fail(errno);
+  if (!detail::RenameBeneath(source, *from, target, *to)) return detail::Fail(errno);
   detail::NoteCreated(*to);
   detail::Succeed();
   return true;

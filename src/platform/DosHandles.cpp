@@ -152,6 +152,66 @@ int OpenBeneath(std::string_view dosPath, const std::string& hostPath, int flags
   return static_cast<int>(fd);
 }
 
+int OpenParentBeneath(std::string_view dosPath, const std::string& hostPath, std::string& name) {
+  const std::size_t slash = hostPath.rfind('/');
+  if (slash == std::string::npos || slash + 1 == hostPath.size()) {
+    errno = EINVAL;
+    return -1;
+  }
+  name = hostPath.substr(slash + 1);
+  if (name == "." || name == "..") {
+    errno = EINVAL;
+    return -1;
+  }
+  const std::string parent = slash == 0 ? std::string("/") : hostPath.substr(0, slash);
+  const std::optional<std::string> folder = DriveFolder(ExpandPath(dosPath)[0]);
+  std::string root = folder.value_or(std::string());
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  // The drive folder itself is the user's mapping and may be reached through a link.
+  if (folder && parent == root) return open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return OpenBeneath(dosPath, parent, O_PATH | O_DIRECTORY);
+}
+
+bool UnlinkBeneath(std::string_view dosPath, const std::string& hostPath) {
+  std::string name;
+  const int dir = OpenParentBeneath(dosPath, hostPath, name);
+  if (dir < 0) return false;
+  const bool done = unlinkat(dir, name.c_str(), 0) == 0;
+  const int error = errno;
+  close(dir);
+  errno = error;
+  return done;
+}
+
+bool RenameBeneath(std::string_view dosSource, const std::string& hostSource, std::string_view dosTarget,
+                   const std::string& hostTarget) {
+  std::string fromName, toName;
+  const int from = OpenParentBeneath(dosSource, hostSource, fromName);
+  if (from < 0) return false;
+  const int to = OpenParentBeneath(dosTarget, hostTarget, toName);
+  if (to < 0) {
+    const int error = errno;
+    close(from);
+    errno = error;
+    return false;
+  }
+  struct stat st;
+  bool done = false;
+  if (fstatat(from, fromName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+  } else if (!S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : ELOOP;
+  } else if (fstatat(to, toName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : ELOOP;
+  } else {
+    done = renameat(from, fromName.c_str(), to, toName.c_str()) == 0;
+  }
+  const int error = errno;
+  close(from);
+  close(to);
+  errno = error;
+  return done;
+}
+
 }  // namespace detail
 
 THandle FileOpen(std::string_view path, TOpenMode mode) {

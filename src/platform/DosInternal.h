@@ -44,6 +44,16 @@ std::optional<std::string> ExactSpelling(std::string_view dosPath);
 // way. A descriptor, or -1 with errno set.
 int OpenBeneath(std::string_view dosPath, const std::string& hostPath, int flags, mode_t mode = 0);
 
+// The folder holding a resolved host path of the DOS path, opened (O_PATH) beneath its drive
+// folder as OpenBeneath opens, and the entry's name in it: deletes and renames go through it, so a
+// folder swapped for a link after the path was resolved takes nothing outside. -1 with errno set.
+int OpenParentBeneath(std::string_view dosPath, const std::string& hostPath, std::string& name);
+// unlinkat and renameat through those folders; false with errno set. A rename replaces a regular
+// target atomically and refuses any other kind.
+bool UnlinkBeneath(std::string_view dosPath, const std::string& hostPath);
+bool RenameBeneath(std::string_view dosSource, const std::string& hostSource, std::string_view dosTarget,
+                   const std::string& hostTarget);
+
 // Tells the folder-name cache of the resolution that this program created the entry, so that the
 // names it knows stay complete without reading the folder again.
 void NoteCreated(const std::string& hostPath);

@@ -50,6 +50,22 @@ TEST_F(WriteSideTest, OpensAndModeChangesDoNotFollowAFolderSwappedForALink) {
   EXPECT_FALSE(fs::exists(outside.path() / "A._20"));
 }
 
+TEST_F(WriteSideTest, DeletesAndRenamesDoNotFollowAFolderSwappedForALink) {
+  outside.Write("A._20", "outside backup");
+  const std::string host = ResolvedThenSwapped();
+  const std::string side = host.substr(0, host.size() - 5) + "A._20";
+  EXPECT_FALSE(dos::detail::UnlinkBeneath("C:\\T\\SUB\\A.EXE", host));
+  EXPECT_FALSE(dos::detail::RenameBeneath("C:\\T\\SUB\\A.EXE", host, "C:\\T\\B.EXE", HostPath("T/B.EXE")));
+  EXPECT_FALSE(dos::detail::RenameBeneath("C:\\T\\SUB\\A._20", side, "C:\\T\\SUB\\A.EXE", host));
+  // Into the swapped folder from inside: nothing arrives outside.
+  drive.Write("T/C.EXE", "inside c");
+  EXPECT_FALSE(dos::detail::RenameBeneath("C:\\T\\C.EXE", HostPath("T/C.EXE"), "C:\\T\\SUB\\A.EXE", host));
+  EXPECT_EQ(ReadHostFile(outside.path() / "A.EXE"), "outside");
+  EXPECT_EQ(ReadHostFile(outside.path() / "A._20"), "outside backup");
+  EXPECT_FALSE(fs::exists(HostPath("T/B.EXE")));
+  EXPECT_EQ(ReadHostFile(HostPath("T/C.EXE")), "inside c");
+}
+
 TEST_F(WriteSideTest, WithoutALinkTheyWorkAsBefore) {
   const std::string host = *dos::HostPathOf("C:\\T\\SUB\\A.EXE");
   const int fd = dos::detail::OpenBeneath("C:\\T\\SUB\\A.EXE", host, O_RDWR);
@@ -61,6 +77,18 @@ TEST_F(WriteSideTest, WithoutALinkTheyWorkAsBefore) {
   const dos::THandle created = dos::FileCreateNew("C:\\T\\SUB\\A._20");
   EXPECT_NE(created, dos::kNoHandle);
   dos::FileClose(created);
+  // Renames in a folder, across folders and at the drive's root, and a delete.
+  drive.Write("ROOT.EXE", "root");
+  EXPECT_TRUE(dos::RenameFile("C:\\T\\SUB\\A._20", "C:\\T\\SUB\\A._21"));
+  EXPECT_TRUE(dos::RenameFile("C:\\T\\SUB\\A._21", "C:\\T\\A._21"));
+  EXPECT_TRUE(dos::RenameFile("C:\\ROOT.EXE", "C:\\ROOT._20"));
+  EXPECT_TRUE(dos::RenameFile("C:\\T\\A._21", "C:\\ROOT._20"));  // a regular target is replaced
+  EXPECT_EQ(ReadHostFile(HostPath("ROOT._20")), "");
+  EXPECT_TRUE(dos::DeleteFile("C:\\ROOT._20"));
+  EXPECT_TRUE(dos::DeleteFile("C:\\T\\SUB\\A.EXE"));
+  EXPECT_FALSE(fs::exists(HostPath("ROOT._20")));
+  EXPECT_FALSE(fs::exists(HostPath("T/SUB/A.EXE")));
+  EXPECT_FALSE(fs::exists(HostPath("T/A._21")));
 }
 
 }  // namespace
