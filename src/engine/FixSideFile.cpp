@@ -39,15 +39,29 @@ bool CopyContents(dos::THandle source, dos::THandle target) {
 
 // One attempt: the target created (never over a file that is there: another run may just have
 // made it), filled and given the entry's time and exact mode. A target that could not be
-// completed is removed, so no partial side file passes for a backup.
+// completed is removed, so no partial side file passes for a backup; until it is complete it
+// carries the platform's unfinished marks, so that one a killed run left can be told apart.
 bool TryCopy(dos::THandle source, const dos::TFileEntry& entry, std::string_view target) {
-  dos::TFile out(dos::FileCreateNew(target));
+  dos::TFile out(dos::FileCreateUnfinished(target));
   if (!out) return false;
   const bool filled = CopyContents(source, out.Get()) && dos::FileSetTime(out.Get(), entry);
   out.Reset();  // closed before its mode is set or it is removed
   if (filled && dos::FileRestoreAttr(target, entry)) return true;
   dos::DeleteFile(target);
   return false;
+}
+
+// A copy that a killed run left unfinished under one of the names is removed: its name is free
+// again, and the short file is not left beside a good backup. Only names up to the first free one
+// can hold one, since each run takes the first free name.
+void RemoveUnfinishedCopies(std::string_view sourceName, const dos::TFileEntry& entry, std::string_view tag) {
+  const std::size_t dot = ExtensionStart(sourceName);
+  const std::string stem(dot == std::string_view::npos ? sourceName : sourceName.substr(0, dot));
+  for (int k = 0; k < 36; ++k) {
+    const std::string candidate = stem + std::string(tag) + SuffixChar(k);
+    if (dos::FileGetAttr(candidate) < 0 && dos::LastErrorCode() != ELOOP) return;
+    dos::RemoveUnfinished(candidate, entry.Size);
+  }
 }
 
 }  // namespace
@@ -87,6 +101,7 @@ bool CopyTo(dos::THandle source, std::string_view sourceName, const dos::TFileEn
 bool MakeSideFile(dos::THandle source, std::string_view sourceName, const dos::TFileEntry& entry,
                   std::string_view tag, std::string& name) {
   int taken = 0;
+  RemoveUnfinishedCopies(sourceName, entry, tag);
   for (;;) {
     name = SideName(sourceName, tag);
     if (!name.empty()) {

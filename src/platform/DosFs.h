@@ -141,6 +141,15 @@ THandle FileCreate(std::string_view path);
 // Creates a regular file that does not exist yet, for reading and writing; fails (EEXIST) when
 // anything of that name is there, also one that another run made a moment ago. Counts as a create.
 THandle FileCreateNew(std::string_view path);
+// FileCreateNew for a side file that is being filled: it is made with the owner's write
+// permission alone and locked while it is open. A finished copy takes its file's time and mode
+// (which changes its change time alone) before the lock goes with the close.
+THandle FileCreateUnfinished(std::string_view path);
+// Removes the file when it is sure to be such a copy that a killed run left: a regular file of
+// that mode that nothing but writes changed since it was made, shorter than fullSize (the size
+// of the file it copies), and no run holding its lock. False when it is anything else or could
+// not be removed; nothing else is ever removed.
+bool RemoveUnfinished(std::string_view path, std::int64_t fullSize);
 enum class TSeekOrigin { Begin, Current, End };
 // The new position, or -1.
 std::int64_t FileSeek(THandle h, std::int64_t offset, TSeekOrigin origin);

@@ -245,6 +245,50 @@ THandle FileCreateNew(std::string_view path) {
   return OpenRegularBeneath(path, *host, O_RDWR | O_CREAT | O_EXCL, 0666);
 }
 
+namespace {
+constexpr mode_t kUnfinishedMode = S_IWUSR;
+
+// Only writes changed it since it was made: each sets the last-write and the change time to the
+// same moment, while setting a time or a mode changes the change time alone.
+bool OnlyWrittenTo(const struct stat& st) {
+  return st.st_mtim.tv_sec == st.st_ctim.tv_sec && st.st_mtim.tv_nsec == st.st_ctim.tv_nsec;
+}
+}  // namespace
+
+THandle FileCreateUnfinished(std::string_view path) {
+  int error = 0;
+  if (detail::TakeFault(TFaultOp::Create, error)) return FailHandle(error);
+  auto host = HostPathOf(path);
+  if (!host) return kNoHandle;
+  const THandle h = OpenRegularBeneath(path, *host, O_RDWR | O_CREAT | O_EXCL, kUnfinishedMode);
+  if (h == kNoHandle) return h;
+  // Between the create and the lock, another run could have taken the new file for one a killed
+  // run left: then the name is taken over again, as when another run took it first.
+  if (flock(h, LOCK_EX | LOCK_NB) != 0 || !IsFileAt(h, path)) {
+    close(h);
+    return FailHandle(EEXIST);
+  }
+  detail::Succeed();
+  return h;
+}
+
+bool RemoveUnfinished(std::string_view path, std::int64_t fullSize) {
+  const auto host = HostPathOf(path);
+  if (!host) return false;
+  // Opened for writing (it takes no reading) without changing it; a link or FIFO is not opened.
+  const int fd = detail::OpenBeneath(path, *host, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return detail::Fail(errno);
+  struct stat st;
+  bool removed = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 07777) == kUnfinishedMode &&
+                 OnlyWrittenTo(st) && st.st_size < fullSize && flock(fd, LOCK_EX | LOCK_NB) == 0;
+  // Still the file looked at, removed while its lock is held here.
+  if (removed) removed = IsFileAt(fd, path) && detail::UnlinkBeneath(path, *host);
+  close(fd);
+  if (!removed) return detail::Fail(ENOENT);
+  detail::Succeed();
+  return true;
+}
+
 std::int64_t FileSeek(THandle h, std::int64_t offset, TSeekOrigin origin) {
   const int whence = origin == TSeekOrigin::Begin ? SEEK_SET : origin == TSeekOrigin::Current ? SEEK_CUR : SEEK_END;
   const off_t position = lseek(h, static_cast<off_t>(offset), whence);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "ReliabilityDrive.h"
 #include "platform/DosFs.h"
@@ -42,6 +43,14 @@ class KillSweepTest : public ReliabilityDrive, public ::testing::WithParamInterf
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     return true;
   }
+  // The backups shorter than their file's original: a copy the kill cut short and nobody removed.
+  std::string ShortBackups() const {
+    std::string found;
+    for (const auto& [relative, original] : originals)
+      for (const std::filesystem::path& backup : SideFiles(relative, "._2"))
+        if (std::filesystem::file_size(backup) < original.size()) found += backup.filename().string() + " ";
+    return found;
+  }
 };
 
 TEST_P(KillSweepTest, ASecondFixAfterAKillAndThenUndoBringEveryFileBack) {
@@ -56,6 +65,9 @@ TEST_P(KillSweepTest, ASecondFixAfterAKillAndThenUndoBringEveryFileBack) {
       ++points;
       const TOutcome second = RunFix();
       EXPECT_FALSE(second.failed) << second.message;
+      // The second run backs up again each file the first left unchanged, and takes away the
+      // backup the kill cut short.
+      EXPECT_EQ(ShortBackups(), "");
       const TOutcome undo = RunUndo();
       EXPECT_FALSE(undo.failed) << undo.message;
       EXPECT_EQ(Unrestorable(false, false), "");
