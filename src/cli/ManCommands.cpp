@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <string>
 
 #include "cli/HelpFormatter.h"
@@ -17,13 +18,12 @@ std::string Roff(const std::string& text) {
     else if (c == '-') out += "\\-";
     else out += c;
   }
-  if (!out.empty() && (out.front() == '.' || out.front() == '\'')) out.insert(0, "\\&");
   std::string lines;
   for (std::size_t at = 0; at <= out.size();) {
     const std::size_t end = std::min(out.find('\n', at), out.size());
-    std::string line = out.substr(at, end - at);
-    if (!line.empty() && (line.front() == '.' || line.front() == '\'')) line.insert(0, "\\&");
-    lines += (lines.empty() ? "" : "\n") + line;
+    if (at > 0) lines += '\n';
+    if (at < end && (out[at] == '.' || out[at] == '\'')) lines += "\\&";
+    lines += out.substr(at, end - at);
     at = end + 1;
   }
   return lines;
