@@ -118,11 +118,23 @@ std::int64_t WalkDir(const std::string& directory, const std::string& mask, TWal
   return total;
 }
 
+// Whether the extension (from its dot on; none counts too) followed by a dot occurs in
+// kExecutableExtensions, in any case. Asked of every listed file: it builds no string.
+bool ExecutableExtension(std::string_view extension) {
+  char needle[8];
+  if (extension.size() + 1 > sizeof needle) return false;  // longer than any entry there
+  for (std::size_t k = 0; k < extension.size(); ++k) needle[k] = UpperChar(extension[k]);
+  needle[extension.size()] = '.';
+  return kExecutableExtensions.find(std::string_view(needle, extension.size() + 1)) != std::string_view::npos;
+}
+
 std::int64_t SelectExecutable(const std::string& path, const dos::TFileEntry& entry) {
-  const std::string extension = FileExtension(path);
-  const std::string_view tag = std::string_view(extension).substr(0, 3);
+  const std::size_t dot = path.rfind('.');
+  const std::string_view extension =
+      dot == std::string::npos || dot < NameStart(path) ? std::string_view() : std::string_view(path).substr(dot);
+  const std::string_view tag = extension.substr(0, 3);
   if (tag == "._2" || tag == ".~2") return 0;
-  if (!AllFilesIf && kExecutableExtensions.find(UpperCase(extension) + ".") == std::string_view::npos) return 0;
+  if (!AllFilesIf && !ExecutableExtension(extension)) return 0;
   return entry.Size >= 8 ? 1 : 0;
 }
 

@@ -118,6 +118,8 @@ TEST(SelectTest, ExtensionSizeAndSideFileTags) {
       {"C:\\X.", 100, false, 0},           {"C:\\PROG._20", 100, false, 0},
       {"C:\\PROG._20", 100, true, 0},      {"C:\\PROG.~21", 100, true, 0},
       {"C:\\PROG._2", 100, true, 0},       {"C:\\PROG._3", 100, true, 1},
+      {"C:\\Prog.Dll", 100, false, 1},      {"C:\\PROG.XE", 100, false, 0},
+      {"C:\\PROG.EXECUTABLE", 100, false, 0}, {"C:\\PROG.E", 100, false, 0},
   };
   for (const SelectCase& c : cases) {
     AllFilesIf = c.allFiles;
