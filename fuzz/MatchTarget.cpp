@@ -25,10 +25,11 @@ void CheckCompiled(const TMMatch& record) {
 }
 
 // The replacement at pos changes only its own positions, and writes the literal ones.
-void CheckReplacement(const std::vector<std::uint8_t>& before, int pos, const TMMatch& record) {
+void CheckReplacement(const std::vector<std::uint8_t>& before, int pos, const TMMatch& record,
+                      const TMatchState& state) {
   std::vector<std::uint8_t> after = before;
   const int length = static_cast<int>(after.size());
-  ApplyRepl(after.data(), length, pos, record);
+  ApplyRepl(after.data(), length, pos, record, state);
   for (int i = 0; i < length; ++i) {
     const int c = i - pos;
     if (pos < 0 || c < 0 || c >= record.MatchLen) {
@@ -59,19 +60,19 @@ int FuzzMatch(const std::uint8_t* data, std::size_t size) {
   std::vector<std::uint8_t> buffer(bytes.begin(), bytes.end());
   const int length = static_cast<int>(buffer.size());
 
-  const int hit = FindMatch(buffer.data(), length, record);
+  TMatchState state;
+  const int hit = FindMatch(buffer.data(), length, record, state);
   FUZZ_CHECK(hit >= -1 && hit < std::max(length, 0));
   if (hit >= 0) {
     // The hit matches again from scratch, and no earlier place does.
-    TMMatch again = record;
+    TMatchState again;
     bool changed = false;
-    std::memset(again.VarBound, 0, sizeof again.VarBound);
-    FUZZ_CHECK(MatchAt(buffer.data(), length, 0, hit, changed, again));
+    FUZZ_CHECK(MatchAt(buffer.data(), length, 0, hit, changed, record, again));
     for (int p = std::max(0, hit - 64); p < hit; ++p) {
-      std::memset(again.VarBound, 0, sizeof again.VarBound);
-      FUZZ_CHECK(!MatchAt(buffer.data(), length, 0, p, changed, again));
+      again = TMatchState{};
+      FUZZ_CHECK(!MatchAt(buffer.data(), length, 0, p, changed, record, again));
     }
-    CheckReplacement(buffer, hit, record);
+    CheckReplacement(buffer, hit, record, state);
   }
 
   const int plain = FindBytes(buffer.data(), length, record);
@@ -82,7 +83,7 @@ int FuzzMatch(const std::uint8_t* data, std::size_t size) {
   }
 
   // Positions at and past both ends write nothing outside the buffer.
-  for (int pos : {-1, 0, length - 1, length, length - record.MatchLen + 1}) CheckReplacement(buffer, pos, record);
+  for (int pos : {-1, 0, length - 1, length, length - record.MatchLen + 1}) CheckReplacement(buffer, pos, record, state);
   return 0;
 }
 

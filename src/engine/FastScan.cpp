@@ -131,9 +131,10 @@ class TRegion {
 
 // The block loop's walk through the file, with FindHit only where the region says it can hit.
 // The visitor is told before each block read (false: stop), after it (last: the file is done)
-// and at each hit.
+// and at each hit. The pattern set is only read; mayFix says the visitor may fix a hit.
 template <class TVisitor>
-void WalkWindows(TFileScan& scan, const TSchemeIndex& index, TVisitor& visitor) {
+void WalkWindows(TFileScan& scan, const TPatternSet& patterns, bool mayFix, const TSchemeIndex& index,
+                 TVisitor& visitor) {
   TRegion region(scan.Handle, index);
   scan.Base = 0;
   scan.Filled = 0;
@@ -141,7 +142,7 @@ void WalkWindows(TFileScan& scan, const TSchemeIndex& index, TVisitor& visitor) 
   // After a miss the block loop keeps MaxMatchLen - 1 bytes, reads a block, and moves on by
   // exactly one block: from then on, windows without an occurrence are passed over in bulk, all
   // but the last, which takes the ordinary way (its read, status and gauge).
-  const int steadyFilled = scan.Seek->MaxMatchLen - 1;
+  const int steadyFilled = patterns.MaxMatchLen - 1;
   for (;;) {
     if (scan.Filled < kScanRefillThreshold) {
       if (!readEnded && steadyFilled >= 0 && scan.Filled == steadyFilled) {
@@ -166,10 +167,9 @@ void WalkWindows(TFileScan& scan, const TSchemeIndex& index, TVisitor& visitor) 
         index.MayHit(region.At(scan.Base), scan.Filled)) {
       std::uint8_t* window = region.At(scan.Base);
       std::memcpy(scan.Buffer, window, static_cast<std::size_t>(scan.Filled));
-      hit = FindHit(scan.Buffer, scan.Filled, scan.Record, *scan.Seek);
+      hit = FindHit(scan.Buffer, scan.Filled, scan.Record, scan.Bindings, patterns);
       if (hit >= 0) {
         // Only the fix step moves or replaces the handle, and only in a run that may fix.
-        const bool mayFix = scan.Seek->FixIf || scan.Seek->AskIf;
         visitor.OnHit(scan, hit);
         if (mayFix) region.HandleMayHaveMoved();
         // A fix changed the buffer (and the file): the region takes the same bytes. The advance
@@ -185,7 +185,7 @@ void WalkWindows(TFileScan& scan, const TSchemeIndex& index, TVisitor& visitor) 
         }
       }
     }
-    const int advance = Advance(scan, hit);
+    const int advance = Advance(scan, hit, patterns.MaxMatchLen);
     scan.Base += advance;
     scan.Filled -= advance;
   }
@@ -255,9 +255,8 @@ struct TFindVisitor {
     found.WindowBase = scan.Base + start;
     found.Hit = hit - start;
     found.Bytes.assign(reinterpret_cast<const char*>(scan.Buffer + start), static_cast<std::size_t>(kept));
-    const auto& list = scan.Seek->MatchList;
-    found.MatchIndex = static_cast<int>(
-        std::find_if(list.begin(), list.end(), [&](const auto& m) { return m.get() == scan.Record; }) - list.begin());
+    found.Record = scan.Record;
+    found.Bindings = scan.Bindings;
     held += found.Bytes.size() + sizeof found;
     findings.Hits.push_back(std::move(found));
   }
@@ -273,24 +272,25 @@ void ShowFileStatus(const TFileScan& scan) {
 
 void ScanRegions(TFileScan& scan) {
   TRunVisitor visitor;
-  if (const TSchemeIndex* shared = scan.Seek->RunIndex) {
-    WalkWindows(scan, *shared, visitor);
+  const TRVXSeek& seek = *scan.Seek;
+  const bool mayFix = seek.FixIf || seek.AskIf;
+  if (const TSchemeIndex* shared = seek.RunIndex) {
+    WalkWindows(scan, seek, mayFix, *shared, visitor);
     return;
   }
-  const TSchemeIndex own(*scan.Seek);
-  WalkWindows(scan, own, visitor);
+  const TSchemeIndex own(seek);
+  WalkWindows(scan, seek, mayFix, own, visitor);
 }
 
-TFileFindings FindInFile(const std::string& path, TRVXSeek& patterns, const TSchemeIndex& index,
+TFileFindings FindInFile(const std::string& path, const TPatternSet& patterns, const TSchemeIndex& index,
                          const std::atomic<bool>& cancel, std::atomic<std::int64_t>* progress) {
   TFileFindings findings;
   TFileScan scan;
   scan.FileName = path;
-  scan.Seek = &patterns;
   scan.Handle = dos::FileOpen(path, dos::TOpenMode::Read);
   TFindVisitor visitor{cancel, findings, progress};
   try {
-    WalkWindows(scan, index, visitor);
+    WalkWindows(scan, patterns, false, index, visitor);
   } catch (...) {
     findings.Complete = false;
   }

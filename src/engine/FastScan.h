@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/FileScan.h"
+#include "patterns/PatternSet.h"
 
 namespace tolvane {
 
@@ -47,7 +48,8 @@ struct TFoundHit {
   std::int64_t WindowBase = 0;
   int Hit = 0;
   std::string Bytes;
-  int MatchIndex = 0;  // in the pattern set's MatchList
+  const TMMatch* Record = nullptr;  // the match record of the hit, in the shared pattern set
+  TMatchState Bindings;             // and what its match bound
 };
 
 // What a scan that fixes nothing finds in one file, without telling anyone.
@@ -61,11 +63,11 @@ struct TFileFindings {
 void ShowFileStatus(const TFileScan& scan);
 
 // Finds the hits of the file at path, exactly as ScanFile would report them in a run that fixes
-// nothing, without feedback or logging. patterns must belong to the caller's thread alone (the
-// records keep their variables); index is built from it. Reading stops when cancel is set, and
+// nothing, without feedback or logging. The pattern set and index (built from it) are only
+// read: every worker shares the run's. Reading stops when cancel is set, and
 // when the hits would hold more than a few megabytes (findings then not Complete). progress, when
 // given, follows the scan's place in the file as it reads.
-TFileFindings FindInFile(const std::string& path, TRVXSeek& patterns, const TSchemeIndex& index,
+TFileFindings FindInFile(const std::string& path, const TPatternSet& patterns, const TSchemeIndex& index,
                          const std::atomic<bool>& cancel, std::atomic<std::int64_t>* progress = nullptr);
 
 }  // namespace tolvane

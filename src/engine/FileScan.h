@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "patterns/TMMatch.h"
 #include "platform/DosFs.h"
 
 namespace tolvane {
 
-class TMMatch;
 class TRVXSeek;
 
 // One read of a file.
@@ -36,7 +36,8 @@ struct TFileScan {
   std::int64_t Base = 0;  // file offset of Buffer[0]
   int Filled = 0;         // valid bytes in Buffer
   std::uint8_t Buffer[kScanBufferSize] = {};
-  TMMatch* Record = nullptr;  // after a hit: the match record that produced it
+  const TMMatch* Record = nullptr;  // after a hit: the match record that produced it ...
+  TMatchState Bindings;            // ... and what its match bound, for the replacement
 };
 
 }  // namespace tolvane

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/RVXSeek.h"
 #include "patterns/TMMatch.h"
 
 namespace tolvane {
@@ -17,23 +16,25 @@ bool SchemeSelects(const TMMatch& match, std::size_t scheme) {
 // An exclusion record found closer to the hit than the longer of the two cancels it. Every
 // occurrence counts, not only the lowest one of the window: the search starts at the first place
 // close enough to the hit.
-bool Excluded(const std::uint8_t* window, int length, int hit, const TMMatch& match, TRVXSeek& seek) {
-  for (auto& exclusion : seek.ExcludeList) {
+bool Excluded(const std::uint8_t* window, int length, int hit, const TMMatch& match, const TPatternSet& patterns) {
+  TMatchState scratch;  // an exclusion's bindings are not kept
+  for (const auto& exclusion : patterns.ExcludeList) {
     const int reach = std::max<int>(exclusion->MatchLen, match.MatchLen);
     const int from = std::max(hit - reach + 1, 0);
-    const int e = FindMatch(window + from, length - from, *exclusion);
+    const int e = FindMatch(window + from, length - from, *exclusion, scratch);
     if (e != -1 && from + e < hit + reach) return true;
   }
   return false;
 }
 
 // The lowest hit of match in the window that no exclusion cancels, or -1. A cancelled hit does
-// not hide a later one of the same record. The variables are those of the returned hit.
-int FirstAccepted(const std::uint8_t* window, int length, TMMatch& match, TRVXSeek& seek) {
+// not hide a later one of the same record. state holds the bindings of the returned hit.
+int FirstAccepted(const std::uint8_t* window, int length, const TMMatch& match, const TPatternSet& patterns,
+                  TMatchState& state) {
   for (int from = 0; from < length;) {
-    const int d = FindMatch(window + from, length - from, match);
+    const int d = FindMatch(window + from, length - from, match, state);
     if (d == -1) return -1;
-    if (!Excluded(window, length, from + d, match, seek)) return from + d;
+    if (!Excluded(window, length, from + d, match, patterns)) return from + d;
     from += d + 1;
   }
   return -1;
@@ -41,24 +42,27 @@ int FirstAccepted(const std::uint8_t* window, int length, TMMatch& match, TRVXSe
 
 }  // namespace
 
-int FindHit(const std::uint8_t* buffer, int length, TMMatch*& record, TRVXSeek& seek) {
-  for (std::size_t i = 0; i < seek.SchemeList.size(); ++i) {
-    const TMMatch& scheme = *seek.SchemeList[i];
+int FindHit(const std::uint8_t* buffer, int length, const TMMatch*& record, TMatchState& bindings,
+            const TPatternSet& patterns) {
+  for (std::size_t i = 0; i < patterns.SchemeList.size(); ++i) {
+    const TMMatch& scheme = *patterns.SchemeList[i];
     const int rc = FindBytes(buffer, length, scheme);
     if (rc == -1) continue;
     // A match may lie before or after the scheme's bytes.
-    const int c = std::max(rc - seek.MaxMatchLen - scheme.MatchLen, 0);
+    const int c = std::max(rc - patterns.MaxMatchLen - scheme.MatchLen, 0);
     // The lowest hit in the window wins, so a record's hit far into the window never hides an
     // earlier one of another record; at the same place the first record in the list (the
-    // longest) wins. Each record keeps the variables of its own last hit, ready for the fix.
-    TMMatch* best = nullptr;
+    // longest) wins, with the bindings of its hit, ready for the fix.
+    const TMMatch* best = nullptr;
     int bestAt = -1;
-    for (auto& match : seek.MatchList) {
+    TMatchState tried;
+    for (const auto& match : patterns.MatchList) {
       if (!SchemeSelects(*match, i)) continue;
-      const int d = FirstAccepted(buffer + c, length - c, *match, seek);
+      const int d = FirstAccepted(buffer + c, length - c, *match, patterns, tried);
       if (d != -1 && (bestAt == -1 || d < bestAt)) {
         best = match.get();
         bestAt = d;
+        bindings = tried;
       }
     }
     if (best != nullptr) {

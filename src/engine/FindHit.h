@@ -2,16 +2,17 @@
 // Which hit of a buffer a scan reports: scheme by scheme, in the pattern file's order.
 #include <cstdint>
 
-namespace tolvane {
+#include "patterns/PatternSet.h"
 
-class TMMatch;
-class TRVXSeek;
+namespace tolvane {
 
 // The position of the next hit in buffer[0, length), or -1. For each scheme record that occurs,
 // the match records it selects are searched from MaxMatchLen + its length before its lowest
 // occurrence; the lowest hit that no exclusion record near it cancels decides (at one place the
-// record first in the list, the longest), and record is set to it. So the hit is the lowest
-// accepted one of the first scheme that leads to one, not the lowest one of the buffer.
-int FindHit(const std::uint8_t* buffer, int length, TMMatch*& record, TRVXSeek& seek);
+// record first in the list, the longest), and record is set to it, bindings to what its match
+// bound. So the hit is the lowest accepted one of the first scheme that leads to one, not the
+// lowest one of the buffer. The pattern set is only read: searches may share it.
+int FindHit(const std::uint8_t* buffer, int length, const TMMatch*& record, TMatchState& bindings,
+            const TPatternSet& patterns);
 
 }  // namespace tolvane

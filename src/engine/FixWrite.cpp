@@ -30,7 +30,7 @@ TChangedRange WriteFix(TFileScan& scan, int hit) {
   // The found bytes, to put back if the write stops halfway: such a change would be in no log.
   const std::vector<std::uint8_t> before(scan.Buffer + hit, scan.Buffer + hit + length);
 
-  ApplyRepl(scan.Buffer, scan.Filled, hit, record);
+  ApplyRepl(scan.Buffer, scan.Filled, hit, record, scan.Bindings);
   if (!WriteAt(scan.Handle, offset, scan.Buffer + hit, length)) {
     WriteAt(scan.Handle, offset, before.data(), length);
     if (!scan.Modified) {

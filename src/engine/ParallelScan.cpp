@@ -82,20 +82,6 @@ std::vector<std::unique_ptr<TListedFile>> ListTarget(const std::string& target, 
   return files;
 }
 
-void CopyList(const TMatchList& from, TMatchList& to) {
-  for (const auto& record : from) to.push_back(std::make_unique<TMMatch>(*record));
-}
-
-// A worker's own pattern set: the records keep their variables while they search.
-std::unique_ptr<TRVXSeek> CopyPatterns(const TRVXSeek& seek) {
-  auto copy = std::make_unique<TRVXSeek>();
-  copy->MaxMatchLen = seek.MaxMatchLen;
-  CopyList(seek.SchemeList, copy->SchemeList);
-  CopyList(seek.ExcludeList, copy->ExcludeList);
-  CopyList(seek.MatchList, copy->MatchList);
-  return copy;
-}
-
 }  // namespace
 
 // The workers take the listed files in order, a few at a time (about a megabyte of them, at
@@ -109,8 +95,8 @@ class TScanAhead::TWork {
  public:
   TWork(std::vector<std::unique_ptr<TListedFile>> files, TRVXSeek& seek, int jobs)
       : files_(std::move(files)), seek_(seek), lookAhead_(static_cast<std::size_t>(jobs) * 64 + 32) {
-    for (int j = 0; j < jobs; ++j)
-      workers_.emplace_back([this, copy = std::shared_ptr<TRVXSeek>(CopyPatterns(seek))] { Work(*copy); });
+    // Every worker reads the run's one pattern set; each search keeps its bindings to itself.
+    for (int j = 0; j < jobs; ++j) workers_.emplace_back([this] { Work(); });
   }
 
   ~TWork() {
@@ -228,14 +214,15 @@ class TScanAhead::TWork {
     ShowFileStatus(scan);
   }
 
-  void Work(TRVXSeek& patterns) {
-    const TSchemeIndex index(patterns);
+  void Work() {
+    const TPatternSet& patterns = seek_;
+    const TSchemeIndex own(patterns);
     for (;;) {
       const auto [first, last] = Claim();
       if (first == last) return;
       for (std::size_t k = first; k < last; ++k) {
         TListedFile& file = *files_[k];
-        file.Findings = FindInFile(file.Path, patterns, index, cancel_, &file.Position);
+        file.Findings = FindInFile(file.Path, patterns, own, cancel_, &file.Position);
         file.Done.store(true);
         // Only a walk that sleeps on this very file needs waking.
         if (waiting_.load() == &file) {
@@ -261,7 +248,8 @@ class TScanAhead::TWork {
       scan.Base = hit.WindowBase;
       scan.Filled = static_cast<int>(hit.Bytes.size());
       std::memcpy(scan.Buffer, hit.Bytes.data(), hit.Bytes.size());
-      scan.Record = seek_.MatchList[static_cast<std::size_t>(hit.MatchIndex)].get();
+      scan.Record = hit.Record;
+      scan.Bindings = hit.Bindings;
       TreatHit(scan, hit.Hit);
     }
     scan.Base = findings.EndBase;

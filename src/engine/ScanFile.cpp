@@ -50,7 +50,7 @@ std::string ReplacementText(const TFileScan& scan, int hit, int start) {
   std::uint8_t window[kScanBufferSize];
   const int available = scan.Filled - start;
   std::copy(scan.Buffer + start, scan.Buffer + scan.Filled, window);
-  ApplyRepl(window, available, hit - start, *scan.Record);
+  ApplyRepl(window, available, hit - start, *scan.Record, scan.Bindings);
   return HexText(window, hit - start + scan.Record->MatchLen, available);
 }
 
@@ -95,16 +95,16 @@ class TInstanceBytes {
   TInstanceBytes(const TFileScan& scan, int hit, bool always)
       : active_(always || InstanceSink() != nullptr), hit_(hit) {
     if (!active_) return;
-    TMMatch& record = *scan.Record;
+    const TMMatch& record = *scan.Record;
     const int available = scan.Filled - hit;
     const int length = std::clamp(static_cast<int>(record.MatchLen), 0, available);
     matched_.assign(reinterpret_cast<const char*>(scan.Buffer + hit), static_cast<std::size_t>(length));
-    // The variables are bound again by a match at the hit itself: a hit found on another thread
-    // did not bind this record's.
+    // The replacement takes the variables a match at the hit itself binds.
     std::uint8_t window[kScanBufferSize];
     std::copy(scan.Buffer + hit, scan.Buffer + scan.Filled, window);
-    FindMatch(window, available, record);
-    ApplyRepl(window, available, 0, record);
+    TMatchState bound;
+    FindMatch(window, available, record, bound);
+    ApplyRepl(window, available, 0, record, bound);
     replacement_.assign(reinterpret_cast<const char*>(window), static_cast<std::size_t>(length));
   }
 
@@ -201,10 +201,9 @@ namespace {
 constexpr int kViewTail = 32;
 
 // The instance's bytes for a host that shows its code, taken before the fix step changes the
-// buffer. The record's variables are bound again by a match at the hit itself: a hit found on
-// another thread did not bind them here.
+// buffer. The replacement takes the variables a match at the hit itself binds.
 TInstanceView ViewOf(const TFileScan& scan, int hit) {
-  TMMatch& record = *scan.Record;
+  const TMMatch& record = *scan.Record;
   TInstanceView view;
   const int start = std::max(hit - kScanLeadIn, 0);
   const int end = std::clamp(hit + static_cast<int>(record.MatchLen) + kViewTail, hit, scan.Filled);
@@ -216,9 +215,10 @@ TInstanceView ViewOf(const TFileScan& scan, int hit) {
   view.RecordName = record.Name;
   view.Number = scan.Seek->FoundInstances + 1;
   std::vector<std::uint8_t> rest(scan.Buffer + hit, scan.Buffer + scan.Filled);
-  if (FindMatch(rest.data(), static_cast<int>(rest.size()), record) == 0) {
+  TMatchState bound;
+  if (FindMatch(rest.data(), static_cast<int>(rest.size()), record, bound) == 0) {
     view.After = view.Before;
-    ApplyRepl(view.After.data(), static_cast<int>(view.After.size()), view.Hit, record);
+    ApplyRepl(view.After.data(), static_cast<int>(view.After.size()), view.Hit, record, bound);
     if (view.After == view.Before) view.After.clear();  // a record that only reports
   }
   return view;
@@ -244,9 +244,9 @@ void TreatHit(TFileScan& scan, int hit) {
 // bytes, so that a match across the block boundary is found with the next block; a hit drops
 // everything through the hit's last position (never more than the buffer holds: a match with
 // gaps may cover fewer bytes than it counts positions).
-int Advance(const TFileScan& scan, int hit) {
+int Advance(const TFileScan& scan, int hit, int maxMatchLen) {
   if (hit < 0) {
-    const int advance = scan.Filled - scan.Seek->MaxMatchLen + 1;
+    const int advance = scan.Filled - maxMatchLen + 1;
     return advance > 0 ? advance : scan.Filled;
   }
   return std::clamp(hit + static_cast<int>(scan.Record->MatchLen), 1, scan.Filled);
@@ -266,9 +266,9 @@ void ScanBlocks(TFileScan& scan) {
   scan.Filled = 0;
   bool readEnded = false;
   while (RefillIfLow(scan, readEnded)) {
-    const int hit = FindHit(scan.Buffer, scan.Filled, scan.Record, *scan.Seek);
+    const int hit = FindHit(scan.Buffer, scan.Filled, scan.Record, scan.Bindings, *scan.Seek);
     if (hit >= 0) TreatHit(scan, hit);
-    DropBytes(scan, Advance(scan, hit));
+    DropBytes(scan, Advance(scan, hit, scan.Seek->MaxMatchLen));
   }
 }
 

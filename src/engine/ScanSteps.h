@@ -9,7 +9,8 @@ namespace tolvane {
 // change it. scan.Record is the record that FindHit returned with the hit.
 void TreatHit(TFileScan& scan, int hit);
 
-// How many bytes to drop after a search of the buffer that returned hit (-1 for a miss).
-int Advance(const TFileScan& scan, int hit);
+// How many bytes to drop after a search of the buffer that returned hit (-1 for a miss), with
+// the pattern set's MaxMatchLen.
+int Advance(const TFileScan& scan, int hit, int maxMatchLen);
 
 }  // namespace tolvane

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/RVXSeek.h"
+#include "patterns/PatternSet.h"
 #include "patterns/TMMatch.h"
 
 namespace tolvane {
@@ -17,7 +17,7 @@ constexpr std::size_t kMaxVectorFilters = 12;
 // The AVX2 pass keeps this many pairs in registers, its loop unrolled.
 constexpr std::size_t kMaxRegisterPairs = 4;
 
-bool SelectsAnyMatch(const TRVXSeek& seek, std::size_t scheme) {
+bool SelectsAnyMatch(const TPatternSet& seek, std::size_t scheme) {
   if (scheme >= 16) return false;  // only the first sixteen schemes own a mask bit
   for (const auto& match : seek.MatchList)
     if ((match->SchemeMask >> scheme) & 1) return true;
@@ -42,7 +42,7 @@ std::string LiteralRun(const TMMatch& match) {
 
 }  // namespace
 
-TSchemeIndex::TSchemeIndex(const TRVXSeek& seek) : pairBits_(65536 / 64, 0), groupOf_(65536, 0) {
+TSchemeIndex::TSchemeIndex(const TPatternSet& seek) : pairBits_(65536 / 64, 0), groupOf_(65536, 0) {
   std::vector<std::string> literals;
   for (std::size_t i = 0; i < seek.SchemeList.size(); ++i) {
     const TMMatch& scheme = *seek.SchemeList[i];

@@ -9,7 +9,7 @@
 
 namespace tolvane {
 
-class TRVXSeek;
+struct TPatternSet;
 
 // One occurrence of a scheme's bytes, as file offsets [Start, End).
 struct TSchemeOccurrence {
@@ -21,7 +21,7 @@ class TSchemeIndex {
  public:
   // The schemes that can select a match record: one of the first sixteen, with its bit set in some
   // match record's mask, and bytes that FindBytes can find at all.
-  explicit TSchemeIndex(const TRVXSeek& seek);
+  explicit TSchemeIndex(const TPatternSet& patterns);
 
   // No window of any file can produce a hit.
   bool Empty() const { return literals_.empty(); }

@@ -11,7 +11,7 @@ namespace {
 // Tries every span 0..max of the gap at index, shortest first; bindings made inside a failed
 // span are undone, those made before the gap stay.
 bool MatchAfterGap(const std::uint8_t* buffer, int length, int gapIndex, int pos, bool& changed,
-                   TMMatch& record) {
+                   const TMMatch& record, TMatchState& state) {
   const int maxSpan = record.ByteAt(gapIndex);
   const int next = gapIndex + 1;
   const bool restIsEmpty = next >= record.ElementCount();
@@ -23,16 +23,17 @@ bool MatchAfterGap(const std::uint8_t* buffer, int length, int gapIndex, int pos
     // Past the buffer nothing more can match; only an empty rest succeeds there.
     if (pos + span >= length && !restIsEmpty) return false;
     if (literalNext && buffer[pos + span] != literal) continue;
-    std::memcpy(saved, record.VarBound, sizeof saved);
-    if (MatchAt(buffer, length, next, pos + span, changed, record)) return true;
-    if (changed) std::memcpy(record.VarBound, saved, sizeof saved);
+    std::memcpy(saved, state.VarBound, sizeof saved);
+    if (MatchAt(buffer, length, next, pos + span, changed, record, state)) return true;
+    if (changed) std::memcpy(state.VarBound, saved, sizeof saved);
   }
   return false;
 }
 
 }  // namespace
 
-bool MatchAt(const std::uint8_t* buffer, int length, int index, int pos, bool& changed, TMMatch& record) {
+bool MatchAt(const std::uint8_t* buffer, int length, int index, int pos, bool& changed, const TMMatch& record,
+             TMatchState& state) {
   const int count = record.ElementCount();
   const auto* kinds = reinterpret_cast<const std::uint8_t*>(record.MatchKinds.data());
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(record.MatchBytes.data());
@@ -50,11 +51,11 @@ bool MatchAt(const std::uint8_t* buffer, int length, int index, int pos, bool& c
         break;
       case ekVar: {
         const int v = bytes[i] % kVarCount;  // always below 16: one hex digit
-        if (!record.VarBound[v]) {
-          record.VarValues[v] = b;
-          record.VarBound[v] = true;
+        if (!state.VarBound[v]) {
+          state.VarValues[v] = b;
+          state.VarBound[v] = true;
           changed = true;
-        } else if (b != record.VarValues[v]) {
+        } else if (b != state.VarValues[v]) {
           return false;
         }
         break;
@@ -67,14 +68,16 @@ bool MatchAt(const std::uint8_t* buffer, int length, int index, int pos, bool& c
         break;
       }
       case ekGap:
-        return MatchAfterGap(buffer, length, i, j, changed, record);
+        return MatchAfterGap(buffer, length, i, j, changed, record, state);
       default:
         return false;
     }
   }
 }
 
-int FindMatch(const std::uint8_t* buffer, int length, TMMatch& record) {
+int FindMatch(const std::uint8_t* buffer, int length, const TMMatch& record, TMatchState& state) {
+  // Nothing of an earlier search is left: a variable the string does not bind stays 0.
+  state = TMatchState{};
   // A record without elements (empty, or only "]") never matches.
   const int count = record.ElementCount();
   if (record.MatchLen == 0 || count == 0 || length <= 0) return -1;
@@ -115,10 +118,10 @@ int FindMatch(const std::uint8_t* buffer, int length, TMMatch& record) {
       if (p + bracket >= length) return -1;
     }
     if (changed) {
-      std::memset(record.VarBound, 0, sizeof record.VarBound);
+      std::memset(state.VarBound, 0, sizeof state.VarBound);
       changed = false;
     }
-    if (MatchAt(buffer, length, 0, p, changed, record)) return p;
+    if (MatchAt(buffer, length, 0, p, changed, record, state)) return p;
   }
   return -1;
 }
@@ -138,7 +141,7 @@ int FindBytes(const std::uint8_t* buffer, int length, const TMMatch& record) {
   return -1;
 }
 
-void ApplyRepl(std::uint8_t* buffer, int length, int pos, const TMMatch& record) {
+void ApplyRepl(std::uint8_t* buffer, int length, int pos, const TMMatch& record, const TMatchState& state) {
   if (pos < 0 || pos >= length) return;
   const int n = std::min<int>(record.MatchLen, static_cast<int>(record.ReplKinds.size()));
   for (int c = 0; c < n && pos + c < length; ++c) {
@@ -148,7 +151,7 @@ void ApplyRepl(std::uint8_t* buffer, int length, int pos, const TMMatch& record)
       buffer[pos + c] = byte;
     } else if (kind == ekVar) {
       // A variable number not below MatchLen leaves the byte as it was.
-      if (byte < record.MatchLen && byte < kVarCount) buffer[pos + c] = record.VarValues[byte];
+      if (byte < record.MatchLen && byte < kVarCount) buffer[pos + c] = state.VarValues[byte];
     }
   }
 }

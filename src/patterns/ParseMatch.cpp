@@ -78,8 +78,6 @@ void ParseMatch(TMMatch& record, std::string_view text) {
   record.MatchLen = static_cast<std::int16_t>(positions);
   record.ReplBytes.assign(positions, '\0');
   record.ReplKinds.assign(positions, static_cast<char>(ekByte));
-  std::fill(std::begin(record.VarValues), std::end(record.VarValues), 0);
-  std::fill(std::begin(record.VarBound), std::end(record.VarBound), false);
 }
 
 void ParseRepl(TMMatch& record, std::string_view text) {

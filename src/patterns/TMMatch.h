@@ -14,7 +14,9 @@
 //    only) never matches, just like an empty one. FindBytes never matches when MatchLen exceeds
 //    the number of element bytes: there are no bytes to compare for the missing positions.
 //
-// Searching allocates nothing; buffers hold at most 32767 bytes.
+// A compiled record is not changed by a search: what a search binds is kept in its own match
+// state, so one record (and one pattern set) serves any number of searches at once. Searching
+// allocates nothing; buffers hold at most 32767 bytes.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,31 +45,37 @@ class TMMatch {
   std::string MatchKinds;     // one TElementKind per element
   std::string ReplBytes;      // one byte per replacement position (MatchLen long)
   std::string ReplKinds;      // one TElementKind per replacement position (MatchLen long)
-  std::uint8_t VarValues[kVarCount] = {};  // byte last bound to each variable
-  bool VarBound[kVarCount] = {};           // bound in the current match attempt
-  std::string Name;                        // the header's name word
-  std::uint16_t SchemeMask = 0;            // bit j: scheme record j occurs in MatchBytes
+  std::string Name;              // the header's name word
+  std::uint16_t SchemeMask = 0;  // bit j: scheme record j occurs in MatchBytes
 
   int ElementCount() const { return static_cast<int>(MatchKinds.size()); }
   TElementKind KindAt(int i) const { return static_cast<TElementKind>(MatchKinds[i]); }
   std::uint8_t ByteAt(int i) const { return static_cast<std::uint8_t>(MatchBytes[i]); }
 };
 
+// What one search bound: the byte of each variable (0 for one the match string does not bind).
+struct TMatchState {
+  std::uint8_t VarValues[kVarCount] = {};  // byte bound to each variable
+  bool VarBound[kVarCount] = {};           // bound in the current match attempt
+};
+
 // Compiles a match string (the first 255 characters). Resets the replacement to MatchLen
-// positions of ekByte 0x00 and clears the variables.
+// positions of ekByte 0x00.
 void ParseMatch(TMMatch& record, std::string_view text);
 // Fills the MatchLen replacement positions; must follow ParseMatch.
 void ParseRepl(TMMatch& record, std::string_view text);
 
-// True when the elements from index on match from buffer position pos. Sets changed when it
-// binds a variable. Gaps recurse, one level per gap.
-bool MatchAt(const std::uint8_t* buffer, int length, int index, int pos, bool& changed, TMMatch& record);
-// Lowest position at which the record matches, or -1. Leaves VarValues as bound by the hit.
-int FindMatch(const std::uint8_t* buffer, int length, TMMatch& record);
+// True when the elements from index on match from buffer position pos, with the variables
+// already bound in state. Sets changed when it binds a variable. Gaps recurse, one level per gap.
+bool MatchAt(const std::uint8_t* buffer, int length, int index, int pos, bool& changed, const TMMatch& record,
+             TMatchState& state);
+// Lowest position at which the record matches, or -1. The state starts empty and holds the
+// hit's bindings.
+int FindMatch(const std::uint8_t* buffer, int length, const TMMatch& record, TMatchState& state);
 // Lowest position of the first MatchLen element bytes taken as plain bytes, or -1.
 int FindBytes(const std::uint8_t* buffer, int length, const TMMatch& record);
-// Writes the replacement at pos, using the variables of the last successful FindMatch. Never
+// Writes the replacement at pos, with the variables a successful FindMatch left in state. Never
 // writes outside the buffer; a position outside it writes nothing.
-void ApplyRepl(std::uint8_t* buffer, int length, int pos, const TMMatch& record);
+void ApplyRepl(std::uint8_t* buffer, int length, int pos, const TMMatch& record, const TMatchState& state);
 
 }  // namespace tolvane

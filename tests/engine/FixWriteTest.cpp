@@ -52,7 +52,7 @@ class WriteFixTest : public ::testing::Test {
   }
 
   // Finds the record in the buffer as FindHit would, binding its variables.
-  int Find() { return FindMatch(scan.Buffer, scan.Filled, record); }
+  int Find() { return FindMatch(scan.Buffer, scan.Filled, record, scan.Bindings); }
 
   TTempDir drive;
   TRecordingHost host;

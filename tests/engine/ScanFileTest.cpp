@@ -215,10 +215,13 @@ TEST_F(FindHitTest, LowestAcceptedHitOfTheSchemeWins) {
   };
   for (const Case& c : cases) {
     std::string bytes = Bytes(1000, c.pieces);
-    TMMatch* record = nullptr;
-    const int hit = FindHit(reinterpret_cast<const std::uint8_t*>(bytes.data()), 1000, record, seek);
+    const TMMatch* record = nullptr;
+    TMatchState bindings;
+    const int hit = FindHit(reinterpret_cast<const std::uint8_t*>(bytes.data()), 1000, record, bindings, seek);
     EXPECT_EQ(hit, c.hit) << c.what;
-    if (c.hit >= 0 && hit == c.hit) EXPECT_EQ(record->Name, c.record) << c.what;
+    if (c.hit >= 0 && hit == c.hit) {
+      EXPECT_EQ(record->Name, c.record) << c.what;
+    }
   }
 }
 
@@ -230,10 +233,11 @@ TEST_F(FindHitTest, SchemesPastTheSixteenthProduceNoHit) {
   patterns += "@ S16\r\n01 02\r\n# M\r\n?? 01 02\r\n?? 01 03\r\n";
   Load(patterns);
   std::uint8_t buffer[] = {0x90, 0x77, 0x01, 0x02, 0x90};
-  TMMatch* record = nullptr;
-  EXPECT_EQ(FindHit(buffer, 5, record, seek), -1);
+  const TMMatch* record = nullptr;
+  TMatchState bindings;
+  EXPECT_EQ(FindHit(buffer, 5, record, bindings, seek), -1);
   buffer[1] = 0x3F;  // now the first scheme occurs too, and selects the match record
-  EXPECT_EQ(FindHit(buffer, 5, record, seek), 1);
+  EXPECT_EQ(FindHit(buffer, 5, record, bindings, seek), 1);
   EXPECT_EQ(record->Name, "M");
 }
 

@@ -49,15 +49,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FindMatchVariables, GapTakesShortestSpanAndKeepsItsBinding) {
   TMMatch r = Compile("12 *03 %1");
-  EXPECT_EQ(Find(r, Hex("12 AA BB CC")), 0);
-  EXPECT_EQ(r.VarValues[1], 0xAA);
+  TMatchState s;
+  EXPECT_EQ(Find(r, Hex("12 AA BB CC"), s), 0);
+  EXPECT_EQ(s.VarValues[1], 0xAA);
 }
 
 TEST(FindMatchVariables, BindingsOfAFailedSpanAreUndone) {
   // Span 0 binds %1 to AA and span 1 to 34; only span 2 (BB) lets the rest match.
   TMMatch r = Compile("12 *02 %1 34 %1");
-  EXPECT_EQ(Find(r, Hex("12 AA 34 BB 34 BB")), 0);
-  EXPECT_EQ(r.VarValues[1], 0xBB);
+  TMatchState s;
+  EXPECT_EQ(Find(r, Hex("12 AA 34 BB 34 BB"), s), 0);
+  EXPECT_EQ(s.VarValues[1], 0xBB);
+}
+
+// The compiled record is only read: two searches with it at once keep their own bindings, and a
+// variable the string does not bind is 0, whatever an earlier search bound.
+TEST(FindMatchVariables, EachSearchKeepsItsOwnBindings) {
+  const TMMatch r = Compile("B8 %1 %2 ??", "B8 %2 %1 %3", true);
+  TMatchState first;
+  TMatchState second;
+  auto a = Hex("B8 01 02 EE");
+  auto b = Hex("00 B8 03 04 EE");
+  first.VarValues[3] = 0x77;  // left by a search with another record
+  EXPECT_EQ(Find(r, a, first), 0);
+  EXPECT_EQ(Find(r, b, second), 1);
+  ApplyRepl(a.data(), static_cast<int>(a.size()), 0, r, first);
+  ApplyRepl(b.data(), static_cast<int>(b.size()), 1, r, second);
+  EXPECT_EQ(HexOf(a), HexOf(Hex("B8 02 01 00")));
+  EXPECT_EQ(HexOf(b), HexOf(Hex("00 B8 04 03 00")));
 }
 
 TEST(FindMatchVariables, BindingBeforeTheGapStaysBound) {
@@ -70,11 +89,12 @@ TEST(FindMatchVariables, MatchAtReportsBindingsThroughChangedFlag) {
   TMMatch r = Compile("12 %3");
   const auto buffer = Hex("12 9C");
   bool changed = false;
-  EXPECT_TRUE(MatchAt(buffer.data(), 2, 0, 0, changed, r));
+  TMatchState s;
+  EXPECT_TRUE(MatchAt(buffer.data(), 2, 0, 0, changed, r, s));
   EXPECT_TRUE(changed);
-  EXPECT_TRUE(r.VarBound[3]);
+  EXPECT_TRUE(s.VarBound[3]);
   changed = false;
-  EXPECT_TRUE(MatchAt(buffer.data(), 2, 0, 0, changed, r));  // already bound to 9C: a compare only
+  EXPECT_TRUE(MatchAt(buffer.data(), 2, 0, 0, changed, r, s));  // already bound to 9C: a compare only
   EXPECT_FALSE(changed);
 }
 
@@ -116,8 +136,9 @@ TEST_P(ApplyReplCases, WritesWithinTheBuffer) {
   std::copy(given.begin(), given.end(), area.begin() + 4);
   std::uint8_t* buffer = area.data() + 4;
   const int length = static_cast<int>(given.size());
-  FindMatch(buffer, length, r);
-  ApplyRepl(buffer, length, c.position, r);
+  TMatchState s;
+  FindMatch(buffer, length, r, s);
+  ApplyRepl(buffer, length, c.position, r, s);
   EXPECT_EQ(HexOf(std::vector<std::uint8_t>(buffer, buffer + length)), HexOf(Hex(c.after)));
   for (int g = 0; g < 4; ++g) {
     EXPECT_EQ(area[g], 0xEE);

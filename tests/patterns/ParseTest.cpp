@@ -53,19 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
         // positions without elements, and nothing at all
         TCompileCase{"]]", "", 2}, TCompileCase{"", "", 0}, TCompileCase{"xyz ,.", "", 0}));
 
-TEST(CompileMatch, KeepsAt255CharactersAndResetsReplacementAndVariables) {
+TEST(CompileMatch, KeepsAt255CharactersAndResetsReplacement) {
   EXPECT_EQ(Compile(std::string(300, ']')).MatchLen, 255);
   TMMatch r = Compile(std::string(300, '?'));  // 255 characters are read: 128 elements
   EXPECT_EQ(r.MatchLen, 128);
   EXPECT_EQ(r.ElementCount(), 128);
 
-  r.VarValues[3] = 0x77;
-  r.VarBound[3] = true;
   ParseRepl(r, "11 22");
   ParseMatch(r, "12 34 56");
   EXPECT_EQ(DescribeRepl(r), "b00 b00 b00");
-  EXPECT_EQ(r.VarValues[3], 0);
-  EXPECT_FALSE(r.VarBound[3]);
 }
 
 struct TReplCase {

@@ -71,8 +71,12 @@ inline TMMatch Compile(std::string_view match, std::string_view repl = {}, bool 
   return record;
 }
 
-inline int Find(TMMatch& record, const std::vector<std::uint8_t>& buffer) {
-  return FindMatch(buffer.data(), static_cast<int>(buffer.size()), record);
+inline int Find(const TMMatch& record, const std::vector<std::uint8_t>& buffer, TMatchState& state) {
+  return FindMatch(buffer.data(), static_cast<int>(buffer.size()), record, state);
+}
+inline int Find(const TMMatch& record, const std::vector<std::uint8_t>& buffer) {
+  TMatchState state;
+  return Find(record, buffer, state);
 }
 
 }  // namespace tolvane::test

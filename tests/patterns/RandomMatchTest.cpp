@@ -131,19 +131,20 @@ TEST(RandomMatch, AgreesWithTheReferenceAndStaysInBounds) {
     const int length = static_cast<int>(buf.size());
     TRefState expectedState;
     const int expected = RefFind(r, buf, expectedState);
-    ASSERT_EQ(FindMatch(exact.get(), length, r), expected);
+    TMatchState s;
+    ASSERT_EQ(FindMatch(exact.get(), length, r, s), expected);
     if (expected >= 0) {
       ++hits;
       for (int v = 0; v < kVarCount; ++v) {
         if (expectedState.bound[v]) {
-          ASSERT_EQ(r.VarValues[v], expectedState.values[v]) << "variable " << v;
+          ASSERT_EQ(s.VarValues[v], expectedState.values[v]) << "variable " << v;
         }
       }
     }
     ASSERT_EQ(FindBytes(exact.get(), length, r), RefFindBytes(r, buf));
 
     const int pos = random.Below(length + 7) - 3;
-    ApplyRepl(exact.get(), length, pos, r);
+    ApplyRepl(exact.get(), length, pos, r, s);
     for (int k = 0; k < length; ++k) {
       if (k < pos || k >= pos + r.MatchLen) {
         ASSERT_EQ(exact[k], buf[k]) << "byte " << k << " outside the replacement";
