@@ -10,6 +10,7 @@ packages=(
   dosbox faketime mtools xvfb xauth poppler-utils xdotool x11-apps
   nlohmann-json3-dev help2man librsvg2-bin dpkg-dev
   yara hyperfine time ripgrep
+  g++-aarch64-linux-gnu
 )
 missing=()
 for p in "${packages[@]}"; do

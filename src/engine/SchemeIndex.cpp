@@ -1,6 +1,13 @@
 #include "engine/SchemeIndex.h"
 
+// The byte-parallel passes use SSE2 and, where the processor has it, AVX2. Elsewhere (aarch64, ...)
+// the table pass does the whole stretch: the same occurrences, found one position at a time.
+#if defined(__x86_64__)
+#define TOLVANE_X86_FILTER 1
 #include <immintrin.h>
+#else
+#define TOLVANE_X86_FILTER 0
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -208,6 +215,8 @@ void TSchemeIndex::FindScalar(const std::uint8_t* data, std::int64_t from, std::
   }
 }
 
+#if TOLVANE_X86_FILTER
+
 // Sixteen positions at a time: a position passes when its byte and the next one equal a filter
 // pair (or its byte a one-byte scheme). Stops where the next byte would lie past length.
 bool TSchemeIndex::FindVector(const std::uint8_t* data, std::int64_t& from, std::int64_t to, std::int64_t length,
@@ -334,6 +343,8 @@ __attribute__((target("avx2"))) bool TSchemeIndex::FindWide(const std::uint8_t* 
   return false;
 }
 
+#endif  // TOLVANE_X86_FILTER
+
 bool TSchemeIndex::VerifyCandidates(const std::uint8_t* data, std::int64_t at, std::uint64_t bits, std::int64_t to,
                                     std::int64_t length, std::int64_t base, std::vector<TSchemeOccurrence>& out,
                                     bool first) const {
@@ -349,6 +360,8 @@ bool TSchemeIndex::VerifyCandidates(const std::uint8_t* data, std::int64_t at, s
   }
   return false;
 }
+
+#if TOLVANE_X86_FILTER
 
 namespace {
 
@@ -394,11 +407,14 @@ __attribute__((target("avx2"))) bool TSchemeIndex::FindNibbles(const std::uint8_
   return false;
 }
 
+#endif  // TOLVANE_X86_FILTER
+
 void TSchemeIndex::FindFrom(const std::uint8_t* data, std::int64_t length, std::int64_t base, std::int64_t from,
                             std::int64_t startLimit, std::vector<TSchemeOccurrence>& out, bool first) const {
   if (literals_.empty() || length <= 0 || from >= length) return;
   const std::int64_t to = std::min(length, startLimit - base);
   if (to <= from) return;
+#if TOLVANE_X86_FILTER
   static const bool wide = __builtin_cpu_supports("avx2");
   const std::size_t entries = pairs_.size() + singles_.size();
   // Up to four pairs stay in registers; beyond, the nibble tables cost less (and up to eight
@@ -409,6 +425,7 @@ void TSchemeIndex::FindFrom(const std::uint8_t* data, std::int64_t length, std::
     if (FindWide(data, from, to, length, base, out, first)) return;
   }
   if (entries <= kMaxVectorFilters && FindVector(data, from, to, length, base, out, first)) return;
+#endif
   FindScalar(data, from, to, length, base, out, first);
 }
 
