@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks the include graph against the layers, builds and runs every test, then the core tests
-# once more under AddressSanitizer and UBSan. When a stage fails, the last line names it.
+# Checks the include graph against the layers and that the core compiles for aarch64, builds and
+# runs every test, then the core tests once more under AddressSanitizer and UBSan. When a stage
+# fails, the last line names it. TOLVANE_WERROR=ON (as in CI) makes every warning an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # TOLVANE_JOBS caps build and test parallelism (for a machine shared with other builds).
@@ -11,12 +12,15 @@ trap 'status=$?; [ $status -eq 0 ] || echo "scripts/test.sh: FAILED at stage: $s
 
 stage="include graph"
 scripts/include-graph.sh --quiet
+stage="aarch64 compile"
+scripts/cross-compile.sh
+werror=-DTOLVANE_WERROR=${TOLVANE_WERROR:-OFF}
 stage="build"
-scripts/build.sh build
+scripts/build.sh build "$werror"
 stage="tests"
 (cd build && ctest --output-on-failure -j"$jobs")
 stage="sanitizer build"
-scripts/build.sh build-asan -DTOLVANE_SANITIZE=ON -DTOLVANE_BUILD_GUI=OFF -DTOLVANE_BUILD_BENCH=OFF \
+scripts/build.sh build-asan "$werror" -DTOLVANE_SANITIZE=ON -DTOLVANE_BUILD_GUI=OFF -DTOLVANE_BUILD_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug
 stage="sanitizer tests"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Checks the layout of the C++ files against .clang-format without changing them; prints the
+# files that differ. With file arguments only those are checked, otherwise every tracked C++ file
+# of src/, tests/, bench/ and fuzz/. Skipped, with a message, where clang-format is missing.
+# Usage: scripts/format-check.sh [FILE...]      (clang-format -i FILE... applies the layout)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+format=${CLANG_FORMAT:-clang-format}
+if ! command -v "$format" >/dev/null; then
+  echo "format check: skipped, $format is not installed"
+  exit 0
+fi
+if (($#)); then
+  files=("$@")
+else
+  mapfile -t files < <(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'fuzz/*.cpp' 'fuzz/*.h')
+fi
+differ=0
+for file in "${files[@]}"; do
+  if ! "$format" --dry-run --Werror "$file" >/dev/null 2>&1; then
+    echo "not formatted: $file"
+    differ=$((differ + 1))
+  fi
+done
+if ((differ)); then
+  echo "format check: $differ of ${#files[@]} files differ from .clang-format" >&2
+  exit 1
+fi
+echo "format check: ${#files[@]} files as .clang-format lays them out"
