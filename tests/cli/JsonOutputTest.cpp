@@ -170,7 +170,9 @@ TEST_F(JsonOutputTest, InstancesMatchTheTextOutputAndTheFiles) {
     }
     EXPECT_EQ(fromJson, TextInstances(text));
     EXPECT_FALSE(fromJson.empty());
-    if (c.args[0] == "fix") EXPECT_GT(changing, 0u) << "the demo programs hold instances a fix changes";
+    if (c.args[0] == "fix") {
+      EXPECT_GT(changing, 0u) << "the demo programs hold instances a fix changes";
+    }
     EXPECT_EQ(run.summary.at("found_instances"), fromJson.size());
     EXPECT_EQ(run.summary.at("modified_instances"), c.what == std::string("fixed") ? changing : 0u);
   }
