@@ -274,13 +274,6 @@ class TScanAhead::TWork {
   std::vector<std::thread> workers_;
 };
 
-// The walk's action is a plain function: it reaches the work of the run through this.
-TScanAhead::TWork* TScanAhead::active_ = nullptr;
-
-std::int64_t TScanAhead::TakeFromWorkers(const std::string& path, const dos::TFileEntry& entry) {
-  return active_->Take(path, entry);
-}
-
 bool TScanAhead::Wanted(const TRVXSeek& seek) {
   return ScanJobs > 1 && !seek.FixIf && ScanMethod == TScanMethod::Regions;
 }
@@ -306,7 +299,6 @@ TScanAhead::TScanAhead(const std::string& target, TRVXSeek& seek, std::vector<TC
   if (files.size() < 2) return;
   const int jobs = static_cast<int>(std::min(static_cast<std::size_t>(ScanJobs), files.size()));
   work_ = new TWork(std::move(files), seek, jobs);
-  active_ = work_;
   const std::size_t cut = log.find_last_of("\\:");
   listing_ = std::make_unique<TListAhead>(target, WalkListThreads(), log.substr(cut == std::string::npos ? 0 : cut + 1));
 }
@@ -323,10 +315,12 @@ int TScanAhead::WalkListThreads() {
 
 TScanAhead::~TScanAhead() {
   listing_.reset();
-  if (active_ == work_) active_ = nullptr;
   delete work_;
 }
 
-TWalkCallback TScanAhead::Action() const { return work_ != nullptr ? TakeFromWorkers : ScanEntry; }
+TWalkCallback TScanAhead::Action() const {
+  if (work_ == nullptr) return ScanEntry;
+  return [work = work_](const std::string& path, const dos::TFileEntry& entry) { return work->Take(path, entry); };
+}
 
 }  // namespace tolvane

@@ -1,7 +1,7 @@
 #pragma once
 // Scan and Deep Scan on several threads. Before the search walk the selected files are listed
-// in the walk's order and handed to worker threads, which find each file's hits quietly (with
-// their own copies of the pattern records). The walk itself runs as always; for each file it
+// in the walk's order and handed to worker threads, which find each file's hits quietly (all
+// reading the run's one pattern set). The walk itself runs as always; for each file it
 // takes the worker's findings and treats them as the scan would have, one file after the other,
 // so that the pane, the log and the counters come out byte for byte as on one thread. A file the
 // walk offers that the list does not hold as it was listed is scanned in the walk, as is the
@@ -47,8 +47,6 @@ class TScanAhead {
 
  private:
   class TWork;
-  static std::int64_t TakeFromWorkers(const std::string& path, const dos::TFileEntry& entry);
-  static TWork* active_;
   TWork* work_ = nullptr;
   std::unique_ptr<TListAhead> listing_;
 };

@@ -150,15 +150,13 @@ void RunSearch(TMainState& state, const std::vector<std::string>& targets, bool 
   for (std::size_t i = 0; i < targets.size(); ++i) {
     std::int64_t files = 0;
     std::int64_t kilobytes = 0;
-    CountedList = keep != nullptr ? &counted[i] : nullptr;
     bool complete = false;
     {
       // Threads list the tree just ahead of the count when workers will scan it.
       std::optional<TListAhead> listing;
       if (const int threads = TScanAhead::CountListThreads(seek); threads > 0) listing.emplace(targets[i], threads);
-      complete = CountFiles(targets[i], files, kilobytes);
+      complete = CountFiles(targets[i], files, kilobytes, keep != nullptr ? &counted[i] : nullptr);
     }
-    CountedList = nullptr;
     if (!complete) return;
     fileCount += files;
     totalKB += kilobytes;

@@ -7,8 +7,6 @@
 
 namespace tolvane {
 
-std::int64_t CountedFiles = 0;
-std::vector<TCountedFile>* CountedList = nullptr;
 std::unordered_set<std::string>* VisitedFiles = nullptr;
 TWalkLister* WalkLister = nullptr;
 
@@ -29,8 +27,8 @@ TWalkLister plainLister;
 
 TWalkLister& Lister() { return WalkLister != nullptr ? *WalkLister : plainLister; }
 
-std::int64_t WalkFilePass(const std::string& directory, const std::string& mask, TWalkCallback action,
-                          TWalkCallback selection) {
+std::int64_t WalkFilePass(const std::string& directory, const std::string& mask, const TWalkCallback& action,
+                          const TWalkCallback& selection) {
   std::int64_t total = 0;
   for (const dos::TFileEntry& entry : Lister().Files(directory, mask)) {
     ProcessMessages();
@@ -46,8 +44,8 @@ std::int64_t WalkFilePass(const std::string& directory, const std::string& mask,
   return total;
 }
 
-std::int64_t WalkSubdirectories(const std::string& directory, const std::string& mask, TWalkCallback action,
-                                TWalkCallback selection) {
+std::int64_t WalkSubdirectories(const std::string& directory, const std::string& mask,
+                                const TWalkCallback& action, const TWalkCallback& selection) {
   std::int64_t total = 0;
   for (const dos::TFileEntry& entry : Lister().Subdirectories(directory)) {
     const std::string subdirectory = directory + entry.Name + "\\";
@@ -104,14 +102,14 @@ TWalkTarget SplitTarget(const std::string& target) {
   return {path.substr(0, split), path.substr(split)};
 }
 
-std::int64_t WalkFiles(const std::string& target, TWalkCallback action, TWalkCallback selection) {
+std::int64_t WalkFiles(const std::string& target, const TWalkCallback& action, const TWalkCallback& selection) {
   const TWalkTarget walk = SplitTarget(target);
   StopFlag.store(false);
   return WalkDir(walk.Directory, walk.Mask, action, selection);
 }
 
-std::int64_t WalkDir(const std::string& directory, const std::string& mask, TWalkCallback action,
-                     TWalkCallback selection) {
+std::int64_t WalkDir(const std::string& directory, const std::string& mask, const TWalkCallback& action,
+                     const TWalkCallback& selection) {
   if (StopFlag.load()) return 0;
   std::int64_t total = WalkFilePass(directory, mask, action, selection);
   total += WalkSubdirectories(directory, mask, action, selection);
@@ -140,16 +138,16 @@ std::int64_t SelectExecutable(const std::string& path, const dos::TFileEntry& en
 
 std::int64_t SelectAll(const std::string&, const dos::TFileEntry&) { return 1; }
 
-std::int64_t CountEntry(const std::string& path, const dos::TFileEntry& entry) {
-  ++CountedFiles;
-  if (CountedList != nullptr) CountedList->push_back({path, entry});
-  return entry.Size / 1024;
-}
-
-bool CountFiles(const std::string& target, std::int64_t& fileCount, std::int64_t& totalKB) {
-  CountedFiles = 0;
-  totalKB = WalkFiles(target, CountEntry, SelectExecutable);
-  fileCount = CountedFiles;
+bool CountFiles(const std::string& target, std::int64_t& fileCount, std::int64_t& totalKB,
+                std::vector<TCountedFile>* keep) {
+  std::int64_t counted = 0;
+  const auto count = [&counted, keep](const std::string& path, const dos::TFileEntry& entry) {
+    ++counted;
+    if (keep != nullptr) keep->push_back({path, entry});
+    return entry.Size / 1024;
+  };
+  totalKB = WalkFiles(target, count, SelectExecutable);
+  fileCount = counted;
   return !StopFlag.load();
 }
 

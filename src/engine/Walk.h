@@ -2,6 +2,7 @@
 // The one walk over a target that every file command uses: the counting pass, the search walk
 // and the undo walk differ only in the pair of callbacks they hand in.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -11,8 +12,9 @@
 namespace tolvane {
 
 // A selection callback selects a file with a result above zero; an action callback's result is
-// added to the walk's total. Both get the file's full DOS path and its directory entry.
-using TWalkCallback = std::int64_t (*)(const std::string& path, const dos::TFileEntry& entry);
+// added to the walk's total. Both get the file's full DOS path and its directory entry; either may
+// carry what it works for (a lambda that holds the run), so the walk needs no globals.
+using TWalkCallback = std::function<std::int64_t(const std::string& path, const dos::TFileEntry& entry)>;
 
 // The directory (ending with its backslash or colon) and the mask a walk over the target visits:
 // the target made absolute and upper-cased, a directory turned into directory + "*.*".
@@ -40,14 +42,14 @@ std::vector<dos::TFileEntry> ListSubdirectories(const std::string& directory);
 
 // Clears StopFlag and walks the target's directory with its mask (SplitTarget). Returns the total
 // of the action results.
-std::int64_t WalkFiles(const std::string& target, TWalkCallback action, TWalkCallback selection);
+std::int64_t WalkFiles(const std::string& target, const TWalkCallback& action, const TWalkCallback& selection);
 
 // The files of directory (ending with a backslash or colon) that match the mask, then every
 // subdirectory that is neither hidden nor system, with the same mask. Pending events run before
 // each listed file and before each subdirectory is entered; Stop ends the walk after the entry
 // at hand.
-std::int64_t WalkDir(const std::string& directory, const std::string& mask, TWalkCallback action,
-                     TWalkCallback selection);
+std::int64_t WalkDir(const std::string& directory, const std::string& mask, const TWalkCallback& action,
+                     const TWalkCallback& selection);
 
 // Executable extensions (or every file when AllFilesIf of RVXSeek.h is set), never a backup or copy ("._2",
 // ".~2"), and at least 8 bytes.
@@ -55,18 +57,11 @@ std::int64_t SelectExecutable(const std::string& path, const dos::TFileEntry& en
 // Every file (the undo walk does its own choosing).
 std::int64_t SelectAll(const std::string& path, const dos::TFileEntry& entry);
 
-// The counting pass: one more counted file; its size in whole kilobytes.
-std::int64_t CountEntry(const std::string& path, const dos::TFileEntry& entry);
 // A file the counting pass counted, with its entry as listed then.
 struct TCountedFile {
   std::string Path;
   dos::TFileEntry Entry;
 };
-// When set, the counting pass also keeps every file it counts here, in walk order (the scan on
-// several jobs takes its list of files from there instead of listing the tree once more).
-extern std::vector<TCountedFile>* CountedList;
-// Files selected by the last counting pass.
-extern std::int64_t CountedFiles;
 // When set (a run over several targets), a file already visited by an earlier walk with this set
 // is not visited again: a file target also names that file in the folders below, so targets
 // overlap ("scan DIR/*" names DIR's files and its folders).
@@ -83,8 +78,12 @@ class TVisitOnce {
   std::unordered_set<std::string> visited_;
   std::unordered_set<std::string>* previous_;
 };
-// The selected files and their kilobytes; false when Stop was chosen during the count.
-bool CountFiles(const std::string& target, std::int64_t& fileCount, std::int64_t& totalKB);
+// The counting pass: the selected files and their kilobytes (each file's size in whole
+// kilobytes); false when Stop was chosen during the count. With keep, every file it counts is
+// also kept there, in walk order (the scan on several jobs takes its list of files from there
+// instead of listing the tree once more).
+bool CountFiles(const std::string& target, std::int64_t& fileCount, std::int64_t& totalKB,
+                std::vector<TCountedFile>* keep = nullptr);
 
 // The extension of the path's file name, from its last "." on; empty without one.
 std::string FileExtension(const std::string& path);
