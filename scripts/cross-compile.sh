@@ -19,7 +19,7 @@ done
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 if ! printf '%s\n' "${sources[@]}" |
-  xargs -P "$(nproc)" -I{} "$cxx" -std=c++20 -Wall -Wextra -Werror -Isrc -c {} -o /dev/null 2>"$log"; then
+  xargs -P "${TOLVANE_JOBS:-$(nproc)}" -I{} "$cxx" -std=c++20 -Wall -Wextra -Werror -Isrc -c {} -o /dev/null 2>"$log"; then
   cat "$log" >&2
   echo "cross compile: the core does not compile with $cxx" >&2
   exit 1
