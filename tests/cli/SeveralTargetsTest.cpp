@@ -97,7 +97,9 @@ TEST(SeveralTargetsTest, EachCommandWalksTheTargetsInTurnWithOneSummary) {
     TDrive several;
     for (TDrive* drive : {&single, &several}) {
       if (c.logBefore) drive->drive.Drive().Write("TOLVANE/RVXFind.Log", "an earlier run\r\n");
-      if (!c.first.empty()) EXPECT_EQ(drive->Run(c.first).code, 0);
+      if (!c.first.empty()) {
+        EXPECT_EQ(drive->Run(c.first).code, 0);
+      }
     }
     std::vector<std::string> one = c.command;
     one.insert(one.begin() + 1, "C:\\P");
