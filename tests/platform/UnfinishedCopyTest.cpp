@@ -40,7 +40,7 @@ class UnfinishedCopyTest : public DosFixture {
 };
 
 TEST_F(UnfinishedCopyTest, OneAKilledRunLeftIsRemoved) {
-  for (const std::string bytes : {std::string(), std::string(40, 'x'), std::string(kFullSize - 1, 'x')}) {
+  for (const std::string& bytes : {std::string(), std::string(40, 'x'), std::string(kFullSize - 1, 'x')}) {
     LeaveUnfinished(bytes);
     EXPECT_EQ(fs::status(CopyPath()).permissions(), fs::perms::owner_write);
     EXPECT_TRUE(dos::RemoveUnfinished(kCopy, kFullSize)) << bytes.size();
@@ -79,7 +79,9 @@ TEST_F(UnfinishedCopyTest, AnythingElseIsKept) {
     EXPECT_FALSE(dos::RemoveUnfinished(kCopy, kFullSize));
     EXPECT_TRUE(fs::exists(fs::symlink_status(CopyPath())));
     EXPECT_EQ(fs::symlink_status(CopyPath()).type(), before.type());
-    if (before.type() == fs::file_type::symlink) EXPECT_TRUE(fs::exists(HostPath("T/REAL._20")));
+    if (before.type() == fs::file_type::symlink) {
+      EXPECT_TRUE(fs::exists(HostPath("T/REAL._20")));
+    }
   }
 }
 
