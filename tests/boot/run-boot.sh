@@ -16,12 +16,14 @@ tolvane=$1 program_dir=$2 probes=$3 floppy=$4 work=$5
 boot_limit=${BOOT_LIMIT:-180}    # seconds a boot may take before it counts as hung
 skip=77
 
-for tool in dosbox faketime setsid mcopy mtype mformat mmd; do
+at_date=$(dirname "$0")/../lib/at-date   # runs a command with the clock at a date
+for tool in dosbox setsid mcopy mtype mformat mmd; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIPPED: $tool is not installed (scripts/install-deps.sh installs dosbox, faketime and mtools)"
     exit $skip
   fi
 done
+"$at_date" --check || exit $skip
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -150,9 +152,9 @@ boot() {  # configuration: builds its floppy, boots it, waits for DONE.TXT, ends
     printf '[autoexec]\nimgmount 2 "%s" -size 512,%d,%d,%d -t hdd -fs none\nboot "%s"\n' \
       "$dir/c.img" $sectors $heads $cylinders "$dir/a.img"
   } >"$dir/boot.conf"
-  # faketime runs DOSBox as its child: both go into a process group of their own (setsid), so
-  # that the signals below reach DOSBox and no emulator outlives the test.
-  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy setsid faketime '2026-12-24 12:00:00' \
+  # DOSBox (at-date execs it) goes into a process group of its own (setsid), so that the signals
+  # below reach it and no emulator outlives the test.
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy setsid "$at_date" '2026-12-24 12:00:00' \
     dosbox -conf "$dir/boot.conf" >"$dir/dosbox.log" 2>&1 &
   local pid=$! waited=0
   # A booted DOS never gives control back: AUTOEXEC's last line is the signal that all is written.

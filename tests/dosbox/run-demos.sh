@@ -13,12 +13,14 @@ tolvane=$1 program_dir=$2 demo_dir=$3 work=$4
 run_limit=${DOSBOX_RUN_LIMIT:-30}    # seconds per DOSBox start, then it is killed
 skip=77
 
-for tool in dosbox faketime timeout; do
+at_date=$(dirname "$0")/../lib/at-date   # runs a command with the clock at a date
+for tool in dosbox timeout; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIPPED: $tool is not installed (scripts/install-deps.sh installs dosbox and faketime)"
     exit $skip
   fi
 done
+"$at_date" --check || exit $skip
 
 # What each program prints, by state and date. "before" is the demo folder as built, "after"
 # the same folder after `tolvane fix --yes-all C:\DEMO`. The five dates: the last day before
@@ -220,7 +222,7 @@ run_dosbox() {  # folder date [driver]
     printf 'exit\n'
   } >"$conf"
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s KILL "$run_limit" \
-    faketime "$date 12:00:00" dosbox -conf "$conf" >"$folder.log" 2>&1
+    "$at_date" "$date 12:00:00" dosbox -conf "$conf" >"$folder.log" 2>&1
   local status=$?
   [ $status -eq 137 ] && fail "DOSBox on $date did not end within ${run_limit}s ($folder)"
 }

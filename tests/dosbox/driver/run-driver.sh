@@ -12,12 +12,14 @@ program_dir=$1 probes=$2 work=$3
 run_limit=${DOSBOX_RUN_LIMIT:-30}
 skip=77
 
-for tool in dosbox faketime timeout; do
+at_date=$(dirname "$0")/../../lib/at-date   # runs a command with the clock at a date
+for tool in dosbox timeout; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIPPED: $tool is not installed (scripts/install-deps.sh installs dosbox and faketime)"
     exit $skip
   fi
 done
+"$at_date" --check || exit $skip
 
 # session | step | command | what it prints (lines joined by " / "; RESIDENT is the size the
 # driver reported when it loaded, rounded up to whole paragraphs)
@@ -94,7 +96,7 @@ run_session() {  # session
     printf 'exit\n'
   } >"$dir.conf"
   SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s KILL "$run_limit" \
-    faketime '2026-12-24 12:00:00' dosbox -conf "$dir.conf" >"$dir.log" 2>&1
+    "$at_date" '2026-12-24 12:00:00' dosbox -conf "$dir.conf" >"$dir.log" 2>&1
   [ $? -eq 137 ] && fail "DOSBox did not end within ${run_limit}s (session $session)"
 }
 
