@@ -9,6 +9,7 @@
 
 #include "app/AppText.h"
 #include "app/MainForm.h"
+#include "app/StopSignals.h"
 #include "platform/DosFs.h"
 #include "platform/UserFolders.h"
 
@@ -58,6 +59,10 @@ int main(int argc, char** argv) {
   }
   tolvane::app::TMainForm form;
   if (!form.FormCreate()) return 0;
+  // From here SIGTERM and SIGHUP close the window as the user would, stopping a run first. At the
+  // splash and the start-up question they still end the program (the Config.sys rewrite there
+  // survives a kill).
+  const tolvane::app::TStopSignals stopSignals(form);
   form.show();
   return application.exec();
 }
