@@ -6,4 +6,14 @@ namespace tolvane::app {
 
 void GiveBackFreedMemory();
 
+// Gives the memory back when it goes out of scope: around a command, whose own copy of the
+// pane's lines is freed only when the command ends, after its result window closed.
+class TGiveBackOnExit {
+ public:
+  TGiveBackOnExit() = default;
+  ~TGiveBackOnExit() { GiveBackFreedMemory(); }
+  TGiveBackOnExit(const TGiveBackOnExit&) = delete;
+  TGiveBackOnExit& operator=(const TGiveBackOnExit&) = delete;
+};
+
 }  // namespace tolvane::app

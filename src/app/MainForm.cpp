@@ -15,6 +15,7 @@
 
 #include "app/AboutBox.h"
 #include "app/AppText.h"
+#include "app/GiveBack.h"
 #include "app/Guarded.h"
 #include "app/HelpViewer.h"
 #include "app/MainHost.h"
@@ -235,10 +236,22 @@ void TMainForm::UpdateCommands(bool busy) {
   Stop1->setEnabled(busy);
 }
 
-void TMainForm::EBSearchFixClick() { RunSearchCommand(state_, TSearchCommand::Fix); }
-void TMainForm::EBSearchOnlyClick() { RunSearchCommand(state_, TSearchCommand::Scan); }
-void TMainForm::EBWideSearchClick() { RunSearchCommand(state_, TSearchCommand::DeepScan); }
-void TMainForm::EBUndoFixClick() { RunUndoCommand(state_); }
+void TMainForm::EBSearchFixClick() {
+  TGiveBackOnExit giveBack;
+  RunSearchCommand(state_, TSearchCommand::Fix);
+}
+void TMainForm::EBSearchOnlyClick() {
+  TGiveBackOnExit giveBack;
+  RunSearchCommand(state_, TSearchCommand::Scan);
+}
+void TMainForm::EBWideSearchClick() {
+  TGiveBackOnExit giveBack;
+  RunSearchCommand(state_, TSearchCommand::DeepScan);
+}
+void TMainForm::EBUndoFixClick() {
+  TGiveBackOnExit giveBack;
+  RunUndoCommand(state_);
+}
 
 void TMainForm::BtnStopClick() {
   if (state_.Busy) UserStop();

@@ -52,7 +52,7 @@ void TMainHost::ShowNewLines() {
 }
 
 void TMainHost::ClearMessages() {
-  shownByLine_.clear();
+  shownByLine_.Clear();
   asked_.reset();
   form_.paneLines_.clear();
   linesInPane_ = 0;
@@ -91,13 +91,13 @@ void TMainHost::InstanceFound(const TInstanceView& instance) { asked_ = instance
 void TMainHost::InstanceShown(const TInstanceView& instance) {
   asked_.reset();
   // The instance's pane line is the last one.
-  if (!form_.paneLines_.empty()) shownByLine_[static_cast<int>(form_.paneLines_.size()) - 1] = instance;
+  if (!form_.paneLines_.empty()) shownByLine_.Put(static_cast<int>(form_.paneLines_.size()) - 1, instance);
 }
 
 QString TMainHost::CodeOfLine(int line) {
-  const auto found = shownByLine_.find(line);
-  if (found == shownByLine_.end()) return {};
-  return JoinedLines(explainer_.Lines(found->second, ""));
+  const auto found = shownByLine_.Get(line);
+  if (!found) return {};
+  return JoinedLines(explainer_.Lines(*found, ""));
 }
 
 TModAnswer TMainHost::AskIndirect(std::string_view label) {
@@ -137,18 +137,20 @@ TMainHost::TReleased::~TReleased() {
   if (held_) host_.HoldRepaints(true);
 }
 
-void TMainHost::ShowResult(const std::vector<std::string>& lines) {
+void TMainHost::ShowResult(const std::vector<std::string>& /*lines: none, or the pane's own*/) {
   // A window being closed during the run ends the program once the run is over: its result
   // window closes again at once.
   if (form_.CloseRequested()) return;
   TReleased released(*this);
   {
     TInfoForm result(
-        &form_, lines, [this] { Guarded(&form_, [this] { form_.Printer1Click(); }); },
+        &form_, form_.paneLines_, [this] { Guarded(&form_, [this] { form_.Printer1Click(); }); },
         [this](int line) { return CodeOfLine(line); });
     result.exec();
   }
-  GiveBackFreedMemory();  // the window's copy of the lines
+  // The instances' code is for this window only (a run has one, at its end).
+  shownByLine_.Clear();
+  GiveBackFreedMemory();
 }
 
 }  // namespace tolvane::app

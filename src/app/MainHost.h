@@ -5,8 +5,8 @@
 // line its latest text at its turn (the bar takes its state on every call); whatever waits is
 // shown before a window of the run opens and when the run ends.
 #include <optional>
-#include <unordered_map>
 
+#include "app/InstanceStore.h"
 #include "app/Widgets.h"
 #include "explain/InstanceExplainer.h"
 #include "host/Host.h"
@@ -28,7 +28,10 @@ class TMainHost : public IHost {
   TModAnswer AskIndirect(std::string_view label) override;
   TMsgButton MessageBox(TQuestionId id, TMsgKind kind, std::string_view text, TMsgButtons buttons) override;
   void UpdateCommands(bool busy) override;
+  // The result window shows the form's own pane lines (the same lines, since the run cleared
+  // the pane when it started): the run keeps no second copy of a million lines for it.
   void ShowResult(const std::vector<std::string>& lines) override;
+  bool WantsResultLines() const override { return false; }
   // Every instance's bytes: the fix question's Details and the result window's code view.
   bool WantsInstances() const override { return true; }
   void InstanceFound(const TInstanceView& instance) override;
@@ -69,7 +72,7 @@ class TMainHost : public IHost {
   // The instance the next fix question asks about, and the run's instances by their pane line
   // (kept as bytes; explained when asked for).
   std::optional<TInstanceView> asked_;
-  std::unordered_map<int, TInstanceView> shownByLine_;
+  TInstanceStore shownByLine_;
   explain::TInstanceExplainer explainer_;
 };
 

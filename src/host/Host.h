@@ -78,8 +78,9 @@ class IHost {
 
   // The result window at the end of a run (the pane's lines).
   virtual void ShowResult(const std::vector<std::string>& lines) = 0;
-  // False for a host whose result window shows nothing: a run then keeps no copy of its pane
-  // lines for it (an Undo of a million entries writes a million lines).
+  // False for a host whose result window shows nothing, or shows the pane lines the host keeps
+  // itself: a run then keeps no copy of its pane lines for it (an Undo of a million entries
+  // writes a million lines) and hands ShowResult none.
   virtual bool WantsResultLines() const { return true; }
 
   // Instances as code. A host that wants them is handed each instance's bytes before its fix

@@ -1,23 +1,26 @@
-// Measures the desktop program's resident memory around a pane of many lines: at start, with the
-// pane full, while the result window shows the lines, after it closed, and after the pane was
-// cleared for the next run. Not a test: it prints figures (VmRSS, and VmHWM for the peak).
-// Usage: app_pane_memory [LINES]   (default 1000000; under Xvfb or QT_QPA_PLATFORM=offscreen)
+// Measures the desktop program's resident memory around a Scan whose pane has many lines (one
+// per instance of a made-up program): at start, while the result window shows the lines, once
+// the Scan has ended, and after the next Scan cleared the pane. Not a test: it prints figures
+// (VmRSS, and VmHWM for the peak; the C library's heap figures beside them).
+// Usage: app_pane_memory [INSTANCES]   (default 1000000; under Xvfb or QT_QPA_PLATFORM=offscreen)
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTimer>
 #include <cstdio>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "AppFixture.h"
 #include "app/InfoForm.h"
 #include "app/MainForm.h"
-#include "app/MainHost.h"
+#include "app/Widgets.h"
 
 using namespace tolvane::app;
 using tolvane::test::TAppDrive;
@@ -55,41 +58,49 @@ void Report(const char* when) {
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
-  const long lines = argc > 1 ? std::atol(argv[1]) : 1000000;
+  const long hits = argc > 1 ? std::atol(argv[1]) : 1000000;
   TAppDrive drive;
   drive.WriteDriverLine();
+  drive.WritePatterns();
+  // One instance every 8 bytes: a Scan gives a pane line for each.
+  std::string bytes(static_cast<std::size_t>(hits) * 8, '\x90');
+  for (long i = 0; i < hits; ++i) bytes.replace(static_cast<std::size_t>(i) * 8, 4, "\xB4\x2A\xCD\x21");
+  drive.Write("DEMO/HITS.EXE", bytes);
+  bytes = std::string();
   TMainForm form;
   if (!form.FormCreate(false)) return 1;
+  form.State().OnlyExecIf = false;
+  form.EditDir->setText("C:\\DEMO");
   form.show();
   Settle(200);
   Report("start");
 
-  TMainHost host(form);
-  host.UpdateCommands(true);  // a run: the pane takes its lines at its repaint turns
-  char line[160];
-  for (long i = 0; i < lines; ++i) {
-    std::snprintf(line, sizeof line, "%5ld C:\\DEMO\\GAMES\\PROGRAM%ld.EXE, offset %08lX   Modified", i % 10000, i,
-                  i * 37);
-    host.AppendMessage(line);
-  }
-  host.UpdateCommands(false);  // the end of the run shows every line
-  Settle(200);
-  Report("pane full");
-
-  TModalScript script([](QWidget* modal) {
-    Settle(200);
-    Report("result window open");
-    if (auto* result = qobject_cast<TInfoForm*>(modal)) result->BtnOk->click();
-    else modal->close();
+  int results = 0;
+  TModalScript script([&results](QWidget* modal) {
+    if (auto* result = qobject_cast<TInfoForm*>(modal)) {
+      Settle(200);
+      Report(++results == 1 ? "result window open" : "its result window open");
+      result->BtnOk->click();
+    } else {
+      std::printf("(answered %s with its default)\n", qPrintable(modal->objectName()));
+      modal->close();
+    }
   });
-  host.ShowResult(form.PaneLines());
+  form.EBSearchOnly->click();
   Settle(200);
-  Report("result window closed");
+  std::printf("%zu pane lines\n", form.PaneLines().size());
+  Report("the Scan has ended");
+#if defined(__GLIBC__)
   malloc_trim(0);  // whatever the program left for the C library to give back
   Report("trimmed once more");
+#endif
 
-  host.ClearMessages();
+  // The next run clears the pane.
+  std::filesystem::remove(drive.C() / "DEMO" / "HITS.EXE");
+  form.State().LogFile.clear();
+  form.EBSearchOnly->click();
   Settle(200);
-  Report("pane cleared");
+  std::printf("%zu pane lines\n", form.PaneLines().size());
+  Report("after the next Scan");
   return 0;
 }
