@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/FastScan.h"
+#include "engine/RegionReader.h"
 #include "engine/RVXSeek.h"
 #include "engine/ScanFile.h"
 #include "engine/SchemeIndex.h"

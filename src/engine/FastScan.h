@@ -1,10 +1,10 @@
 #pragma once
-// The region scan: the same windows, hits, messages, log entries and fixes as the block loop of
-// ScanFile, with far less work. The file is read in large pieces, the schemes' occurrences of a
-// whole region are found in one pass, FindHit runs only on windows that hold a complete
-// occurrence, and the block windows in between are passed over as the block loop would pass
-// them after a miss. Status, event processing and Stop are looked at every few milliseconds
-// instead of every block; the file's last status line and the gauge are never skipped.
+// How a file is scanned (the one scan loop of ScanCore.h, with the scheme index or without it),
+// and the quiet scan of a worker thread that only writes down what a file holds, for the walk to
+// replay. With the index the scan gives the same windows, hits, messages, log entries and fixes
+// as without it, with far less work; status, event processing and Stop are looked at every few
+// milliseconds instead of every block, and the file's last status line and the gauge are never
+// skipped.
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -19,7 +19,8 @@ class TMMatch;
 class TSchemeIndex;
 class TRVXSeek;
 
-// How ScanFile reads a file: the plain block loop (the reference) or the region scan (default).
+// How ScanFile reads a file: every window searched, read block by block (the reference), or the
+// windows the scheme index leaves, read ahead in large pieces (default).
 enum class TScanMethod { Blocks, Regions };
 extern TScanMethod ScanMethod;
 
@@ -34,13 +35,6 @@ class TScanMethodGuard {
  private:
   TScanMethod saved_;
 };
-
-// The bytes read from a file at once.
-inline constexpr int kRegionBytes = 64 * 1024;
-
-// The body of ScanFile for the region scan: scan.Handle is open (or failed to open), the
-// counters of the file's start are done.
-void ScanRegions(TFileScan& scan);
 
 // One hit with the bytes of its window, enough to treat it as the scan would have: Bytes holds
 // the buffer from the window's start (Base + start) on, Hit is the hit's place in it.

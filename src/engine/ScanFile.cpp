@@ -1,14 +1,18 @@
 #include "engine/ScanFile.h"
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 
 #include "engine/FileScan.h"
 #include "engine/FindHit.h"
 #include "engine/Fix.h"
 #include "engine/HexText.h"
 #include "engine/RVXSeek.h"
-#include "engine/ScanSteps.h"
 #include "engine/FastScan.h"
+#include "engine/ScanCore.h"
+#include "engine/ScanSteps.h"
+#include "engine/SchemeIndex.h"
 #include "fixlog/HeadLine.h"
 #include "fixlog/LogHit.h"
 #include "fixlog/OutputSlot.h"
@@ -20,30 +24,6 @@
 namespace tolvane {
 
 namespace {
-
-// Appends the next block after the valid bytes, once the buffer runs low. False when the scan
-// is over: Stop was chosen, or nothing is left to search. A read that fails ends the file as its
-// end would: nothing more is read from it.
-bool RefillIfLow(TFileScan& scan, bool& readEnded) {
-  if (scan.Filled >= kScanRefillThreshold) return true;
-  ProcessMessages();
-  if (StopFlag.load()) return false;
-  const std::int64_t size = scan.Entry.Size;
-  const std::int64_t percent = size > 0 ? scan.Base * 100 / size : 0;
-  ShowStatus("File %s %d / %d, %d%% finished", {scan.FileName, scan.Base, size, percent});
-  GaugeShow(scan.Base / 1024);
-  if (!readEnded) {
-    const std::int64_t offset = scan.Base + scan.Filled;
-    std::int64_t read = -1;
-    if (dos::FileSeek(scan.Handle, offset, dos::TSeekOrigin::Begin) == offset)
-      read = dos::FileRead(scan.Handle, scan.Buffer + scan.Filled, kScanBlockSize);
-    if (read > 0)
-      scan.Filled += static_cast<int>(read);
-    else
-      readEnded = true;
-  }
-  return scan.Filled > 0;
-}
 
 // The fixed window as the log shows it, worked out on a copy: the file is not touched yet.
 std::string ReplacementText(const TFileScan& scan, int hit, int start) {
@@ -57,7 +37,7 @@ std::string ReplacementText(const TFileScan& scan, int hit, int start) {
 // The entry goes to the log before the fix goes to the file: a run that is killed between the two
 // leaves an entry for which Undo finds the old bytes and writes nothing, never a change that no
 // log holds. A fix that then cannot be written takes its entry back.
-void FixAndLog(TFileScan& scan, int hit, int start, std::int64_t position, const std::string& found) {
+TChangedRange FixAndLog(TFileScan& scan, int hit, int start, std::int64_t position, const std::string& found) {
   const std::string after = ReplacementText(scan, hit, start);
   const std::int64_t entryStart = OutputEnd(LogSlot);
   try {
@@ -68,13 +48,15 @@ void FixAndLog(TFileScan& scan, int hit, int start, std::int64_t position, const
     if (!scan.Modified) dos::FileRestoreAttr(scan.FileName, scan.Entry);
     throw;
   }
+  TChangedRange changed;
   try {
-    WriteFix(scan, hit);
+    changed = WriteFix(scan, hit);
   } catch (...) {
     TakeBackTo(LogSlot, entryStart);
     throw;
   }
   ShowHit(scan.FileName, position, true, scan.Seek->FoundInstances);
+  return changed;
 }
 
 // A record whose replacement keeps every byte only reports: a Fix run neither asks about its
@@ -152,7 +134,7 @@ class TInstanceBytes {
 }  // namespace
 
 // Counts the hit, shows and logs it, and in a Fix run lets the fix step change it.
-static void CountShowAndFix(TFileScan& scan, int hit) {
+static TChangedRange CountShowAndFix(TFileScan& scan, int hit) {
   TRVXSeek& seek = *scan.Seek;
   if (scan.Hits == 0) ++seek.FoundFiles;
   ++seek.FoundInstances;
@@ -178,21 +160,22 @@ static void CountShowAndFix(TFileScan& scan, int hit) {
     }
     bytes.Report(scan, position,
                  wouldFix ? TInstanceOutcome::WouldFix : writes ? TInstanceOutcome::Skipped : TInstanceOutcome::Found);
-    return;
+    return {};
   }
   if (writes && fixable && AskFix(scan.FileName, position, found, seek) && PrepareForWrite(scan)) {
     scan.Prepared = true;
     // Read after PrepareForWrite: on the indirect route the log names the copy, whose name may
     // be longer.
     if (HeadLineFits(scan.FileName, position, name)) {
-      FixAndLog(scan, hit, start, position, found);
+      const TChangedRange changed = FixAndLog(scan, hit, start, position, found);
       bytes.Report(scan, position, TInstanceOutcome::Fixed);
-      return;
+      return changed;
     }
     RefuseLongPath(scan.FileName);
   }
   LogHit(scan.FileName, position, found, "", scan.Record->Name, seek.FoundInstances);
   bytes.Report(scan, position, seek.FixRun && writes ? TInstanceOutcome::Skipped : TInstanceOutcome::Found);
+  return {};
 }
 
 namespace {
@@ -226,51 +209,65 @@ TInstanceView ViewOf(const TFileScan& scan, int hit) {
 
 }  // namespace
 
-void TreatHit(TFileScan& scan, int hit) {
-  if (!Host().WantsInstances()) {
-    CountShowAndFix(scan, hit);
-    return;
-  }
+TChangedRange TreatHit(TFileScan& scan, int hit) {
+  if (!Host().WantsInstances()) return CountShowAndFix(scan, hit);
   TInstanceView view = ViewOf(scan, hit);
   Host().InstanceFound(view);
   const std::int32_t modified = scan.Seek->ModifiedInstances;
-  CountShowAndFix(scan, hit);
+  const TChangedRange changed = CountShowAndFix(scan, hit);
   view.FileName = scan.FileName;
   view.Changed = scan.Seek->ModifiedInstances != modified;
   Host().InstanceShown(view);
-}
-
-// How many bytes to drop after a search of the buffer. A miss keeps the last MaxMatchLen - 1
-// bytes, so that a match across the block boundary is found with the next block; a hit drops
-// everything through the hit's last position (never more than the buffer holds: a match with
-// gaps may cover fewer bytes than it counts positions).
-int Advance(const TFileScan& scan, int hit, int maxMatchLen) {
-  if (hit < 0) {
-    const int advance = scan.Filled - maxMatchLen + 1;
-    return advance > 0 ? advance : scan.Filled;
-  }
-  return std::clamp(hit + static_cast<int>(scan.Record->MatchLen), 1, scan.Filled);
+  return changed;
 }
 
 namespace {
 
-void DropBytes(TFileScan& scan, int advance) {
-  std::copy(scan.Buffer + advance, scan.Buffer + scan.Filled, scan.Buffer);
-  scan.Filled -= advance;
-  scan.Base += advance;
-}
-
-// The block loop: the one place that decides what is read, searched and kept.
-void ScanBlocks(TFileScan& scan) {
-  scan.Base = 0;
-  scan.Filled = 0;
-  bool readEnded = false;
-  while (RefillIfLow(scan, readEnded)) {
-    const int hit = FindHit(scan.Buffer, scan.Filled, scan.Record, scan.Bindings, *scan.Seek);
-    if (hit >= 0) TreatHit(scan, hit);
-    DropBytes(scan, Advance(scan, hit, scan.Seek->MaxMatchLen));
+// Status and events at most once per interval; the clock is read every few blocks only.
+class TFeedbackPace {
+ public:
+  bool Due() {
+    if (--countdown_ > 0) return false;
+    countdown_ = kBlocksPerClockRead;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_) return false;
+    next_ = now + kInterval;
+    return true;
   }
-}
+
+ private:
+  static constexpr int kBlocksPerClockRead = 64;
+  static constexpr std::chrono::milliseconds kInterval{10};
+  int countdown_ = 0;
+  std::chrono::steady_clock::time_point next_{};
+};
+
+TFeedbackPace feedbackPace;  // the run's thread only
+
+// The scan of a run: events, Stop, the file's status line and the bar, and every hit reported
+// and, in a Fix run, fixed. The reference tells at every block; otherwise the feedback comes at
+// its pace, and the file's last status line and the gauge are never skipped.
+class TRunSink final : public TScanSink {
+ public:
+  explicit TRunSink(bool everyBlock) : everyBlock_(everyBlock) {}
+
+  bool BeforeRead(const TFileScan&) override {
+    due_ = everyBlock_ || feedbackPace.Due();
+    if (due_) ProcessMessages();
+    return !StopFlag.load();
+  }
+  void AfterRead(const TFileScan& scan, bool last) override {
+    // The status line and the bar show the same place: both are told at the same moments.
+    if (!due_ && !last) return;
+    GaugeShow(scan.Base / 1024);  // first: the status line that follows draws them together
+    ShowFileStatus(scan);
+  }
+  TChangedRange Hit(TFileScan& scan, int hit) override { return TreatHit(scan, hit); }
+
+ private:
+  const bool everyBlock_;
+  bool due_ = false;
+};
 
 // Puts a changed file's attributes and time back (the time through the handle, so that closing
 // does not overwrite it) and closes it; runs however the scan ended.
@@ -295,10 +292,14 @@ int ScanFile(const std::string& path, const dos::TFileEntry& entry, TRVXSeek& se
   // A failed open shows up as a failed first read.
   scan.Handle = dos::FileOpen(path, dos::TOpenMode::Read);
   try {
-    if (ScanMethod == TScanMethod::Regions)
-      ScanRegions(scan);
-    else
-      ScanBlocks(scan);
+    // The reference searches every window; otherwise the run's index (or, outside a walk that
+    // built one, the file's own) passes over those that cannot hit.
+    const bool reference = ScanMethod == TScanMethod::Blocks;
+    std::optional<TSchemeIndex> own;
+    const TSchemeIndex* index = reference ? nullptr : seek.RunIndex;
+    if (!reference && index == nullptr) index = &own.emplace(seek);
+    TRunSink sink(reference);
+    ScanWindows(scan, seek, seek.FixIf || seek.AskIf, index, sink);
   } catch (...) {
     FinishFile(scan);
     throw;

@@ -1,0 +1,57 @@
+#pragma once
+// The stretch of a file that a scan holds in memory: always from the window's first byte on. It
+// reads either block by block, one seek and one 1024-byte read at a time as the block loop always
+// did, or ahead in large pieces, with as few seeks as the handle allows.
+#include <cstdint>
+
+#include "platform/DosFs.h"
+
+namespace tolvane {
+
+// The bytes read from a file at once when reading ahead.
+inline constexpr int kRegionBytes = 64 * 1024;
+
+class TRegionReader {
+ public:
+  // handle is the scan's own: the fix step may reopen or replace it while the reader holds it.
+  TRegionReader(dos::THandle& handle, bool readAhead);
+
+  std::int64_t Base() const { return base_; }
+  std::int64_t Length() const { return length_; }
+  std::int64_t End() const { return base_ + length_; }
+  const std::uint8_t* Data() const { return data_; }
+  const std::uint8_t* At(std::int64_t offset) const { return data_ + (offset - base_); }
+  std::uint8_t* At(std::int64_t offset) { return data_ + (offset - base_); }
+  // Counts the reads and changes of the held bytes: whatever was worked out from them is stale
+  // once it moves.
+  std::uint64_t Version() const { return version_; }
+
+  // Makes the region hold [keepFrom, wantEnd) as far as the file has it (reading block by block:
+  // one block more). Bytes before keepFrom are given up. A read that fails or returns nothing
+  // ends the file, as its end would.
+  void Cover(std::int64_t keepFrom, std::int64_t wantEnd);
+
+  // A hit was treated: a fix may have moved the handle or replaced it.
+  void HandleMayHaveMoved() { readHandle_ = dos::kNoHandle; }
+  // A fix changed the held bytes from offset on; the region takes them so it stays equal to what
+  // the scan has seen.
+  void Overwrite(std::int64_t offset, const std::uint8_t* bytes, int count);
+
+ private:
+  void Keep(std::int64_t from);
+  std::int64_t ReadBlock(std::int64_t offset);
+  std::int64_t ReadAhead(std::int64_t offset);
+
+  dos::THandle& handle_;
+  const bool readAhead_;
+  std::uint8_t* data_ = nullptr;
+  std::int64_t capacity_ = 0;
+  std::int64_t base_ = 0;
+  std::int64_t length_ = 0;
+  bool ended_ = false;
+  std::uint64_t version_ = 0;
+  dos::THandle readHandle_ = dos::kNoHandle;  // the handle and offset where the last read ended
+  std::int64_t readEnd_ = -1;
+};
+
+}  // namespace tolvane
