@@ -1,6 +1,8 @@
-// The region scan against the block loop it replaces: random files and random pattern sets
-// (gaps, variables, alternatives, exclusions, several schemes), scanned and fixed by both, must
-// give the same pane lines, log bytes, changed files and side files, counts and last status lines.
+// The scan with the scheme index against the reference (every window searched, the file read block
+// by block), both through the one scan loop: random files and random pattern sets (gaps,
+// variables, alternatives, exclusions, several schemes), scanned and fixed by both, must give the
+// same pane lines, log bytes, changed files and side files, counts and last status lines; and the
+// windows the index leaves to FindHit must be the reference's own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,8 +14,11 @@
 
 #include "engine/EngineDrive.h"
 #include "engine/FastScan.h"
+#include "engine/FindHit.h"
 #include "engine/RVXSeek.h"
+#include "engine/ScanCore.h"
 #include "engine/ScanFile.h"
+#include "engine/SchemeIndex.h"
 #include "fixlog/OutputSlot.h"
 #include "patterns/PatternFile.h"
 
@@ -77,7 +82,7 @@ class FastScanDiffTest : public EngineDrive {
     return outcome;
   }
 
-  // Both methods on the same input; returns the instances found.
+  // Both strategies on the same input; returns the instances found.
   int ExpectSameOutcome(const std::string& patterns, const std::vector<TTestFile>& files, bool fix, bool backUp) {
     const TRunOutcome reference = Run(TScanMethod::Blocks, patterns, files, fix, backUp);
     const TRunOutcome fast = Run(TScanMethod::Regions, patterns, files, fix, backUp);
@@ -325,6 +330,78 @@ TEST_F(FastScanDiffTest, ShippedPatternSetsOverMachineCodeGiveTheSameOutcome) {
     EXPECT_GT(ExpectSameOutcome(patterns, files, false, false), 0);
   }
   EXPECT_GT(ExpectSameOutcome(ReadHostFile(std::string(TOLVANE_SOURCE_DIR) + "/data/Pattern.Sav"), files, true, true), 0);
+}
+
+// A window FindHit was given: its place, its bytes and what FindHit returned.
+struct TSearchedWindow {
+  std::int64_t base;
+  std::string bytes;
+  int hit;
+  bool operator==(const TSearchedWindow&) const = default;
+};
+
+// Hands the reads nothing: the windows are driven by hand.
+class TQuietSink final : public TScanSink {
+ public:
+  bool BeforeRead(const TFileScan&) override { return true; }
+  void AfterRead(const TFileScan&, bool) override {}
+  TChangedRange Hit(TFileScan&, int) override { return {}; }
+};
+
+std::vector<TSearchedWindow> SearchedWindows(const std::string& path, TRVXSeek& seek, const TSchemeIndex* index) {
+  TFileScan scan;
+  scan.FileName = path;
+  scan.Seek = &seek;
+  scan.Handle = dos::FileOpen(path, dos::TOpenMode::Read);
+  EXPECT_NE(scan.Handle, dos::kNoHandle) << path;
+  std::vector<TSearchedWindow> searched;
+  TQuietSink sink;
+  TBlockWindows windows(scan, seek.MaxMatchLen, index, false);
+  while (windows.Next(sink)) {
+    const int hit = FindHit(scan.Buffer, scan.Filled, scan.Record, scan.Bindings, seek);
+    searched.push_back({scan.Base, std::string(reinterpret_cast<const char*>(scan.Buffer), scan.Filled), hit});
+    windows.Advance(hit);
+  }
+  dos::FileClose(scan.Handle);
+  return searched;
+}
+
+// The windows the index leaves to FindHit are the reference's windows, in their order and with
+// their bytes, less only windows in which FindHit finds nothing; the files have long stretches
+// that the index passes over in bulk, and scheme occurrences across every kind of window end.
+TEST_F(FastScanDiffTest, TheIndexLeavesExactlyTheReferenceWindowsThatCanHit) {
+  int hits = 0;
+  std::size_t passedOver = 0;
+  for (unsigned seed = 201; seed <= 230; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    TRandomCase random(seed);
+    File("TOLVANE/TEST.RVX", random.Patterns());
+    TRVXSeek seek;
+    LoadPatterns(seek, "C:\\TOLVANE\\TEST.RVX");
+    const TSchemeIndex index(seek);
+    fs::remove_all(HostPath("APP"));
+    for (const TTestFile& file : random.Files(600 * 1024)) {
+      File("APP/" + file.name, file.bytes);
+      const std::string path = "C:\\APP\\" + file.name;
+      const std::vector<TSearchedWindow> reference = SearchedWindows(path, seek, nullptr);
+      const std::vector<TSearchedWindow> indexed = SearchedWindows(path, seek, &index);
+      std::size_t r = 0;
+      for (const TSearchedWindow& window : indexed) {
+        while (r < reference.size() && reference[r].base != window.base) {
+          EXPECT_EQ(reference[r].hit, -1) << path << ": the window at " << reference[r].base << " was passed over";
+          ++r;
+        }
+        ASSERT_LT(r, reference.size()) << path << ": a window at " << window.base << " the reference has not";
+        EXPECT_EQ(window, reference[r]) << path << " at " << window.base;
+        hits += window.hit >= 0;
+        ++r;
+      }
+      for (; r < reference.size(); ++r) EXPECT_EQ(reference[r].hit, -1) << path << " at " << reference[r].base;
+      passedOver += reference.size() - indexed.size();
+    }
+  }
+  EXPECT_GT(hits, 1000);
+  EXPECT_GT(passedOver, 1000u);
 }
 
 }  // namespace

@@ -34,8 +34,8 @@ int OpenDescriptors() {
 
 class ScanFileTest : public test::ScanDrive {
  protected:
-  // These cases pin the block loop itself, read for read; the region scan is held to it by
-  // FastScanDiffTest.
+  // These cases pin the reference itself, read for read and block for block; the scan with the
+  // scheme index is held to its outcomes here (ScanWindowsTest) and by FastScanDiffTest.
   TScanMethodGuard blockLoop{TScanMethod::Blocks};
   void SetUp() override {
     ScanDrive::SetUp();
@@ -51,6 +51,21 @@ class ScanFileTest : public test::ScanDrive {
   }
 };
 
+// The windows, hits, pane lines and log entries of a scan: the same with the scheme index as
+// without it (the reference, block by block).
+class ScanWindowsTest : public ScanFileTest, public testing::WithParamInterface<TScanMethod> {
+ protected:
+  void SetUp() override {
+    ScanFileTest::SetUp();
+    ScanMethod = GetParam();  // blockLoop puts the saved method back
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutIndex, ScanWindowsTest, testing::Values(TScanMethod::Blocks, TScanMethod::Regions),
+                         [](const testing::TestParamInfo<TScanMethod>& info) {
+                           return info.param == TScanMethod::Blocks ? "Reference" : "SchemeIndex";
+                         });
+
 TEST_F(ScanFileTest, AFileWithoutHitsIsReadBlockByBlockToTheEnd) {
   EXPECT_EQ(Scan("A.EXE", Bytes(2000)), 0);
   // Each miss keeps MaxMatchLen - 1 = 4 bytes for the next block.
@@ -64,7 +79,7 @@ TEST_F(ScanFileTest, AFileWithoutHitsIsReadBlockByBlockToTheEnd) {
   EXPECT_EQ(Log(), "");
 }
 
-TEST_F(ScanFileTest, WindowsStart32BytesBeforeAHitButNeverBeforeTheBuffer) {
+TEST_P(ScanWindowsTest, WindowsStart32BytesBeforeAHitButNeverBeforeTheBuffer) {
   const std::string bytes = Bytes(3000, {{10, kMatch}, {1000, kMatch}, {1500, kMatch}, {1509, kMatch}});
   seek.FoundInstances = 0;
   EXPECT_EQ(Scan("APP/PROG.EXE", bytes), 4);
@@ -81,7 +96,7 @@ TEST_F(ScanFileTest, WindowsStart32BytesBeforeAHitButNeverBeforeTheBuffer) {
   EXPECT_EQ(seek.ModifiedInstances, 0);
 }
 
-TEST_F(ScanFileTest, AHitAcrossTheBlockBoundaryIsFound) {
+TEST_P(ScanWindowsTest, AHitAcrossTheBlockBoundaryIsFound) {
   const std::string bytes = Bytes(1100, {{1022, kMatch}});
   EXPECT_EQ(Scan("A.EXE", bytes), 1);
   // Only the last four bytes of the first block are still in the buffer.
@@ -89,13 +104,13 @@ TEST_F(ScanFileTest, AHitAcrossTheBlockBoundaryIsFound) {
   EXPECT_EQ(Log(), Entry("C:\\A.EXE", 1020, "F_1", Dump(bytes, 1020, 80)));
 }
 
-TEST_F(ScanFileTest, AHitAtTheEndOfTheFileShowsOnlyTheBytesThatAreThere) {
+TEST_P(ScanWindowsTest, AHitAtTheEndOfTheFileShowsOnlyTheBytesThatAreThere) {
   const std::string bytes = Bytes(1500, {{1496, kMatch}});
   EXPECT_EQ(Scan("A.EXE", bytes), 1);
   EXPECT_EQ(Log(), Entry("C:\\A.EXE", 1464, "F_1", Dump(bytes, 1464, 36)));
 }
 
-TEST_F(ScanFileTest, AnExclusionCloserThanTheLongerRecordCancelsTheHit) {
+TEST_P(ScanWindowsTest, AnExclusionCloserThanTheLongerRecordCancelsTheHit) {
   struct Case {
     std::size_t exclusionOffset;
     int hits;
@@ -119,7 +134,7 @@ TEST_F(ScanFileTest, StopLeavesTheFileBeforeItsNextBlockAndClosesIt) {
   EXPECT_EQ(OpenDescriptors(), before);
 }
 
-TEST_F(ScanFileTest, AScanChangesNoFileAndMakesNoSideFile) {
+TEST_P(ScanWindowsTest, AScanChangesNoFileAndMakesNoSideFile) {
   const std::string bytes = Bytes(3000, {{100, kMatch}, {2000, kMatch}});
   File("APP/PROG.EXE", bytes);
   const auto stamp = fs::last_write_time(HostPath("APP/PROG.EXE"));
@@ -168,7 +183,7 @@ TEST_F(ScanFileTest, PercentagesAndTheGaugeStayRightPastTwentyOneMegabytes) {
   EXPECT_EQ(host.status.back(), "File C:\\BIG.EXE 41943040 / 41943040, 100% finished");
 }
 
-TEST_F(ScanFileTest, ScanEntryScansForTheCurrentEngine) {
+TEST_P(ScanWindowsTest, ScanEntryScansForTheCurrentEngine) {
   File("A.EXE", Bytes(100, {{50, kMatch}}));
   const auto entry = dos::FileEntry("C:\\A.EXE");
   ASSERT_TRUE(entry);
