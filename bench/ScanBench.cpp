@@ -1,4 +1,4 @@
-// One file's scan, the block loop against the region scan, and the scheme index alone: 16 MB of
+// One file's scan, without the scheme index (the reference) and with it, and the index alone: 16 MB of
 // this program's own machine code (repeated) in a temporary folder, the shipped fix pattern set,
 // a Scan run (nothing is fixed; the pane and the log go nowhere). Figures are bytes per second;
 // compare runs on the same machine only.

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/ScanCore.h"
-#include "host/Feedback.h"
 
 namespace tolvane {
 
@@ -29,7 +28,7 @@ class TCollectSink final : public TScanSink {
     }
   }
   TChangedRange Hit(TFileScan& scan, int hit) override {
-    const int start = std::max(hit - kScanLeadIn, 0);
+    const int start = WindowStart(hit);
     // All the buffer from the window on: whatever the treatment of a hit reads is there.
     const int kept = scan.Filled - start;
     TFoundHit found;
@@ -52,12 +51,6 @@ class TCollectSink final : public TScanSink {
 };
 
 }  // namespace
-
-void ShowFileStatus(const TFileScan& scan) {
-  const std::int64_t size = scan.Entry.Size;
-  const std::int64_t percent = size > 0 ? scan.Base * 100 / size : 0;
-  ShowStatus("File %s %d / %d, %d%% finished", {scan.FileName, scan.Base, size, percent});
-}
 
 TFileFindings FindInFile(const std::string& path, const TPatternSet& patterns, const TSchemeIndex& index,
                          const std::atomic<bool>& cancel, std::atomic<std::int64_t>* progress) {

@@ -53,9 +53,6 @@ struct TFileFindings {
   bool Complete = false;     // false when cancelled, or given up for holding too many hits
 };
 
-// "File %s %d / %d, %d%% finished" for the scan's place in its file.
-void ShowFileStatus(const TFileScan& scan);
-
 // Finds the hits of the file at path, exactly as ScanFile would report them in a run that fixes
 // nothing, without feedback or logging. The pattern set and index (built from it) are only
 // read: every worker shares the run's. Reading stops when cancel is set, and

@@ -21,6 +21,10 @@ inline constexpr int kScanWindowBytes = 80;
 // Fewer than 256 kept bytes plus one block.
 inline constexpr int kScanBufferSize = kScanRefillThreshold - 1 + kScanBlockSize;
 
+// Where the shown window of a hit at Buffer[hit] starts: 32 bytes before the hit, never before
+// the first byte still in Buffer.
+constexpr int WindowStart(int hit) { return hit > kScanLeadIn ? hit - kScanLeadIn : 0; }
+
 struct TFileScan {
   // The file being scanned; on the indirect route the fix step replaces it by the copy's path,
   // and every later message, log entry and attribute change of this file uses the new path.

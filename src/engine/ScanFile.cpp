@@ -139,8 +139,7 @@ static TChangedRange CountShowAndFix(TFileScan& scan, int hit) {
   if (scan.Hits == 0) ++seek.FoundFiles;
   ++seek.FoundInstances;
   ++scan.Hits;
-  // The window starts 32 bytes before the hit, never before the first byte still in Buffer.
-  const int start = std::max(hit - kScanLeadIn, 0);
+  const int start = WindowStart(hit);
   const std::int64_t position = scan.Base + start;
   const std::string found = HexText(scan.Buffer + start, kScanWindowBytes, scan.Filled - start);
   // Undo finds a fix only by its head line: a fix whose path the line cannot hold whole is not made.
@@ -188,7 +187,7 @@ constexpr int kViewTail = 32;
 TInstanceView ViewOf(const TFileScan& scan, int hit) {
   const TMMatch& record = *scan.Record;
   TInstanceView view;
-  const int start = std::max(hit - kScanLeadIn, 0);
+  const int start = WindowStart(hit);
   const int end = std::clamp(hit + static_cast<int>(record.MatchLen) + kViewTail, hit, scan.Filled);
   view.FileName = scan.FileName;
   view.Position = scan.Base + start;
@@ -306,6 +305,12 @@ int ScanFile(const std::string& path, const dos::TFileEntry& entry, TRVXSeek& se
   }
   FinishFile(scan);
   return scan.Hits;
+}
+
+void ShowFileStatus(const TFileScan& scan) {
+  const std::int64_t size = scan.Entry.Size;
+  const std::int64_t percent = size > 0 ? scan.Base * 100 / size : 0;
+  ShowStatus("File %s %d / %d, %d%% finished", {scan.FileName, scan.Base, size, percent});
 }
 
 std::int64_t ScanEntry(const std::string& path, const dos::TFileEntry& entry) {

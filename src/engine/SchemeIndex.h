@@ -1,7 +1,7 @@
 #pragma once
 // Where in a stretch of a file the scheme records that can lead to a hit occur, found in one pass
 // over it. FindHit returns -1 for every window without a complete occurrence of such a scheme, so
-// the region scan needs FindHit only where this index reports one.
+// the scan needs FindHit only where this index reports one (WindowSkip.h).
 #include <cstdint>
 #include <memory>
 #include <string>
