@@ -64,7 +64,6 @@ class TBlockWindows {
 // Scans the open file of scan with the pattern set (only read: scans may share it): every window
 // of the block loop that index (null: every window) leaves to FindHit, every hit to sink. mayFix:
 // the sink may fix a hit.
-void ScanWindows(TFileScan& scan, const TPatternSet& patterns, bool mayFix, const TSchemeIndex* index,
-                 TScanSink& sink);
+void ScanWindows(TFileScan& scan, const TPatternSet& patterns, bool mayFix, const TSchemeIndex* index, TScanSink& sink);
 
 }  // namespace tolvane
