@@ -118,6 +118,13 @@ void TDosFileDialog::Entered(const QString& hostPath) {
       return;
     }
   }
+  // A mask in the name box goes with the folder ("C:\DEMO\*.EXE" becomes "C:\DEMO\GAMES\*.EXE"
+  // when GAMES is opened): OK takes the folder shown, as the box then says.
+  if (QLineEdit* box = NameBox()) {
+    const auto typed = ParseTypedName(ToBytes(lookIn_->text()), ToBytes(box->text()));
+    if (typed && typed->mask && QString::compare(FromBytes(typed->dir), lookIn_->text(), Qt::CaseInsensitive) == 0)
+      box->setText(FromBytes(JoinPath(*dosPath, typed->name)));
+  }
   lookIn_->setText(FromBytes(*dosPath));
   if (auto* up = findChild<QWidget*>("toParentButton")) up->setEnabled(!IsRoot(*dosPath));
 }

@@ -74,6 +74,7 @@ class TPickerTest : public QObject {
     QTest::newRow("a relative file") << "SUB\\DATE.COM" << true << "C:\\DEMO\\SUB\\" << "DATE.COM" << "";
     QTest::newRow("a file not there yet") << "C:\\NEW.EXE" << true << "C:\\" << "NEW.EXE" << "";
     QTest::newRow("a folder is entered") << "c:\\demo\\sub" << false << "C:\\DEMO\\" << "*.EXE" << "C:\\DEMO\\SUB";
+    QTest::newRow("opened, the mask goes along") << "open SUB" << true << "C:\\DEMO\\SUB\\" << "*.EXE" << "";
     QTest::newRow("a missing folder") << "C:\\NONE\\X.COM" << false << "C:\\DEMO\\" << "*.EXE" << "C:\\DEMO";
     QTest::newRow("a drive not mapped") << "Q:\\X.COM" << false << "C:\\DEMO\\" << "*.EXE" << "C:\\DEMO";
   }
@@ -93,7 +94,10 @@ class TPickerTest : public QObject {
       auto& dialog = dynamic_cast<TDosFileDialog&>(plain);
       startName = dialog.NameBox()->text();
       startLookIn = dialog.LookIn()->text();
-      if (!typed.isEmpty()) dialog.NameBox()->setText(typed);
+      if (typed == "open SUB")  // as a double click on the folder does
+        dialog.setDirectory(HostPathOf(drive, "DEMO/SUB"));
+      else if (!typed.isEmpty())
+        dialog.NameBox()->setText(typed);
       dialog.accept();
       accepted = dialog.result() == QDialog::Accepted;
       shown = dialog.LookIn()->text();
