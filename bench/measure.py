@@ -79,7 +79,7 @@ class Bench:
             group["yara_all"] = ["yara", "-r", "-p", str(CORES), self.args.rules, tree]
         if corpus in ("real", "planted"):
             group["deep_jobs1"] = self.scan(corpus, 1, deep=True)
-        if corpus == "real" and CORES >= 2:
+        if corpus in ("real", "small") and CORES >= 2:
             # The default number of jobs on a machine of two cores, against one job there.
             group["two_cores_default"] = self.scan(corpus, None, cores="0,1")
             group["two_cores_jobs1"] = self.scan(corpus, 1, cores="0,1")
