@@ -15,6 +15,7 @@
 #include "engine/FastScan.h"
 #include "engine/RegionReader.h"
 #include "engine/RVXSeek.h"
+#include "engine/Run.h"
 #include "engine/ScanFile.h"
 #include "engine/SchemeIndex.h"
 #include "fixlog/OutputSlot.h"
@@ -67,8 +68,8 @@ TScanSetup& Setup() {
 void ScanWith(benchmark::State& state, TScanMethod method) {
   TScanSetup& setup = Setup();
   // No host installed: the program's silent host takes the status lines and the pane.
-  TScanMethodGuard useMethod(method);
-  for (auto _ : state) benchmark::DoNotOptimize(ScanFile("T:\\CODE.EXE", setup.entry, setup.seek));
+  TRun run(setup.seek, {.ScanMethod = method});
+  for (auto _ : state) benchmark::DoNotOptimize(ScanFile("T:\\CODE.EXE", setup.entry, run));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileBytes));
 }
 

@@ -15,7 +15,6 @@
 #include "cli/ExplainHost.h"
 #include "cli/JsonLines.h"
 #include "engine/Commands.h"
-#include "engine/RVXSeek.h"
 
 namespace tolvane::cli {
 namespace {
@@ -63,7 +62,6 @@ int Run(TCliContext& context, const CLI::App&) {
   terminal.IndirectPolicy = indirect;
   terminal.RetryPolicy = onError;
   // The deferred-copy notice already went out as a pane line and is not printed twice.
-  DryRunIf = dryRun;
   const TJsonRun json(settings.json, "fix", terminal, explain);
   TCommandHost host(terminal, TEchoedNotice::Skip);
   THostGuard guard(host);
@@ -71,7 +69,7 @@ int Run(TCliContext& context, const CLI::App&) {
   std::optional<THostGuard> explainGuard;
   // With --json the explanation goes into the instance objects instead.
   if (explain && !settings.json) explainGuard.emplace(explainer.emplace(host, terminal));
-  RunSearchCommand(context.State(), TSearchCommand::Fix, targets);
+  RunSearchCommand(context.State(), TSearchCommand::Fix, targets, {.DryRunIf = dryRun});
   // A fix that could ask nobody changed nothing; a script must not take that for done.
   if (const int unanswered = terminal.UnansweredFixQuestions(); unanswered > 0) {
     std::fflush(stdout);

@@ -49,14 +49,14 @@ void Setup(CLI::App& app) {
 
 int Run(TCliContext& context, const CLI::App& command) {
   const std::vector<std::string> targets = ApplyRunSettings(context, settings);
-  ScanJobs = jobs > 0 ? jobs : DefaultScanJobs(UsableCores());
+  const TRunOptions options{.ScanJobs = jobs > 0 ? jobs : DefaultScanJobs(UsableCores())};
   const bool deep = &command == deepScan;
   const TJsonRun json(settings.json, deep ? "deep-scan" : "scan", context.Terminal(), explain);
   std::optional<TExplainHost> explainer;
   std::optional<THostGuard> guard;
   // With --json the explanation goes into the instance objects instead.
   if (explain && !settings.json) guard.emplace(explainer.emplace(Host(), context.Terminal()));
-  RunSearchCommand(context.State(), deep ? TSearchCommand::DeepScan : TSearchCommand::Scan, targets);
+  RunSearchCommand(context.State(), deep ? TSearchCommand::DeepScan : TSearchCommand::Scan, targets, options);
   return kExitOk;
 }
 

@@ -29,7 +29,8 @@ TCommandInfo InfoOf(TSearchCommand command) {
 
 }  // namespace
 
-void RunSearchCommand(TMainState& state, TSearchCommand command, const std::vector<std::string>& targets) {
+void RunSearchCommand(TMainState& state, TSearchCommand command, const std::vector<std::string>& targets,
+                      const TRunOptions& options) {
   if (state.Busy) return;
   const TCommandInfo info = InfoOf(command);
   const std::string& patternFile = command == TSearchCommand::DeepScan ? state.SearchFile : state.PatternFile;
@@ -39,7 +40,7 @@ void RunSearchCommand(TMainState& state, TSearchCommand command, const std::vect
   const TCommandScope scope(state);
   ClearMessages();
   for (const std::string& target : walked) AddMessage(info.firstLine, {target});
-  RunSearch(state, walked, info.fix, patternFile, pane);
+  RunSearch(state, walked, info.fix, patternFile, pane, options);
 }
 
 }  // namespace tolvane

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Run.h"
 #include "settings/MainState.h"
 
 namespace tolvane {
@@ -13,7 +14,9 @@ namespace tolvane {
 enum class TSearchCommand { Fix, Scan, DeepScan };
 
 // EBSearchFixClick, EBSearchOnlyClick, EBWideSearchClick. The run walks the targets in turn, each
-// with its own first line, or without any the target of EditDir and EditFile.
-void RunSearchCommand(TMainState& state, TSearchCommand command, const std::vector<std::string>& targets = {});
+// with its own first line, or without any the target of EditDir and EditFile; options are what the
+// front end asks of the run (the desktop: the defaults).
+void RunSearchCommand(TMainState& state, TSearchCommand command, const std::vector<std::string>& targets = {},
+                      const TRunOptions& options = {});
 
 }  // namespace tolvane

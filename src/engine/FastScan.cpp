@@ -6,8 +6,6 @@
 
 namespace tolvane {
 
-TScanMethod ScanMethod = TScanMethod::Regions;
-
 namespace {
 
 // A quiet scan that only writes the hits down, for the walk to replay; it gives up on a file

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/FileScan.h"
+#include "engine/Run.h"
 #include "patterns/PatternSet.h"
 
 namespace tolvane {
@@ -18,23 +19,6 @@ namespace tolvane {
 class TMMatch;
 class TSchemeIndex;
 class TRVXSeek;
-
-// How ScanFile reads a file: every window searched, read block by block (the reference), or the
-// windows the scheme index leaves, read ahead in large pieces (default).
-enum class TScanMethod { Blocks, Regions };
-extern TScanMethod ScanMethod;
-
-// Puts a scan method in place for a scope (tests, benchmarks).
-class TScanMethodGuard {
- public:
-  explicit TScanMethodGuard(TScanMethod method) : saved_(ScanMethod) { ScanMethod = method; }
-  ~TScanMethodGuard() { ScanMethod = saved_; }
-  TScanMethodGuard(const TScanMethodGuard&) = delete;
-  TScanMethodGuard& operator=(const TScanMethodGuard&) = delete;
-
- private:
-  TScanMethod saved_;
-};
 
 // One hit with the bytes of its window, enough to treat it as the scan would have: Bytes holds
 // the buffer from the window's start (Base + start) on, Hit is the hit's place in it.

@@ -9,6 +9,7 @@
 namespace tolvane {
 
 class TRVXSeek;
+struct TRun;
 
 // One read of a file.
 inline constexpr int kScanBlockSize = 1024;
@@ -34,6 +35,7 @@ struct TFileScan {
   // The walk's entry; its Size, Attr and Time are used (and put back after a fix).
   dos::TFileEntry Entry;
   TRVXSeek* Seek = nullptr;
+  TRun* Run = nullptr;    // the run the walk scans for (null in a worker's quiet scan)
   bool Prepared = false;  // made ready for writing; happens at most once per file
   bool Modified = false;  // at least one fix has been written
   int Hits = 0;           // instances found in this file so far

@@ -16,6 +16,7 @@
 #include "engine/FastScan.h"
 #include "engine/ListAhead.h"
 #include "engine/RVXSeek.h"
+#include "engine/Run.h"
 #include "engine/ScanFile.h"
 #include "engine/ScanSteps.h"
 #include "engine/SchemeIndex.h"
@@ -25,8 +26,6 @@
 #include "text/Text.h"
 
 namespace tolvane {
-
-int ScanJobs = 1;
 
 unsigned UsableCores() {
   cpu_set_t set;
@@ -61,24 +60,25 @@ bool SameEntry(const dos::TFileEntry& a, const dos::TFileEntry& b) {
 
 // The selected files below directory in the order of WalkDir (the files, then the
 // subdirectories), from the walk's own listings.
-void ListDir(const std::string& directory, const std::string& mask, const std::string& skip,
+void ListDir(const std::string& directory, const std::string& mask, const std::string& skip, bool allFilesIf,
              std::vector<std::unique_ptr<TListedFile>>& out) {
   for (const dos::TFileEntry& entry : ListFiles(directory, mask)) {
     std::string path = directory + entry.Name;
-    if (UpperCase(path) == skip || SelectExecutable(path, entry) <= 0) continue;
+    if (UpperCase(path) == skip || SelectExecutable(path, entry, allFilesIf) <= 0) continue;
     auto& file = *out.emplace_back(std::make_unique<TListedFile>());
     file.Path = std::move(path);
     file.Entry = entry;
   }
   for (const dos::TFileEntry& entry : ListSubdirectories(directory))
-    ListDir(directory + entry.Name + "\\", mask, skip, out);
+    ListDir(directory + entry.Name + "\\", mask, skip, allFilesIf, out);
 }
 
 // The target as WalkFiles takes it apart.
-std::vector<std::unique_ptr<TListedFile>> ListTarget(const std::string& target, const std::string& skip) {
+std::vector<std::unique_ptr<TListedFile>> ListTarget(const std::string& target, const std::string& skip,
+                                                     bool allFilesIf) {
   const TWalkTarget walk = SplitTarget(target);
   std::vector<std::unique_ptr<TListedFile>> files;
-  ListDir(walk.Directory, walk.Mask, skip, files);
+  ListDir(walk.Directory, walk.Mask, skip, allFilesIf, files);
   return files;
 }
 
@@ -93,8 +93,8 @@ std::vector<std::unique_ptr<TListedFile>> ListTarget(const std::string& target, 
 // one turn) and shows how far the worker has read the file.
 class TScanAhead::TWork {
  public:
-  TWork(std::vector<std::unique_ptr<TListedFile>> files, TRVXSeek& seek, int jobs)
-      : files_(std::move(files)), seek_(seek), lookAhead_(static_cast<std::size_t>(jobs) * 64 + 32) {
+  TWork(std::vector<std::unique_ptr<TListedFile>> files, TRun& run, int jobs)
+      : files_(std::move(files)), run_(run), seek_(run.CurrentSeek), lookAhead_(static_cast<std::size_t>(jobs) * 64 + 32) {
     // Every worker reads the run's one pattern set; each search keeps its bindings to itself.
     for (int j = 0; j < jobs; ++j) workers_.emplace_back([this] { Work(); });
   }
@@ -112,7 +112,7 @@ class TScanAhead::TWork {
     const std::size_t k = Find(path);
     if (k == kNone || !SameEntry(files_[k]->Entry, entry)) {
       if (k != kNone) PassTo(k + 1);
-      return ScanEntry(path, entry);
+      return ScanFile(path, entry, run_);
     }
     PassTo(k);  // files the walk did not offer make room too: the workers can reach k
     TListedFile& file = *files_[k];
@@ -123,7 +123,7 @@ class TScanAhead::TWork {
     }
     TFileFindings findings = std::move(file.Findings);
     PassTo(k + 1);
-    if (!findings.Complete) return ScanEntry(path, entry);  // the worker could not finish it
+    if (!findings.Complete) return ScanFile(path, entry, run_);  // the worker could not finish it
     return Replay(path, entry, findings);
   }
 
@@ -240,6 +240,7 @@ class TScanAhead::TWork {
     scan.FileName = path;
     scan.Entry = entry;
     scan.Seek = &seek_;
+    scan.Run = &run_;
     ++seek_.SearchedFiles;
     ProcessMessages();
     if (StopFlag.load()) return 0;
@@ -260,6 +261,7 @@ class TScanAhead::TWork {
 
   std::vector<std::unique_ptr<TListedFile>> files_;
   std::unordered_map<std::string, std::size_t> where_;  // built when the walk leaves list order
+  TRun& run_;
   TRVXSeek& seek_;
   const std::size_t lookAhead_;
   std::atomic<bool> cancel_{false};
@@ -274,12 +276,12 @@ class TScanAhead::TWork {
   std::vector<std::thread> workers_;
 };
 
-bool TScanAhead::Wanted(const TRVXSeek& seek) {
-  return ScanJobs > 1 && !seek.FixIf && ScanMethod == TScanMethod::Regions;
+bool TScanAhead::Wanted(const TRun& run) {
+  return run.Options.ScanJobs > 1 && !run.CurrentSeek.FixIf && run.Options.ScanMethod == TScanMethod::Regions;
 }
 
-TScanAhead::TScanAhead(const std::string& target, TRVXSeek& seek, std::vector<TCountedFile>* counted) {
-  if (!Wanted(seek)) return;
+TScanAhead::TScanAhead(const std::string& target, TRun& run, std::vector<TCountedFile>* counted) : run_(run) {
+  if (!Wanted(run)) return;
   // The log grows during the run: it is scanned in the walk, as it is when the walk reaches it.
   const std::string log = LogSlot.Path.empty() ? std::string() : UpperCase(dos::ExpandPath(LogSlot.Path));
   std::vector<std::unique_ptr<TListedFile>> files;
@@ -293,24 +295,24 @@ TScanAhead::TScanAhead(const std::string& target, TRVXSeek& seek, std::vector<TC
     }
     counted->clear();
   } else {
-    files = ListTarget(target, log);
+    files = ListTarget(target, log, run.Options.AllFilesIf);
   }
   // One file or none: a worker would only scan it while the walk waits. No more workers than files.
   if (files.size() < 2) return;
-  const int jobs = static_cast<int>(std::min(static_cast<std::size_t>(ScanJobs), files.size()));
-  work_ = new TWork(std::move(files), seek, jobs);
+  const int jobs = static_cast<int>(std::min(static_cast<std::size_t>(run.Options.ScanJobs), files.size()));
+  work_ = new TWork(std::move(files), run, jobs);
   const std::size_t cut = log.find_last_of("\\:");
-  listing_ = std::make_unique<TListAhead>(target, WalkListThreads(), log.substr(cut == std::string::npos ? 0 : cut + 1));
+  listing_ = std::make_unique<TListAhead>(target, WalkListThreads(run), log.substr(cut == std::string::npos ? 0 : cut + 1));
 }
 
-int TScanAhead::CountListThreads(const TRVXSeek& seek) {
+int TScanAhead::CountListThreads(const TRun& run) {
   // The counting pass does little with a file but count it: the listing is all its time.
-  return Wanted(seek) ? std::min(ScanJobs, 8) : 0;
+  return Wanted(run) ? std::min(run.Options.ScanJobs, 8) : 0;
 }
 
-int TScanAhead::WalkListThreads() {
+int TScanAhead::WalkListThreads(const TRun& run) {
   // The walk waits for the workers as well: a thread or two keep its listings ahead of it.
-  return std::max(1, ScanJobs / 6);
+  return std::max(1, run.Options.ScanJobs / 6);
 }
 
 TScanAhead::~TScanAhead() {
@@ -319,7 +321,7 @@ TScanAhead::~TScanAhead() {
 }
 
 TWalkCallback TScanAhead::Action() const {
-  if (work_ == nullptr) return ScanEntry;
+  if (work_ == nullptr) return ScanEntry(run_);
   return [work = work_](const std::string& path, const dos::TFileEntry& entry) { return work->Take(path, entry); };
 }
 

@@ -15,11 +15,8 @@
 namespace tolvane {
 
 class TListAhead;
-class TRVXSeek;
+struct TRun;
 
-// Threads that scan files for Scan and Deep Scan (the command line's --jobs); 1 scans each file
-// in the walk itself. Fix runs always scan in the walk: they ask questions.
-extern int ScanJobs;
 // The number of jobs a run takes when none is given, for a machine with this many cores.
 int DefaultScanJobs(unsigned cores);
 // The cores this process may run on (its affinity mask: taskset, a container's CPU set), at least 1.
@@ -27,11 +24,11 @@ unsigned UsableCores();
 
 class TScanAhead {
  public:
-  // Whether a run on seek scans ahead: ScanJobs is above 1 and the run fixes nothing.
-  static bool Wanted(const TRVXSeek& seek);
+  // Whether the run scans ahead: its ScanJobs is above 1, it scans regions and it fixes nothing.
+  static bool Wanted(const TRun& run);
   // Starts the workers when Wanted, on the files of counted (the counting pass's, taken over)
   // or, without it, on the target listed afresh.
-  TScanAhead(const std::string& target, TRVXSeek& seek, std::vector<TCountedFile>* counted = nullptr);
+  TScanAhead(const std::string& target, TRun& run, std::vector<TCountedFile>* counted = nullptr);
   // Stops the workers and waits for them.
   ~TScanAhead();
   TScanAhead(const TScanAhead&) = delete;
@@ -40,13 +37,14 @@ class TScanAhead {
   // The search walk's action: ScanEntry, or the one that takes the workers' findings.
   TWalkCallback Action() const;
 
-  // Threads that list the tree ahead of the counting pass of a run on seek (none when it scans
-  // on one thread), and ahead of the walk while the workers scan.
-  static int CountListThreads(const TRVXSeek& seek);
-  static int WalkListThreads();
+  // Threads that list the tree ahead of the counting pass of the run (none when it scans on one
+  // thread), and ahead of the walk while the workers scan.
+  static int CountListThreads(const TRun& run);
+  static int WalkListThreads(const TRun& run);
 
  private:
   class TWork;
+  TRun& run_;
   TWork* work_ = nullptr;
   std::unique_ptr<TListAhead> listing_;
 };

@@ -39,13 +39,4 @@ class TRVXSeek : public TPatternSet {
   }
 };
 
-// Every file is searched whatever its extension (set per run to the opposite of OnlyExecIf).
-extern bool AllFilesIf;
-// A Fix run that writes nothing (the command line's fix --dry-run): every question is asked as in
-// a Fix, but no file is changed, backed up or copied, and neither the log nor COPYFILE.BAT is
-// opened; each instance a fix would change shows its old and new bytes instead.
-extern bool DryRunIf;
-// The engine the walk's action callbacks work for; set before each search and undo walk.
-extern TRVXSeek* CurrentSeek;
-
 }  // namespace tolvane

@@ -1,7 +1,6 @@
 #include "engine/ScanFile.h"
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
 
 #include "engine/FileScan.h"
@@ -9,6 +8,7 @@
 #include "engine/Fix.h"
 #include "engine/HexText.h"
 #include "engine/RVXSeek.h"
+#include "engine/Run.h"
 #include "engine/FastScan.h"
 #include "engine/ScanCore.h"
 #include "engine/ScanSteps.h"
@@ -146,7 +146,7 @@ static TChangedRange CountShowAndFix(TFileScan& scan, int hit) {
   const std::string_view name = scan.Record->Name;
   const bool writes = WritesBytes(*scan.Record);
   const bool fixable = HeadLineFits(scan.FileName, position, name);
-  const bool dryRun = DryRunIf && seek.FixRun;
+  const bool dryRun = scan.Run->Options.DryRunIf && seek.FixRun;
   const TInstanceBytes bytes(scan, hit, dryRun);
   if (writes && !fixable && (seek.AskIf || seek.FixIf)) RefuseLongPath(scan.FileName);
   if (dryRun) {
@@ -222,36 +222,15 @@ TChangedRange TreatHit(TFileScan& scan, int hit) {
 
 namespace {
 
-// Status and events at most once per interval; the clock is read every few blocks only.
-class TFeedbackPace {
- public:
-  bool Due() {
-    if (--countdown_ > 0) return false;
-    countdown_ = kBlocksPerClockRead;
-    const auto now = std::chrono::steady_clock::now();
-    if (now < next_) return false;
-    next_ = now + kInterval;
-    return true;
-  }
-
- private:
-  static constexpr int kBlocksPerClockRead = 64;
-  static constexpr std::chrono::milliseconds kInterval{10};
-  int countdown_ = 0;
-  std::chrono::steady_clock::time_point next_{};
-};
-
-TFeedbackPace feedbackPace;  // the run's thread only
-
 // The scan of a run: events, Stop, the file's status line and the bar, and every hit reported
 // and, in a Fix run, fixed. The reference tells at every block; otherwise the feedback comes at
-// its pace, and the file's last status line and the gauge are never skipped.
+// the run's pace, and the file's last status line and the gauge are never skipped.
 class TRunSink final : public TScanSink {
  public:
-  explicit TRunSink(bool everyBlock) : everyBlock_(everyBlock) {}
+  TRunSink(bool everyBlock, TFeedbackPace& pace) : everyBlock_(everyBlock), pace_(pace) {}
 
   bool BeforeRead(const TFileScan&) override {
-    due_ = everyBlock_ || feedbackPace.Due();
+    due_ = everyBlock_ || pace_.Due();
     if (due_) ProcessMessages();
     return !StopFlag.load();
   }
@@ -265,6 +244,7 @@ class TRunSink final : public TScanSink {
 
  private:
   const bool everyBlock_;
+  TFeedbackPace& pace_;
   bool due_ = false;
 };
 
@@ -282,22 +262,24 @@ void FinishFile(TFileScan& scan) {
 
 }  // namespace
 
-int ScanFile(const std::string& path, const dos::TFileEntry& entry, TRVXSeek& seek) {
+int ScanFile(const std::string& path, const dos::TFileEntry& entry, TRun& run) {
+  TRVXSeek& seek = run.CurrentSeek;
   TFileScan scan;
   scan.FileName = path;
   scan.Entry = entry;
   scan.Seek = &seek;
+  scan.Run = &run;
   ++seek.SearchedFiles;
   // A failed open shows up as a failed first read.
   scan.Handle = dos::FileOpen(path, dos::TOpenMode::Read);
   try {
     // The reference searches every window; otherwise the run's index (or, outside a walk that
     // built one, the file's own) passes over those that cannot hit.
-    const bool reference = ScanMethod == TScanMethod::Blocks;
+    const bool reference = run.Options.ScanMethod == TScanMethod::Blocks;
     std::optional<TSchemeIndex> own;
     const TSchemeIndex* index = reference ? nullptr : seek.RunIndex;
     if (!reference && index == nullptr) index = &own.emplace(seek);
-    TRunSink sink(reference);
+    TRunSink sink(reference, run.Pace);
     ScanWindows(scan, seek, seek.FixIf || seek.AskIf, index, sink);
   } catch (...) {
     FinishFile(scan);
@@ -313,8 +295,8 @@ void ShowFileStatus(const TFileScan& scan) {
   ShowStatus("File %s %d / %d, %d%% finished", {scan.FileName, scan.Base, size, percent});
 }
 
-std::int64_t ScanEntry(const std::string& path, const dos::TFileEntry& entry) {
-  return ScanFile(path, entry, *CurrentSeek);
+TWalkCallback ScanEntry(TRun& run) {
+  return [&run](const std::string& path, const dos::TFileEntry& entry) { return ScanFile(path, entry, run); };
 }
 
 }  // namespace tolvane

@@ -4,22 +4,23 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/Walk.h"
 #include "platform/DosFs.h"
 
 namespace tolvane {
 
-class TRVXSeek;
 struct TFileScan;
+struct TRun;
 
-// Scans the file for the engine's patterns and returns the instances found. A file that cannot
-// be opened or read is counted as searched and yields nothing. Pending events run before every
-// block read; Stop leaves the file before its next block.
-int ScanFile(const std::string& path, const dos::TFileEntry& entry, TRVXSeek& seek);
+// Scans the file for the patterns of the run's engine and returns the instances found. A file
+// that cannot be opened or read is counted as searched and yields nothing. Pending events run
+// before every block read; Stop leaves the file before its next block.
+int ScanFile(const std::string& path, const dos::TFileEntry& entry, TRun& run);
 
 // "File %s %d / %d, %d%% finished" for the scan's place in its file (scan.Base).
 void ShowFileStatus(const TFileScan& scan);
 
-// The search walk's action: ScanFile for CurrentSeek.
-std::int64_t ScanEntry(const std::string& path, const dos::TFileEntry& entry);
+// The search walk's action: ScanFile for the run (which must outlive the walk).
+TWalkCallback ScanEntry(TRun& run);
 
 }  // namespace tolvane

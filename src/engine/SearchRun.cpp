@@ -5,6 +5,7 @@
 #include "engine/ListAhead.h"
 #include "engine/ParallelScan.h"
 #include "engine/RVXSeek.h"
+#include "engine/Run.h"
 #include "engine/ScanFile.h"
 #include "engine/SchemeIndex.h"
 #include "engine/Walk.h"
@@ -28,11 +29,13 @@ constexpr std::string_view kLogQuestion =
     "If you overwrite log file ,you CAN NOT restore previous repairs. Would you like to continue?\n"
     "Yes deletes the old log; No (the default) keeps it and adds to it; Cancel ends the command.";
 
-void AddSummaryLines(const TRVXSeek& seek) {
+void AddSummaryLines(const TRun& run) {
+  const TRVXSeek& seek = run.CurrentSeek;
+  const bool dryRun = run.Options.DryRunIf && seek.FixRun;
   AddMessage("%d File(s) Searched %d instance(s) found in %d File(s)",
              {seek.SearchedFiles, seek.FoundInstances, seek.FoundFiles});
   AddMessage("               %d instance(s) modified in %d File(s)", {seek.ModifiedInstances, seek.ModifiedFiles});
-  if (DryRunIf && seek.FixRun)
+  if (dryRun)
     AddMessage("Dry run: %d instance(s) would be fixed; no file, backup, log or COPYFILE.BAT was written",
                {seek.WouldFixInstances});
   if (IInstanceSink* sink = InstanceSink())
@@ -41,7 +44,7 @@ void AddSummaryLines(const TRVXSeek& seek) {
                    .FoundInstances = seek.FoundInstances,
                    .ModifiedInstances = seek.ModifiedInstances,
                    .ModifiedFiles = seek.ModifiedFiles,
-                   .DryRun = DryRunIf && seek.FixRun,
+                   .DryRun = dryRun,
                    .WouldFixInstances = seek.WouldFixInstances});
 }
 
@@ -105,37 +108,39 @@ class TRunIndexScope {
 
 }  // namespace
 
-void SearchFiles(const std::vector<std::string>& targets, TRVXSeek& seek,
+void SearchFiles(const std::vector<std::string>& targets, TRun& run,
                  std::vector<std::vector<TCountedFile>>* counted) {
-  CurrentSeek = &seek;
+  TRVXSeek& seek = run.CurrentSeek;
   seek.ZeroCounters();
   const TRunIndexScope index(seek);
   const TVisitOnce once(targets.size());
   try {
     for (std::size_t i = 0; i < targets.size(); ++i) {
       // Workers scan ahead when --jobs asks for them.
-      const TScanAhead ahead(targets[i], seek, counted != nullptr ? &(*counted)[i] : nullptr);
-      WalkFiles(targets[i], ahead.Action(), SelectExecutable);  // each walk starts with Stop cleared
+      const TScanAhead ahead(targets[i], run, counted != nullptr ? &(*counted)[i] : nullptr);
+      // Each walk starts with Stop cleared.
+      WalkFiles(targets[i], ahead.Action(), ExecutableSelection(run.Options.AllFilesIf));
       if (StopFlag.load()) break;
     }
   } catch (...) {
-    AddSummaryLines(seek);
+    AddSummaryLines(run);
     throw;
   }
-  AddSummaryLines(seek);
+  AddSummaryLines(run);
 }
 
-void SearchFiles(const std::string& target, TRVXSeek& seek, std::vector<TCountedFile>* counted) {
+void SearchFiles(const std::string& target, TRun& run, std::vector<TCountedFile>* counted) {
   std::vector<std::vector<TCountedFile>> lists;
   if (counted != nullptr) lists.push_back(std::move(*counted));
-  SearchFiles({target}, seek, counted != nullptr ? &lists : nullptr);
+  SearchFiles({target}, run, counted != nullptr ? &lists : nullptr);
 }
 
 void RunSearch(TMainState& state, const std::vector<std::string>& targets, bool fix, const std::string& patternFile,
-               const TPaneRecorder& pane) {
+               const TPaneRecorder& pane, const TRunOptions& options) {
   TRVXSeek& seek = *state.Seek;
+  TRun run(seek, options);
+  run.Options.AllFilesIf = !state.OnlyExecIf;
   GaugeStart(-1);  // the counting pass leaves the bar alone
-  AllFilesIf = !state.OnlyExecIf;
   seek.FixIf = fix;
   seek.AskIf = fix;
   seek.FixRun = fix;
@@ -145,7 +150,7 @@ void RunSearch(TMainState& state, const std::vector<std::string>& targets, bool 
   std::int64_t totalKB = 0;
   // Workers that scan ahead take their files from the count (kept only for them), per target.
   std::vector<std::vector<TCountedFile>> counted(targets.size());
-  std::vector<std::vector<TCountedFile>>* keep = TScanAhead::Wanted(seek) ? &counted : nullptr;
+  std::vector<std::vector<TCountedFile>>* keep = TScanAhead::Wanted(run) ? &counted : nullptr;
   const TVisitOnce countedOnce(targets.size());  // the search walk counts its own visits
   for (std::size_t i = 0; i < targets.size(); ++i) {
     std::int64_t files = 0;
@@ -154,8 +159,9 @@ void RunSearch(TMainState& state, const std::vector<std::string>& targets, bool 
     {
       // Threads list the tree just ahead of the count when workers will scan it.
       std::optional<TListAhead> listing;
-      if (const int threads = TScanAhead::CountListThreads(seek); threads > 0) listing.emplace(targets[i], threads);
-      complete = CountFiles(targets[i], files, kilobytes, keep != nullptr ? &counted[i] : nullptr);
+      if (const int threads = TScanAhead::CountListThreads(run); threads > 0) listing.emplace(targets[i], threads);
+      complete = CountFiles(targets[i], files, kilobytes, run.Options.AllFilesIf,
+                            keep != nullptr ? &counted[i] : nullptr);
     }
     if (!complete) return;
     fileCount += files;
@@ -168,8 +174,8 @@ void RunSearch(TMainState& state, const std::vector<std::string>& targets, bool 
 
   try {
     GaugeStart(totalKB);
-    if (!(fix && DryRunIf)) OpenRunOutputs(state, fix, newLog);
-    SearchFiles(targets, seek, keep);
+    if (!(fix && run.Options.DryRunIf)) OpenRunOutputs(state, fix, newLog);
+    SearchFiles(targets, run, keep);
   } catch (...) {
     CloseRunOutputs(fix);
     throw;
@@ -179,8 +185,8 @@ void RunSearch(TMainState& state, const std::vector<std::string>& targets, bool 
 }
 
 void RunSearch(TMainState& state, const std::string& target, bool fix, const std::string& patternFile,
-               const TPaneRecorder& pane) {
-  RunSearch(state, std::vector<std::string>{target}, fix, patternFile, pane);
+               const TPaneRecorder& pane, const TRunOptions& options) {
+  RunSearch(state, std::vector<std::string>{target}, fix, patternFile, pane, options);
 }
 
 }  // namespace tolvane

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Run.h"
 #include "engine/Walk.h"
 #include "settings/MainState.h"
 
@@ -15,18 +16,18 @@ class TRVXSeek;
 
 // One run on the engine in state.Seek over the targets, walked in turn: one counting pass over
 // them all, one log question, the log opened once, one summary. The result window gets the
-// pane's lines.
+// pane's lines. The run's AllFilesIf is the opposite of state.OnlyExecIf, whatever options say.
 void RunSearch(TMainState& state, const std::vector<std::string>& targets, bool fix, const std::string& patternFile,
-               const TPaneRecorder& pane);
+               const TPaneRecorder& pane, const TRunOptions& options = {});
 void RunSearch(TMainState& state, const std::string& target, bool fix, const std::string& patternFile,
-               const TPaneRecorder& pane);
+               const TPaneRecorder& pane, const TRunOptions& options = {});
 
-// Zeroes the engine's counters, walks each target in turn with ScanEntry and SelectExecutable
-// (Stop ends the walk of the targets after the one at hand), then adds the summary lines once,
-// also when a walk ended with an error. counted, when given, holds the files of the counting pass
-// for the scan on several jobs, one list per target.
-void SearchFiles(const std::vector<std::string>& targets, TRVXSeek& seek,
+// Zeroes the counters of the run's engine, walks each target in turn with ScanEntry and
+// SelectExecutable (Stop ends the walk of the targets after the one at hand), then adds the
+// summary lines once, also when a walk ended with an error. counted, when given, holds the files
+// of the counting pass for the scan on several jobs, one list per target.
+void SearchFiles(const std::vector<std::string>& targets, TRun& run,
                  std::vector<std::vector<TCountedFile>>* counted = nullptr);
-void SearchFiles(const std::string& target, TRVXSeek& seek, std::vector<TCountedFile>* counted = nullptr);
+void SearchFiles(const std::string& target, TRun& run, std::vector<TCountedFile>* counted = nullptr);
 
 }  // namespace tolvane

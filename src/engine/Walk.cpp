@@ -1,7 +1,5 @@
 #include "engine/Walk.h"
 
-#include "engine/RVXSeek.h"
-
 #include "host/Feedback.h"
 #include "text/Text.h"
 
@@ -126,19 +124,25 @@ bool ExecutableExtension(std::string_view extension) {
   return kExecutableExtensions.find(std::string_view(needle, extension.size() + 1)) != std::string_view::npos;
 }
 
-std::int64_t SelectExecutable(const std::string& path, const dos::TFileEntry& entry) {
+std::int64_t SelectExecutable(const std::string& path, const dos::TFileEntry& entry, bool allFilesIf) {
   const std::size_t dot = path.rfind('.');
   const std::string_view extension =
       dot == std::string::npos || dot < NameStart(path) ? std::string_view() : std::string_view(path).substr(dot);
   const std::string_view tag = extension.substr(0, 3);
   if (tag == "._2" || tag == ".~2") return 0;
-  if (!AllFilesIf && !ExecutableExtension(extension)) return 0;
+  if (!allFilesIf && !ExecutableExtension(extension)) return 0;
   return entry.Size >= 8 ? 1 : 0;
+}
+
+TWalkCallback ExecutableSelection(bool allFilesIf) {
+  return [allFilesIf](const std::string& path, const dos::TFileEntry& entry) {
+    return SelectExecutable(path, entry, allFilesIf);
+  };
 }
 
 std::int64_t SelectAll(const std::string&, const dos::TFileEntry&) { return 1; }
 
-bool CountFiles(const std::string& target, std::int64_t& fileCount, std::int64_t& totalKB,
+bool CountFiles(const std::string& target, std::int64_t& fileCount, std::int64_t& totalKB, bool allFilesIf,
                 std::vector<TCountedFile>* keep) {
   std::int64_t counted = 0;
   const auto count = [&counted, keep](const std::string& path, const dos::TFileEntry& entry) {
@@ -146,7 +150,7 @@ bool CountFiles(const std::string& target, std::int64_t& fileCount, std::int64_t
     if (keep != nullptr) keep->push_back({path, entry});
     return entry.Size / 1024;
   };
-  totalKB = WalkFiles(target, count, SelectExecutable);
+  totalKB = WalkFiles(target, count, ExecutableSelection(allFilesIf));
   fileCount = counted;
   return !StopFlag.load();
 }

@@ -51,9 +51,11 @@ std::int64_t WalkFiles(const std::string& target, const TWalkCallback& action, c
 std::int64_t WalkDir(const std::string& directory, const std::string& mask, const TWalkCallback& action,
                      const TWalkCallback& selection);
 
-// Executable extensions (or every file when AllFilesIf of RVXSeek.h is set), never a backup or copy ("._2",
-// ".~2"), and at least 8 bytes.
-std::int64_t SelectExecutable(const std::string& path, const dos::TFileEntry& entry);
+// Executable extensions (or every file when allFilesIf, the run's AllFilesIf, is set), never a
+// backup or copy ("._2", ".~2"), and at least 8 bytes.
+std::int64_t SelectExecutable(const std::string& path, const dos::TFileEntry& entry, bool allFilesIf);
+// The search walk's selection: SelectExecutable with the run's AllFilesIf.
+TWalkCallback ExecutableSelection(bool allFilesIf);
 // Every file (the undo walk does its own choosing).
 std::int64_t SelectAll(const std::string& path, const dos::TFileEntry& entry);
 
@@ -78,11 +80,11 @@ class TVisitOnce {
   std::unordered_set<std::string> visited_;
   std::unordered_set<std::string>* previous_;
 };
-// The counting pass: the selected files and their kilobytes (each file's size in whole
-// kilobytes); false when Stop was chosen during the count. With keep, every file it counts is
-// also kept there, in walk order (the scan on several jobs takes its list of files from there
-// instead of listing the tree once more).
-bool CountFiles(const std::string& target, std::int64_t& fileCount, std::int64_t& totalKB,
+// The counting pass: the files ExecutableSelection(allFilesIf) selects and their kilobytes (each
+// file's size in whole kilobytes); false when Stop was chosen during the count. With keep, every
+// file it counts is also kept there, in walk order (the scan on several jobs takes its list of
+// files from there instead of listing the tree once more).
+bool CountFiles(const std::string& target, std::int64_t& fileCount, std::int64_t& totalKB, bool allFilesIf = false,
                 std::vector<TCountedFile>* keep = nullptr);
 
 // The extension of the path's file name, from its last "." on; empty without one.

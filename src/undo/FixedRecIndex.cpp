@@ -12,7 +12,6 @@
 namespace tolvane {
 
 namespace {
-const TFixedRecIndex* activeIndex = nullptr;
 // Entries are read again where they lie, so a small piece at a time.
 constexpr std::int64_t kEntryPiece = 4096;
 }  // namespace
@@ -66,15 +65,6 @@ void TFixedRecIndex::ForEachEntry(const std::string& upperPath, const std::vecto
       if (!action(ref.Copy ? ref.Copy->Original : *path, record, ref.Copy != nullptr)) return;
     }
   }
-}
-
-TActiveIndexGuard::TActiveIndexGuard(const TFixedRecIndex& index) : previous_(activeIndex) { activeIndex = &index; }
-TActiveIndexGuard::~TActiveIndexGuard() { activeIndex = previous_; }
-
-const TFixedRecIndex* ActiveIndexFor(const TRVXSeek& engine) {
-  if (activeIndex && &activeIndex->Engine() == &engine && activeIndex->Size() == engine.FixedRecList.size())
-    return activeIndex;
-  return nullptr;
 }
 
 }  // namespace tolvane

@@ -56,19 +56,4 @@ class TFixedRecIndex {
   std::unordered_multimap<std::string, std::size_t> byOriginal_;   // in capitals, to copies_
 };
 
-// The index of the undo walk that is running, for UndoEntry; installed by UndoFiles.
-class TActiveIndexGuard {
- public:
-  explicit TActiveIndexGuard(const TFixedRecIndex& index);
-  ~TActiveIndexGuard();
-  TActiveIndexGuard(const TActiveIndexGuard&) = delete;
-  TActiveIndexGuard& operator=(const TActiveIndexGuard&) = delete;
-
- private:
-  const TFixedRecIndex* previous_;
-};
-
-// The installed index when it was built for this engine's list as it is now; otherwise nullptr.
-const TFixedRecIndex* ActiveIndexFor(const TRVXSeek& engine);
-
 }  // namespace tolvane

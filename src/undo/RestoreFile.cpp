@@ -179,14 +179,10 @@ std::int64_t RestoreFile(const std::string& path, const dos::TFileEntry& entry, 
   return 0;
 }
 
-std::int64_t RestoreFile(const std::string& path, const dos::TFileEntry& entry, TRVXSeek& engine) {
-  if (const TFixedRecIndex* active = ActiveIndexFor(engine)) return RestoreFile(path, entry, engine, *active);
-  const TFixedRecIndex index(engine);
-  return RestoreFile(path, entry, engine, index);
-}
-
-std::int64_t UndoEntry(const std::string& path, const dos::TFileEntry& entry) {
-  return RestoreFile(path, entry, *CurrentSeek);
+TWalkCallback UndoEntry(TRVXSeek& engine, const TFixedRecIndex& index) {
+  return [&engine, &index](const std::string& path, const dos::TFileEntry& entry) {
+    return RestoreFile(path, entry, engine, index);
+  };
 }
 
 }  // namespace tolvane

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/Walk.h"
 #include "platform/DosFs.h"
 
 namespace tolvane {
@@ -17,10 +18,8 @@ class TFixedRecIndex;
 // gets its attributes and exact time back and is closed on every path. Returns 0.
 std::int64_t RestoreFile(const std::string& path, const dos::TFileEntry& entry, TRVXSeek& engine,
                          const TFixedRecIndex& index);
-// As above, with the index of the running undo walk (or one built for this call).
-std::int64_t RestoreFile(const std::string& path, const dos::TFileEntry& entry, TRVXSeek& engine);
 
-// The undo walk's action: RestoreFile for CurrentSeek.
-std::int64_t UndoEntry(const std::string& path, const dos::TFileEntry& entry);
+// The undo walk's action: RestoreFile for the engine with the walk's index (both outlive the walk).
+TWalkCallback UndoEntry(TRVXSeek& engine, const TFixedRecIndex& index);
 
 }  // namespace tolvane

@@ -40,7 +40,6 @@ std::int64_t UndoFiles(TRVXSeek& engine, const std::string& target) {
 }
 
 std::int64_t UndoFiles(TRVXSeek& engine, const std::vector<std::string>& targets) {
-  CurrentSeek = &engine;
   engine.ZeroCounters();
   // Stopped while the log was read: no file is looked at, and the summary says so.
   if (StopFlag.load()) {
@@ -54,12 +53,11 @@ std::int64_t UndoFiles(TRVXSeek& engine, const std::vector<std::string>& targets
     return 0;
   }
   const TFixedRecIndex index(engine, CopiesPutInPlace());
-  const TActiveIndexGuard active(index);
   std::int64_t total = 0;
   try {
     const TVisitOnce once(targets.size());
     for (const std::string& target : targets) {
-      total += WalkFiles(target, UndoEntry, SelectAll);  // each walk starts with Stop cleared
+      total += WalkFiles(target, UndoEntry(engine, index), SelectAll);  // each walk starts with Stop cleared
       if (StopFlag.load()) break;
     }
   } catch (...) {

@@ -8,7 +8,7 @@ namespace tolvane {
 
 class TRVXSeek;
 
-// Makes the engine CurrentSeek and resets its counters. When StopFlag is still set from a Stop
+// Resets the engine's counters. When StopFlag is still set from a Stop
 // during ReadLog, adds only the summary line. Otherwise reports the number of entries kept.
 // With none: "No files need to be restored. Undo canceled." and no walk. Otherwise walks the
 // target (every file, whatever its extension) with UndoEntry, and after the walk, also when it

@@ -56,11 +56,10 @@ class FastScanDiffTest : public EngineDrive {
     seek.FixIf = fix;
     seek.AskIf = false;
     seek.BackUpIf = backUp;
-    CurrentSeek = &seek;
     OpenOutput(LogSlot, "C:\\TOLVANE\\RVXFIND.LOG");
     if (fix) OpenOutput(BatchSlot, "C:\\TOLVANE\\COPYFILE.BAT");
     host.messages.clear();
-    TScanMethodGuard useMethod(method);
+    TRun run(seek, {.ScanMethod = method});
 
     TRunOutcome outcome;
     for (const TTestFile& file : files) {
@@ -68,7 +67,7 @@ class FastScanDiffTest : public EngineDrive {
       const auto entry = dos::FileEntry(path);
       EXPECT_TRUE(entry.has_value()) << path;
       host.status.clear();
-      outcome.hits.push_back(ScanFile(path, entry.value_or(dos::TFileEntry{}), seek));
+      outcome.hits.push_back(ScanFile(path, entry.value_or(dos::TFileEntry{}), run));
       outcome.lastStatus.push_back(host.status.empty() ? "" : host.status.back());
     }
     CloseOutput(LogSlot);

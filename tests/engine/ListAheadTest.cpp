@@ -30,7 +30,6 @@ class ListAheadTest : public test::EngineDrive {
  protected:
   void SetUp() override {
     EngineDrive::SetUp();
-    AllFilesIf = false;
     // Wide and deep enough that the threads and the walk meet in every way: some directories
     // listed ahead, some the walk comes to first.
     for (int d = 0; d < 6; ++d) {
@@ -48,9 +47,10 @@ class ListAheadTest : public test::EngineDrive {
   std::pair<std::vector<TSeen>, std::vector<std::string>> Walk(const std::string& target) {
     seen.clear();
     host.status.clear();
-    WalkFiles(target, Record, SelectExecutable);
+    WalkFiles(target, Record, ExecutableSelection(allFiles));
     return {seen, host.status};
   }
+  bool allFiles = false;  // the run's AllFilesIf
 };
 
 TEST_F(ListAheadTest, TheWalkSeesWhatItsOwnListingsShow) {
@@ -67,7 +67,7 @@ TEST_F(ListAheadTest, TheWalkSeesWhatItsOwnListingsShow) {
 
 TEST_F(ListAheadTest, TheDirectoryOfTheGrowingFileIsListedByTheWalk) {
   FileOfSize("APP/D2/RUN.LOG", 10);
-  AllFilesIf = true;
+  allFiles = true;
   const TListAhead ahead("C:\\APP", 4, "run.log");
   // Grows after the threads may have listed it, before the walk gets there.
   std::ofstream(HostPath("APP/D2/RUN.LOG"), std::ios::app) << std::string(90, 'x');
@@ -79,7 +79,6 @@ TEST_F(ListAheadTest, TheDirectoryOfTheGrowingFileIsListedByTheWalk) {
       ++found;
     }
   EXPECT_EQ(found, 1);
-  AllFilesIf = false;
 }
 
 TEST_F(ListAheadTest, AWalkStoppedEarlyLeavesNoThreadBehind) {

@@ -46,18 +46,12 @@ class ParallelScanTest : public test::ScanDrive {
       File(std::string(folders[f % 4]) + "F" + std::to_string(f) + extensions[f % 7 % 4], Bytes(size, pieces));
     }
   }
-  void TearDown() override {
-    ScanJobs = 1;
-    ScanDrive::TearDown();
-  }
-
   TRunRecord Run(TSearchCommand command, int jobs) {
-    ScanJobs = jobs;
     host.messages.clear();
     host.results.clear();
     host.gauge.clear();
     dos::DeleteFile(state.LogFile);
-    RunSearchCommand(state, command);
+    RunSearchCommand(state, command, {}, {.ScanJobs = jobs});
     TRunRecord record{host.messages, host.results, Read(logFile), host.gauge.empty() ? -1 : host.gauge.back()};
     return record;
   }
@@ -84,11 +78,10 @@ TEST_F(ParallelScanTest, EveryFileAndTheGrowingLogBelowTheTargetAsOnOneThread) {
   File("APP/SUB/RVXFIND.BAK", Read(logFile));
   const auto runOnOldLog = [&](int jobs) {
     File(logFile, Read("APP/SUB/RVXFIND.BAK"));
-    ScanJobs = jobs;
     host.messages.clear();
     host.results.clear();
     host.gauge.clear();
-    RunSearchCommand(state, TSearchCommand::Scan);
+    RunSearchCommand(state, TSearchCommand::Scan, {}, {.ScanJobs = jobs});
     return TRunRecord{host.messages, host.results, Read(logFile), host.gauge.empty() ? -1 : host.gauge.back()};
   };
   const TRunRecord single = runOnOldLog(1);
@@ -110,8 +103,7 @@ TEST_F(ParallelScanTest, StopEndsTheRunWithItsSummaryAndLeavesNoWorkerBehind) {
   // Chosen after the last status line of C:\APP\F0.EXE, which only the search walk shows.
   const std::string size = std::to_string(Read("APP/F0.EXE").size());
   host.stopAfterStatus = "File C:\\APP\\F0.EXE " + size + " / " + size + ", 100% finished";
-  ScanJobs = 4;
-  RunSearchCommand(state, TSearchCommand::Scan);
+  RunSearchCommand(state, TSearchCommand::Scan, {}, {.ScanJobs = 4});
   ASSERT_GE(host.messages.size(), 3u);
   EXPECT_EQ(host.messages[host.messages.size() - 3], "*** User stopped ***");
   EXPECT_EQ(host.messages.back(), "               0 instance(s) modified in 0 File(s)");

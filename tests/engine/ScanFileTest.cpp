@@ -36,9 +36,9 @@ class ScanFileTest : public test::ScanDrive {
  protected:
   // These cases pin the reference itself, read for read and block for block; the scan with the
   // scheme index is held to its outcomes here (ScanWindowsTest) and by FastScanDiffTest.
-  TScanMethodGuard blockLoop{TScanMethod::Blocks};
   void SetUp() override {
     ScanDrive::SetUp();
+    run.Options.ScanMethod = TScanMethod::Blocks;
     Load();
   }
   int Scan(const std::string& relative, const std::string& bytes) {
@@ -47,7 +47,7 @@ class ScanFileTest : public test::ScanDrive {
     std::replace(path.begin(), path.end(), '/', '\\');
     const auto entry = dos::FileEntry(path);
     EXPECT_TRUE(entry.has_value());
-    return ScanFile(path, entry.value_or(dos::TFileEntry{}), seek);
+    return ScanFile(path, entry.value_or(dos::TFileEntry{}), run);
   }
 };
 
@@ -57,7 +57,7 @@ class ScanWindowsTest : public ScanFileTest, public testing::WithParamInterface<
  protected:
   void SetUp() override {
     ScanFileTest::SetUp();
-    ScanMethod = GetParam();  // blockLoop puts the saved method back
+    run.Options.ScanMethod = GetParam();
   }
 };
 
@@ -140,7 +140,7 @@ TEST_P(ScanWindowsTest, AScanChangesNoFileAndMakesNoSideFile) {
   const auto stamp = fs::last_write_time(HostPath("APP/PROG.EXE"));
   const auto entry = dos::FileEntry("C:\\APP\\PROG.EXE");
   ASSERT_TRUE(entry);
-  EXPECT_EQ(ScanFile("C:\\APP\\PROG.EXE", *entry, seek), 2);
+  EXPECT_EQ(ScanFile("C:\\APP\\PROG.EXE", *entry, run), 2);
   EXPECT_EQ(Read("APP/PROG.EXE"), bytes);
   EXPECT_EQ(fs::last_write_time(HostPath("APP/PROG.EXE")), stamp);
   EXPECT_EQ(std::distance(fs::directory_iterator(HostPath("APP")), fs::directory_iterator()), 1);
@@ -167,7 +167,7 @@ TEST_F(ScanFileTest, PercentagesAndTheGaugeStayRightPastTwentyOneMegabytes) {
   ASSERT_TRUE(entry);
   GaugeStart(kSize / 1024);
   host.gauge.clear();
-  EXPECT_EQ(ScanFile("C:\\BIG.EXE", *entry, seek), 0);
+  EXPECT_EQ(ScanFile("C:\\BIG.EXE", *entry, run), 0);
 
   std::vector<int> everyPercent;
   for (int p = 1; p <= 100; ++p) everyPercent.push_back(p);
@@ -187,7 +187,7 @@ TEST_P(ScanWindowsTest, ScanEntryScansForTheCurrentEngine) {
   File("A.EXE", Bytes(100, {{50, kMatch}}));
   const auto entry = dos::FileEntry("C:\\A.EXE");
   ASSERT_TRUE(entry);
-  EXPECT_EQ(ScanEntry("C:\\A.EXE", *entry), 1);
+  EXPECT_EQ(ScanEntry(run)("C:\\A.EXE", *entry), 1);
   EXPECT_EQ(seek.FoundInstances, 1);
 }
 
@@ -201,7 +201,7 @@ TEST_F(FindHitTest, GoesSchemeBySchemeNotByPosition) {
   File("A.EXE", bytes);
   const auto entry = dos::FileEntry("C:\\A.EXE");
   ASSERT_TRUE(entry);
-  EXPECT_EQ(ScanFile("C:\\A.EXE", *entry, seek), 1);
+  EXPECT_EQ(ScanFile("C:\\A.EXE", *entry, run), 1);
   EXPECT_EQ(host.messages, std::vector<std::string>{"  1 C:\\A.EXE,868"});
   EXPECT_EQ(Log(), Entry("C:\\A.EXE", 868, "M1", Dump(bytes, 868, 80)));
 }

@@ -9,6 +9,7 @@
 
 #include "engine/EngineDrive.h"
 #include "engine/RVXSeek.h"
+#include "engine/Run.h"
 #include "fixlog/OutputSlot.h"
 #include "patterns/PatternFile.h"
 
@@ -53,7 +54,6 @@ class ScanDrive : public EngineDrive {
     LoadPatterns(seek, "C:\\TOLVANE\\TEST.RVX");
     OpenOutput(LogSlot, "C:\\TOLVANE\\RVXFIND.LOG");
     host.status.clear();
-    CurrentSeek = &seek;
   }
   std::string Log() {
     CloseOutput(LogSlot);
@@ -67,6 +67,7 @@ class ScanDrive : public EngineDrive {
   }
 
   TRVXSeek seek;
+  TRun run{seek};
 };
 
 }  // namespace tolvane::test

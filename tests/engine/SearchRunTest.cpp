@@ -38,7 +38,7 @@ class SearchRunTest : public test::ScanDrive {
     File("APP/README.TXT", a);
     File("APP/SUB/B.DLL", b);
   }
-  void Run(TSearchCommand command) { RunSearchCommand(state, command); }
+  void Run(TSearchCommand command, const TRunOptions& options = {}) { RunSearchCommand(state, command, {}, options); }
   std::string LogText() const { return drive.Read("TOLVANE/RVXFind.Log"); }
   bool HasLog() const { return fs::exists(HostPath("TOLVANE/RVXFind.Log")); }
   void ExpectIdle() const {
@@ -189,8 +189,7 @@ TEST_F(SearchRunTest, StopDuringTheWalkFinishesTheRunWithWhatWasScanned) {
   File("APP/SUB/C.EXE", a);
   host.stopAfterStatus = "File C:\\APP\\SUB\\B.DLL 0 / 3000, 0% finished";
   // Stop lands between two blocks of B.DLL: the block loop shows a status line for every block.
-  TScanMethodGuard blockLoop(TScanMethod::Blocks);
-  Run(TSearchCommand::Scan);
+  Run(TSearchCommand::Scan, {.ScanMethod = TScanMethod::Blocks});
   const Lines pane{kScanLine,
                    "Count 3 file(s),0.01 MB are scanning",
                    "  1 C:\\APP\\A.EXE,0",
@@ -207,8 +206,8 @@ TEST_F(SearchRunTest, StopDuringOneTargetWalksNoLaterTarget) {
   // Each walk clears a Stop left from before; one given during the run ends the targets too.
   File("APP/SUB/B.DLL", Bytes(3000, {{100, kMatch}, {2000, kMatch}}));
   host.stopAfterStatus = "File C:\\APP\\SUB\\B.DLL 0 / 3000, 0% finished";
-  TScanMethodGuard blockLoop(TScanMethod::Blocks);
-  RunSearchCommand(state, TSearchCommand::Scan, {"C:\\APP\\SUB\\*.*", "C:\\APP\\A.EXE"});
+  RunSearchCommand(state, TSearchCommand::Scan, {"C:\\APP\\SUB\\*.*", "C:\\APP\\A.EXE"},
+                   {.ScanMethod = TScanMethod::Blocks});
   const Lines pane{"Search Y2K without Fix in files \"C:\\APP\\SUB\\*.*\"",
                    "Search Y2K without Fix in files \"C:\\APP\\A.EXE\"",
                    "Count 2 file(s),0.00 MB are scanning",

@@ -29,10 +29,9 @@ class WalkTest : public EngineDrive {
   void SetUp() override {
     EngineDrive::SetUp();
     visited.clear();
-    AllFilesIf = false;
   }
   std::vector<std::string> Walk(const std::string& target) {
-    WalkFiles(target, Visit, SelectExecutable);
+    WalkFiles(target, Visit, ExecutableSelection(false));
     return visited;
   }
 };
@@ -85,8 +84,8 @@ TEST_F(WalkTest, SymbolicLinksAndSpecialFilesAreNeitherListedNorEntered) {
 }
 
 TEST_F(WalkTest, AMissingTargetVisitsNothing) {
-  EXPECT_EQ(WalkFiles("C:\\NOWHERE\\*.*", Visit, SelectExecutable), 0);
-  EXPECT_EQ(WalkFiles("Q:\\", Visit, SelectExecutable), 0);
+  EXPECT_EQ(WalkFiles("C:\\NOWHERE\\*.*", Visit, ExecutableSelection(false)), 0);
+  EXPECT_EQ(WalkFiles("Q:\\", Visit, ExecutableSelection(false)), 0);
   EXPECT_TRUE(visited.empty());
 }
 
@@ -122,13 +121,11 @@ TEST(SelectTest, ExtensionSizeAndSideFileTags) {
       {"C:\\PROG.EXECUTABLE", 100, false, 0}, {"C:\\PROG.E", 100, false, 0},
   };
   for (const SelectCase& c : cases) {
-    AllFilesIf = c.allFiles;
     dos::TFileEntry entry;
     entry.Size = c.size;
-    EXPECT_EQ(SelectExecutable(c.path, entry), c.executable) << c.path << " size " << c.size << " all " << c.allFiles;
+    EXPECT_EQ(SelectExecutable(c.path, entry, c.allFiles), c.executable) << c.path << " size " << c.size << " all " << c.allFiles;
     EXPECT_EQ(SelectAll(c.path, entry), 1) << c.path;
   }
-  AllFilesIf = false;
 }
 
 TEST_F(WalkTest, CountFilesGivesTheSelectedFilesAndTheirWholeKilobytes) {
