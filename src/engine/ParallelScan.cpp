@@ -94,7 +94,10 @@ std::vector<std::unique_ptr<TListedFile>> ListTarget(const std::string& target, 
 class TScanAhead::TWork {
  public:
   TWork(std::vector<std::unique_ptr<TListedFile>> files, TRun& run, int jobs)
-      : files_(std::move(files)), run_(run), seek_(run.CurrentSeek), lookAhead_(static_cast<std::size_t>(jobs) * 64 + 32) {
+      : files_(std::move(files)),
+        run_(run),
+        seek_(run.CurrentSeek),
+        lookAhead_(static_cast<std::size_t>(jobs) * 64 + 32) {
     // Every worker reads the run's one pattern set; each search keeps its bindings to itself.
     for (int j = 0; j < jobs; ++j) workers_.emplace_back([this] { Work(); });
   }
