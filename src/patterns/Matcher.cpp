@@ -32,8 +32,11 @@ bool MatchAfterGap(const std::uint8_t* buffer, int length, int gapIndex, int pos
 
 }  // namespace
 
-bool MatchAt(const std::uint8_t* buffer, int length, int index, int pos, bool& changed, const TMMatch& record,
-             TMatchState& state) {
+// MatchAt and FindMatch hold a scan's hottest loops. They start on a 64-byte line so that the
+// loops keep their place in the processor's instruction fetch whatever else the program holds:
+// the same code 48 bytes off a line took a tenth more of a whole Scan's time.
+[[gnu::aligned(64)]] bool MatchAt(const std::uint8_t* buffer, int length, int index, int pos, bool& changed,
+                                  const TMMatch& record, TMatchState& state) {
   const int count = record.ElementCount();
   const auto* kinds = reinterpret_cast<const std::uint8_t*>(record.MatchKinds.data());
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(record.MatchBytes.data());
@@ -75,7 +78,7 @@ bool MatchAt(const std::uint8_t* buffer, int length, int index, int pos, bool& c
   }
 }
 
-int FindMatch(const std::uint8_t* buffer, int length, const TMMatch& record, TMatchState& state) {
+[[gnu::aligned(64)]] int FindMatch(const std::uint8_t* buffer, int length, const TMMatch& record, TMatchState& state) {
   // Nothing of an earlier search is left: a variable the string does not bind stays 0.
   state = TMatchState{};
   // A record without elements (empty, or only "]") never matches.
