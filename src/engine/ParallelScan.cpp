@@ -45,12 +45,12 @@ namespace {
 // How long the walk waits for a worker before it lets events through and shows the worker's place.
 constexpr std::chrono::milliseconds kWaitTurn{10};
 
-struct TListedFile {
-  std::string Path;
-  dos::TFileEntry Entry;
+// What the workers and the walk share of one listed file (its path and entry stay in the list).
+struct TFileState {
   TFileFindings Findings;                // the worker's, read by the walk once Done is set
   std::atomic<bool> Done{false};
   std::atomic<std::int64_t> Position{0};  // how far the worker has read the file
+  bool InWalk = false;                   // the run's log: the walk scans it itself
 };
 
 bool SameEntry(const dos::TFileEntry& a, const dos::TFileEntry& b) {
@@ -60,25 +60,20 @@ bool SameEntry(const dos::TFileEntry& a, const dos::TFileEntry& b) {
 
 // The selected files below directory in the order of WalkDir (the files, then the
 // subdirectories), from the walk's own listings.
-void ListDir(const std::string& directory, const std::string& mask, const std::string& skip, bool allFilesIf,
-             std::vector<std::unique_ptr<TListedFile>>& out) {
+void ListDir(const std::string& directory, const std::string& mask, bool allFilesIf, TCountedList& out) {
   for (const dos::TFileEntry& entry : ListFiles(directory, mask)) {
     std::string path = directory + entry.Name;
-    if (UpperCase(path) == skip || SelectExecutable(path, entry, allFilesIf) <= 0) continue;
-    auto& file = *out.emplace_back(std::make_unique<TListedFile>());
-    file.Path = std::move(path);
-    file.Entry = entry;
+    if (SelectExecutable(path, entry, allFilesIf) > 0) out.push_back({std::move(path), entry});
   }
   for (const dos::TFileEntry& entry : ListSubdirectories(directory))
-    ListDir(directory + entry.Name + "\\", mask, skip, allFilesIf, out);
+    ListDir(directory + entry.Name + "\\", mask, allFilesIf, out);
 }
 
 // The target as WalkFiles takes it apart.
-std::vector<std::unique_ptr<TListedFile>> ListTarget(const std::string& target, const std::string& skip,
-                                                     bool allFilesIf) {
+TCountedList ListTarget(const std::string& target, bool allFilesIf) {
   const TWalkTarget walk = SplitTarget(target);
-  std::vector<std::unique_ptr<TListedFile>> files;
-  ListDir(walk.Directory, walk.Mask, skip, allFilesIf, files);
+  TCountedList files;
+  ListDir(walk.Directory, walk.Mask, allFilesIf, files);
   return files;
 }
 
@@ -93,11 +88,15 @@ std::vector<std::unique_ptr<TListedFile>> ListTarget(const std::string& target, 
 // one turn) and shows how far the worker has read the file.
 class TScanAhead::TWork {
  public:
-  TWork(std::vector<std::unique_ptr<TListedFile>> files, TRun& run, int jobs)
+  // log (upper case; empty for none) is the run's log: the walk scans it itself.
+  TWork(TCountedList files, const std::string& log, TRun& run, int jobs)
       : files_(std::move(files)),
+        state_(std::make_unique<TFileState[]>(files_.size())),
         run_(run),
         seek_(run.CurrentSeek),
         lookAhead_(static_cast<std::size_t>(jobs) * 64 + 32) {
+    if (!log.empty())
+      for (std::size_t k = 0; k < files_.size(); ++k) state_[k].InWalk = SameText(files_[k].Path, log);
     // Every worker reads the run's one pattern set; each search keeps its bindings to itself.
     for (int j = 0; j < jobs; ++j) workers_.emplace_back([this] { Work(); });
   }
@@ -113,13 +112,13 @@ class TScanAhead::TWork {
 
   std::int64_t Take(const std::string& path, const dos::TFileEntry& entry) {
     const std::size_t k = Find(path);
-    if (k == kNone || !SameEntry(files_[k]->Entry, entry)) {
+    if (k == kNone || state_[k].InWalk || !SameEntry(files_[k].Entry, entry)) {
       if (k != kNone) PassTo(k + 1);
       return ScanFile(path, entry, run_);
     }
     PassTo(k);  // files the walk did not offer make room too: the workers can reach k
-    TListedFile& file = *files_[k];
-    if (!WaitFor(file)) {
+    TFileState& file = state_[k];
+    if (!WaitFor(k)) {
       PassTo(k + 1);
       // Stop: the file counts as searched, as on one thread, and nothing more of it is treated.
       return Replay(path, entry, TFileFindings{});
@@ -138,9 +137,9 @@ class TScanAhead::TWork {
   // The listed file at path: the walk offers them in list order, so the next one almost always.
   std::size_t Find(const std::string& path) {
     const std::size_t passed = passed_.load(std::memory_order_relaxed);
-    if (passed < files_.size() && files_[passed]->Path == path) return passed;
+    if (passed < files_.size() && files_[passed].Path == path) return passed;
     if (where_.empty())
-      for (std::size_t k = 0; k < files_.size(); ++k) where_.emplace(files_[k]->Path, k);
+      for (std::size_t k = 0; k < files_.size(); ++k) where_.emplace(files_[k].Path, k);
     const auto found = where_.find(path);
     return found == where_.end() || found->second < passed ? kNone : found->second;
   }
@@ -150,7 +149,7 @@ class TScanAhead::TWork {
     const std::size_t passed = passed_.load(std::memory_order_relaxed);
     if (end <= passed) return;
     for (std::size_t k = passed; k < end; ++k)
-      if (files_[k]->Done.load(std::memory_order_acquire)) files_[k]->Findings = {};
+      if (state_[k].Done.load(std::memory_order_acquire)) state_[k].Findings = {};
     passed_.store(end);
     if (end >= wakeAt_.load()) {
       {
@@ -179,14 +178,15 @@ class TScanAhead::TWork {
     const std::size_t first = next_;
     const std::size_t limit = std::min(files_.size(), passed_.load() + lookAhead_);
     std::int64_t bytes = 0;
-    while (next_ < limit && next_ - first < kChunkFiles && bytes < kChunkBytes) bytes += files_[next_++]->Entry.Size;
+    while (next_ < limit && next_ - first < kChunkFiles && bytes < kChunkBytes) bytes += files_[next_++].Entry.Size;
     // Sleepers are woken one by one, each by the one before, only as long as there is work for them.
     if (next_ < limit && sleeping_ > 0) room_.notify_one();
     return {first, next_};
   }
 
-  // Waits until the worker has finished the file; false when Stop was chosen meanwhile.
-  bool WaitFor(TListedFile& file) {
+  // Waits until the worker has finished file k; false when Stop was chosen meanwhile.
+  bool WaitFor(std::size_t k) {
+    TFileState& file = state_[k];
     while (!file.Done.load(std::memory_order_acquire)) {
       {
         std::unique_lock<std::mutex> guard(lock_);
@@ -202,17 +202,17 @@ class TScanAhead::TWork {
         return false;
       }
       if (file.Done.load(std::memory_order_acquire)) break;
-      ShowProgress(file);
+      ShowProgress(k);
     }
     return true;
   }
 
-  // The file's status line and the bar, both from the worker's place in it at this moment.
-  static void ShowProgress(const TListedFile& file) {
+  // File k's status line and the bar, both from the worker's place in it at this moment.
+  void ShowProgress(std::size_t k) const {
     TFileScan scan;
-    scan.FileName = file.Path;
-    scan.Entry = file.Entry;
-    scan.Base = file.Position.load(std::memory_order_relaxed);
+    scan.FileName = files_[k].Path;
+    scan.Entry = files_[k].Entry;
+    scan.Base = state_[k].Position.load(std::memory_order_relaxed);
     GaugeShow(scan.Base / 1024);
     ShowFileStatus(scan);
   }
@@ -224,8 +224,9 @@ class TScanAhead::TWork {
       const auto [first, last] = Claim();
       if (first == last) return;
       for (std::size_t k = first; k < last; ++k) {
-        TListedFile& file = *files_[k];
-        file.Findings = FindInFile(file.Path, patterns, own, cancel_, &file.Position);
+        TFileState& file = state_[k];
+        // The log is left to the walk (its findings stay incomplete).
+        if (!file.InWalk) file.Findings = FindInFile(files_[k].Path, patterns, own, cancel_, &file.Position);
         file.Done.store(true);
         // Only a walk that sleeps on this very file needs waking.
         if (waiting_.load() == &file) {
@@ -262,7 +263,8 @@ class TScanAhead::TWork {
     return scan.Hits;
   }
 
-  std::vector<std::unique_ptr<TListedFile>> files_;
+  TCountedList files_;
+  std::unique_ptr<TFileState[]> state_;  // one for each of files_
   std::unordered_map<std::string, std::size_t> where_;  // built when the walk leaves list order
   TRun& run_;
   TRVXSeek& seek_;
@@ -275,7 +277,7 @@ class TScanAhead::TWork {
   int sleeping_ = 0;                  // workers asleep on room_ (under lock_)
   std::atomic<std::size_t> passed_{0};       // files before this one the walk is done with
   std::atomic<std::size_t> wakeAt_{kNone};   // a sleeping worker wants waking when passed_ gets here
-  std::atomic<const TListedFile*> waiting_{nullptr};  // the file the walk sleeps on
+  std::atomic<const TFileState*> waiting_{nullptr};  // the file the walk sleeps on
   std::vector<std::thread> workers_;
 };
 
@@ -283,27 +285,16 @@ bool TScanAhead::Wanted(const TRun& run) {
   return run.Options.ScanJobs > 1 && !run.CurrentSeek.FixIf && run.Options.ScanMethod == TScanMethod::Regions;
 }
 
-TScanAhead::TScanAhead(const std::string& target, TRun& run, std::vector<TCountedFile>* counted) : run_(run) {
+TScanAhead::TScanAhead(const std::string& target, TRun& run, TCountedList* counted) : run_(run) {
   if (!Wanted(run)) return;
   // The log grows during the run: it is scanned in the walk, as it is when the walk reaches it.
   const std::string log = LogSlot.Path.empty() ? std::string() : UpperCase(dos::ExpandPath(LogSlot.Path));
-  std::vector<std::unique_ptr<TListedFile>> files;
-  if (counted != nullptr) {
-    files.reserve(counted->size());
-    for (TCountedFile& item : *counted) {
-      if (UpperCase(item.Path) == log) continue;
-      auto& file = *files.emplace_back(std::make_unique<TListedFile>());
-      file.Path = std::move(item.Path);
-      file.Entry = std::move(item.Entry);
-    }
-    counted->clear();
-  } else {
-    files = ListTarget(target, log, run.Options.AllFilesIf);
-  }
+  TCountedList files = counted != nullptr ? std::move(*counted) : ListTarget(target, run.Options.AllFilesIf);
+  if (counted != nullptr) counted->clear();
   // One file or none: a worker would only scan it while the walk waits. No more workers than files.
   if (files.size() < 2) return;
   const int jobs = static_cast<int>(std::min(static_cast<std::size_t>(run.Options.ScanJobs), files.size()));
-  work_ = new TWork(std::move(files), run, jobs);
+  work_ = new TWork(std::move(files), log, run, jobs);
   const std::size_t cut = log.find_last_of("\\:");
   listing_ = std::make_unique<TListAhead>(target, WalkListThreads(run), log.substr(cut == std::string::npos ? 0 : cut + 1));
 }

@@ -28,7 +28,7 @@ class TScanAhead {
   static bool Wanted(const TRun& run);
   // Starts the workers when Wanted, on the files of counted (the counting pass's, taken over)
   // or, without it, on the target listed afresh.
-  TScanAhead(const std::string& target, TRun& run, std::vector<TCountedFile>* counted = nullptr);
+  TScanAhead(const std::string& target, TRun& run, TCountedList* counted = nullptr);
   // Stops the workers and waits for them.
   ~TScanAhead();
   TScanAhead(const TScanAhead&) = delete;

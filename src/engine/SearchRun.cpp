@@ -109,7 +109,7 @@ class TRunIndexScope {
 }  // namespace
 
 void SearchFiles(const std::vector<std::string>& targets, TRun& run,
-                 std::vector<std::vector<TCountedFile>>* counted) {
+                 std::vector<TCountedList>* counted) {
   TRVXSeek& seek = run.CurrentSeek;
   seek.ZeroCounters();
   const TRunIndexScope index(seek);
@@ -129,8 +129,8 @@ void SearchFiles(const std::vector<std::string>& targets, TRun& run,
   AddSummaryLines(run);
 }
 
-void SearchFiles(const std::string& target, TRun& run, std::vector<TCountedFile>* counted) {
-  std::vector<std::vector<TCountedFile>> lists;
+void SearchFiles(const std::string& target, TRun& run, TCountedList* counted) {
+  std::vector<TCountedList> lists;
   if (counted != nullptr) lists.push_back(std::move(*counted));
   SearchFiles({target}, run, counted != nullptr ? &lists : nullptr);
 }
@@ -149,8 +149,8 @@ void RunSearch(TMainState& state, const std::vector<std::string>& targets, bool 
   std::int64_t fileCount = 0;
   std::int64_t totalKB = 0;
   // Workers that scan ahead take their files from the count (kept only for them), per target.
-  std::vector<std::vector<TCountedFile>> counted(targets.size());
-  std::vector<std::vector<TCountedFile>>* keep = TScanAhead::Wanted(run) ? &counted : nullptr;
+  std::vector<TCountedList> counted(targets.size());
+  std::vector<TCountedList>* keep = TScanAhead::Wanted(run) ? &counted : nullptr;
   const TVisitOnce countedOnce(targets.size());  // the search walk counts its own visits
   for (std::size_t i = 0; i < targets.size(); ++i) {
     std::int64_t files = 0;

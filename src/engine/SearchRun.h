@@ -27,7 +27,7 @@ void RunSearch(TMainState& state, const std::string& target, bool fix, const std
 // summary lines once, also when a walk ended with an error. counted, when given, holds the files
 // of the counting pass for the scan on several jobs, one list per target.
 void SearchFiles(const std::vector<std::string>& targets, TRun& run,
-                 std::vector<std::vector<TCountedFile>>* counted = nullptr);
-void SearchFiles(const std::string& target, TRun& run, std::vector<TCountedFile>* counted = nullptr);
+                 std::vector<TCountedList>* counted = nullptr);
+void SearchFiles(const std::string& target, TRun& run, TCountedList* counted = nullptr);
 
 }  // namespace tolvane

@@ -143,7 +143,7 @@ TWalkCallback ExecutableSelection(bool allFilesIf) {
 std::int64_t SelectAll(const std::string&, const dos::TFileEntry&) { return 1; }
 
 bool CountFiles(const std::string& target, std::int64_t& fileCount, std::int64_t& totalKB, bool allFilesIf,
-                std::vector<TCountedFile>* keep) {
+                TCountedList* keep) {
   std::int64_t counted = 0;
   const auto count = [&counted, keep](const std::string& path, const dos::TFileEntry& entry) {
     ++counted;

@@ -2,6 +2,7 @@
 // The one walk over a target that every file command uses: the counting pass, the search walk
 // and the undo walk differ only in the pair of callbacks they hand in.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <unordered_set>
@@ -64,6 +65,8 @@ struct TCountedFile {
   std::string Path;
   dos::TFileEntry Entry;
 };
+// The counting pass's files in walk order; a deque, so that a long count never moves them.
+using TCountedList = std::deque<TCountedFile>;
 // When set (a run over several targets), a file already visited by an earlier walk with this set
 // is not visited again: a file target also names that file in the folders below, so targets
 // overlap ("scan DIR/*" names DIR's files and its folders).
@@ -85,7 +88,7 @@ class TVisitOnce {
 // file it counts is also kept there, in walk order (the scan on several jobs takes its list of
 // files from there instead of listing the tree once more).
 bool CountFiles(const std::string& target, std::int64_t& fileCount, std::int64_t& totalKB, bool allFilesIf = false,
-                std::vector<TCountedFile>* keep = nullptr);
+                TCountedList* keep = nullptr);
 
 // The extension of the path's file name, from its last "." on; empty without one.
 std::string FileExtension(const std::string& path);
