@@ -4,6 +4,7 @@
 
 #include "cli/TerminalHost.h"
 #include "platform/DosFs.h"
+#include "platform/SkippedEntries.h"
 
 namespace tolvane::cli {
 
@@ -38,6 +39,11 @@ nlohmann::ordered_json InstanceObject(std::string_view command, const TInstanceR
 }
 
 nlohmann::ordered_json SummaryObject(std::string_view command, const TRunSummary& summary) {
+  using dos::TSkipReason;
+  const std::size_t links = dos::SkippedSoFar(TSkipReason::Link);
+  const std::size_t special = dos::SkippedSoFar(TSkipReason::Special);
+  const std::size_t longPaths = dos::SkippedSoFar(TSkipReason::LongPath);
+  const std::size_t badNames = dos::SkippedSoFar(TSkipReason::DosName);
   return {{"type", "summary"},
           {"command", command},
           {"searched_files", summary.SearchedFiles},
@@ -46,7 +52,13 @@ nlohmann::ordered_json SummaryObject(std::string_view command, const TRunSummary
           {"modified_instances", summary.ModifiedInstances},
           {"modified_files", summary.ModifiedFiles},
           {"dry_run", summary.DryRun},
-          {"would_fix_instances", summary.WouldFixInstances}};
+          {"would_fix_instances", summary.WouldFixInstances},
+          // What standard error's "entries skipped" line counts, by kind.
+          {"skipped_entries", links + special + longPaths + badNames},
+          {"skipped_links", links},
+          {"skipped_special_files", special},
+          {"skipped_long_paths", longPaths},
+          {"skipped_bad_names", badNames}};
 }
 
 namespace {
@@ -89,7 +101,8 @@ void TJsonLines::Write(const nlohmann::ordered_json& object) {
 
 void AddJsonOption(CLI::App& command, bool& json) {
   command.add_flag("--json", json,
-                   "Print JSON Lines instead of the text: one object per instance, then one summary object");
+                   "Print JSON Lines instead of the text: one object per instance, then one summary object (its "
+                   "skipped_ fields count the entries the walk left out)");
 }
 
 TJsonRun::TJsonRun(bool json, std::string command, TTerminalHost& terminal, bool explain) {

@@ -4,7 +4,11 @@
 //   {"type":"instance","command":"scan","what":"found","dos_path":"C:\\DEMO\\CLOCK.COM",
 //    "host_path":"/home/me/c/DEMO/CLOCK.COM","offset":290,"window":258,"count":1,
 //    "record":{"number":3,"name":"INT21GETDATE"},"matched":"B4 2A CD 21","replacement":"..."}
-//   {"type":"summary","command":"scan","searched_files":7,"found_instances":5,...}
+//   {"type":"summary","command":"scan","searched_files":7,"found_instances":5,...,
+//    "skipped_entries":3,"skipped_links":2,"skipped_special_files":0,"skipped_long_paths":1,
+//    "skipped_bad_names":0}
+// The skipped_ fields count what the walks left out (the line on standard error): links, special
+// files, paths over 255 characters, names DOS cannot name.
 // Bytes are written as the log's dump writes them: two capital hex digits and a blank each.
 #include <cstdio>
 #include <optional>
@@ -23,7 +27,7 @@ namespace tolvane::cli {
 
 // The object of one instance. Every field an instance line carries is added here.
 nlohmann::ordered_json InstanceObject(std::string_view command, const TInstanceReport& report);
-// The object of the run's summary.
+// The object of the run's summary, with what the walks left out so far.
 nlohmann::ordered_json SummaryObject(std::string_view command, const TRunSummary& summary);
 // "B4 2A CD 21"
 std::string HexBytes(std::string_view bytes);

@@ -55,6 +55,15 @@ std::size_t TSkipCount::Total() const {
   return collected.entries.size();
 }
 
+std::size_t SkippedSoFar(TSkipReason reason) {
+  TCollected* collected = collecting.load();
+  if (collected == nullptr) return 0;
+  std::lock_guard guard(collected->lock);
+  std::size_t count = 0;
+  for (const TSkippedEntry& entry : collected->entries) count += entry.Reason == reason ? 1 : 0;
+  return count;
+}
+
 bool CountingSkipped() { return collecting.load(std::memory_order_relaxed) != nullptr; }
 
 void NoteSkipped(TSkipReason reason, std::string hostPath) {

@@ -32,6 +32,10 @@ class TSkipCount {
   std::size_t Total() const;
 };
 
+// What the TSkipCount alive has counted so far, by reason (all zero when none is alive): the
+// run's summary reports it beside its own totals.
+std::size_t SkippedSoFar(TSkipReason reason);
+
 // True while a TSkipCount collects: the listing builds no path for nobody.
 bool CountingSkipped();
 // The listing's report of one left-out entry (any thread); nothing happens unless counting.

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "support/ProgramDrive.h"
 
@@ -46,6 +49,21 @@ struct TDrive {
   TProgramDrive drive;
 };
 
+// The skipped_ fields of a JSON run's summary (its last line), each set to zero in out.
+nlohmann::json TakeSkippedFields(std::string& out) {
+  const std::size_t start = out.rfind('\n', out.size() - 2) + 1;  // npos + 1 is 0: a single line
+  nlohmann::ordered_json summary = nlohmann::ordered_json::parse(out.substr(start));
+  EXPECT_EQ(summary.at("type"), "summary");
+  nlohmann::json skipped;
+  for (const char* field :
+       {"skipped_entries", "skipped_links", "skipped_special_files", "skipped_long_paths", "skipped_bad_names"}) {
+    skipped[field] = summary.at(field);
+    summary[field] = 0;
+  }
+  out = out.substr(0, start) + summary.dump() + "\n";
+  return skipped;
+}
+
 const std::string kSummary =
     "4 entries skipped: 1 link, 1 special file, 1 path over 255 characters, 1 name DOS cannot name";
 
@@ -60,6 +78,9 @@ TEST(SkippedEntriesTest, EachWalkingCommandCountsWhatItLeftOutOnStandardError) {
       {"scan", {"scan", "C:\\APP"}},
       {"deep-scan, --verbose before the command", {"--verbose", "deep-scan", "C:\\APP"}, true},
       {"scan --json", {"scan", "C:\\APP", "--json"}},
+      {"fix --dry-run --json", {"fix", "C:\\APP", "--dry-run", "--yes-all", "--json"}},
+      {"undo --json after a fix", {"undo", "C:\\APP", "--json"}, false, kSummary + "; --verbose lists them\n",
+       {"fix", "C:\\APP", "--yes-all"}},
       {"scan on several jobs", {"scan", "C:\\APP", "--jobs", "3"}},
       {"fix --no-all --verbose", {"fix", "C:\\APP", "--no-all", "--verbose"}, true},
       {"fix --dry-run --yes-all", {"fix", "C:\\APP", "--dry-run", "--yes-all"}},
@@ -77,8 +98,15 @@ TEST(SkippedEntriesTest, EachWalkingCommandCountsWhatItLeftOutOnStandardError) {
       EXPECT_EQ(plain.Run(c.first).code, 0);
       EXPECT_EQ(full.Run(c.first).code, 0);
     }
-    const TProgramRun without = plain.Run(c.args);
-    const TProgramRun with = full.Run(c.args);
+    TProgramRun without = plain.Run(c.args);
+    TProgramRun with = full.Run(c.args);
+    if (std::find(c.args.begin(), c.args.end(), "--json") != c.args.end()) {
+      // The summary object counts what standard error's line counts; the rest is the same.
+      EXPECT_EQ(TakeSkippedFields(without.out), nlohmann::json::parse(R"({"skipped_entries": 0, "skipped_links": 0,
+          "skipped_special_files": 0, "skipped_long_paths": 0, "skipped_bad_names": 0})"));
+      EXPECT_EQ(TakeSkippedFields(with.out), nlohmann::json::parse(R"({"skipped_entries": 4, "skipped_links": 1,
+          "skipped_special_files": 1, "skipped_long_paths": 1, "skipped_bad_names": 1})"));
+    }
     EXPECT_EQ(with.code, without.code);
     EXPECT_EQ(with.out, without.out);
     EXPECT_EQ(without.err, "");
