@@ -8,7 +8,8 @@ namespace tolvane {
 
 class TRVXSeek;
 
-// How ScanFile reads a file: the plain block loop (the reference) or the region scan (default).
+// How ScanFile reads a file: every window searched, read block by block (the reference), or only
+// the windows the scheme index leaves, read ahead in large pieces (default).
 enum class TScanMethod { Blocks, Regions };
 
 // What the command line or the window asks of a run.
@@ -22,7 +23,7 @@ struct TRunOptions {
   // Threads that scan files for Scan and Deep Scan (the command line's --jobs); 1 scans each file
   // in the walk itself. Fix runs always scan in the walk: they ask questions.
   int ScanJobs = 1;
-  // Only tests and benchmarks ask for the block loop.
+  // Only tests and benchmarks ask for the reference.
   TScanMethod ScanMethod = TScanMethod::Regions;
 };
 
