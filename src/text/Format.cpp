@@ -1,5 +1,6 @@
 #include "text/Format.h"
 
+#include <charconv>
 #include <cstdio>
 #include <stdexcept>
 
@@ -13,24 +14,30 @@ namespace {
   throw std::logic_error(std::string("Format \"") + std::string(format) + "\": " + why);
 }
 
-std::string PadLeft(std::string text, std::size_t width) {
-  if (text.size() < width) text.insert(0, width - text.size(), ' ');
-  return text;
+// Appends text to out, with blanks before it up to width.
+void AppendPadded(std::string& out, std::string_view text, std::size_t width) {
+  if (text.size() < width) out.append(width - text.size(), ' ');
+  out.append(text);
 }
 
 }  // namespace
 
+// Status lines are formatted for every file of a walk: literal runs go in whole, no argument is
+// copied on its way.
 std::string FormatUncut(std::string_view format, std::initializer_list<FormatArg> args) {
   std::string out;
+  out.reserve(format.size() + 64);
   auto next = args.begin();
   auto take = [&]() -> const FormatArg& {
     if (next == args.end()) BadFormat(format, "too few arguments");
     return *next++;
   };
   for (std::size_t i = 0; i < format.size(); ++i) {
-    const char c = format[i];
-    if (c != '%') {
-      out += c;
+    const std::size_t percent = format.find('%', i);
+    if (percent != i) {
+      const std::size_t end = percent == std::string_view::npos ? format.size() : percent;
+      out.append(format.substr(i, end - i));
+      i = end - 1;
       continue;
     }
     if (i + 1 >= format.size()) BadFormat(format, "lone % at the end");
@@ -48,13 +55,15 @@ std::string FormatUncut(std::string_view format, std::initializer_list<FormatArg
       case 's': {
         const auto* s = std::get_if<std::string_view>(&take().Value());
         if (!s) BadFormat(format, "%s needs a text");
-        out += PadLeft(std::string(*s), width);
+        AppendPadded(out, *s, width);
         break;
       }
       case 'd': {
         const auto* n = std::get_if<long long>(&take().Value());
         if (!n) BadFormat(format, "%d needs a whole number");
-        out += PadLeft(std::to_string(*n), width);
+        char digits[24];
+        const auto [end, error] = std::to_chars(digits, digits + sizeof digits, *n);
+        AppendPadded(out, std::string_view(digits, static_cast<std::size_t>(end - digits)), width);
         break;
       }
       case 'f': {
@@ -65,7 +74,7 @@ std::string FormatUncut(std::string_view format, std::initializer_list<FormatArg
         else BadFormat(format, "%f needs a number");
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, "%.2f", d);
-        out += PadLeft(buffer, width);
+        AppendPadded(out, buffer, width);
         break;
       }
       default:
@@ -77,7 +86,9 @@ std::string FormatUncut(std::string_view format, std::initializer_list<FormatArg
 }
 
 std::string Format(std::string_view format, std::initializer_list<FormatArg> args) {
-  return Cut255(FormatUncut(format, args));
+  std::string out = FormatUncut(format, args);
+  if (out.size() > kShortMax) out.resize(kShortMax);
+  return out;
 }
 
 }  // namespace tolvane

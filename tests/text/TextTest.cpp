@@ -33,6 +33,9 @@ TEST(FormatTest, Directives) {
       {"%s%%%s", {"a", "b"}, "a%b"},
       {"File %s at %d", {"C:\\X.EXE", 10}, "File C:\\X.EXE at 10"},
       {"%s", {withNul}, withNul},
+      {"[%4s]", {"ab"}, "[  ab]"},
+      {"[%2s]", {"abc"}, "[abc]"},
+      {"%d%%, %s and %d", {0, "", 123456789012LL}, "0%,  and 123456789012"},
       {"no directive", {}, "no directive"},
       {"", {}, ""},
   };
