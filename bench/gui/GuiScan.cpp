@@ -6,7 +6,6 @@
 //
 // usage: QT_QPA_PLATFORM=offscreen bench_gui_scan PROGRAM_DIR FOLDER LOG_PATH PANE_OUT
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
@@ -20,6 +19,7 @@
 #include "app/InfoForm.h"
 #include "app/LinesView.h"
 #include "app/MainForm.h"
+#include "app/PaneView.h"
 #include "app/Widgets.h"
 #include "platform/DosFs.h"
 
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   if (ended == TClock::time_point{}) ended = TClock::now();
 
   const QString written = tolvane::app::JoinedLines(form.PaneLines());
-  const QString shown = form.MemoMsg->toPlainText();
+  const QString shown = form.MemoMsg->Text();
   if (shown != written) std::fprintf(stderr, "the message pane shows other lines than the run wrote\n");
   if (resultText != written) std::fprintf(stderr, "the result window shows other lines than the run wrote\n");
   std::ofstream pane(argv[4], std::ios::binary);

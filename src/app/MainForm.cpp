@@ -7,7 +7,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QToolButton>
@@ -21,6 +20,7 @@
 #include "app/MainHost.h"
 #include "app/MessageBoxes.h"
 #include "app/OptionForm.h"
+#include "app/PaneView.h"
 #include "app/Pickers.h"
 #include "app/Pictures.h"
 #include "app/Report.h"
@@ -136,10 +136,8 @@ void TMainForm::BuildTargetBoxes() {
 
 void TMainForm::BuildPane() {
   QWidget* client = centralWidget();
-  MemoMsg = Place(new QPlainTextEdit(client), 1, 152, 504, 163);
+  MemoMsg = Place(new TPaneView(client, paneLines_), 1, 152, 504, 163);
   MemoMsg->setObjectName("MemoMsg");
-  MemoMsg->setReadOnly(true);
-  MemoMsg->setUndoRedoEnabled(false);  // nothing to undo in a read-only pane; each append kept a copy
   MemoMsg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   MemoMsg->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   MemoMsg->setFont(SansPoints(8, true));

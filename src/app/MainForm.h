@@ -16,7 +16,6 @@
 class QAction;
 class QFrame;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
 
@@ -27,6 +26,7 @@ class TDblClickEdit;
 class TGauge;
 class THelpViewer;
 class TMainHost;
+class TPaneView;
 
 // The maker's web address: by default the manual that ships in the program folder, which the
 // program's own viewer shows (a name without "://" is a file of the home directory); a web
@@ -85,7 +85,7 @@ class TMainForm : public QMainWindow {
   TDblClickEdit* EditFile;
   QToolButton* SpeedButton1;
   TClickLabel* ProgramIcon;
-  QPlainTextEdit* MemoMsg;
+  TPaneView* MemoMsg;
   QLabel* StatusLine;
   QFrame* Panel2;
   TGauge* Gauge;

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 
 #include "app/AppText.h"
 #include "app/GiveBack.h"
@@ -12,6 +11,7 @@
 #include "app/MainForm.h"
 #include "app/MessageBoxes.h"
 #include "app/ModAskBox.h"
+#include "app/PaneView.h"
 #include "explain/Explain.h"
 
 namespace tolvane::app {
@@ -46,7 +46,7 @@ void TMainHost::AppendMessage(std::string_view line) {
 
 void TMainHost::ShowNewLines() {
   if (linesInPane_ == form_.paneLines_.size()) return;
-  form_.MemoMsg->appendPlainText(JoinedLines(form_.paneLines_, linesInPane_));
+  form_.MemoMsg->ShowLines(form_.paneLines_.size());
   linesInPane_ = form_.paneLines_.size();
   paneRepaint_.Changed();
 }
@@ -54,10 +54,10 @@ void TMainHost::ShowNewLines() {
 void TMainHost::ClearMessages() {
   shownByLine_.Clear();
   asked_.reset();
+  form_.MemoMsg->Clear();
   form_.paneLines_.clear();
   linesInPane_ = 0;
   sinceEvents_.invalidate();  // a run starts here: its first event point lets events through
-  form_.MemoMsg->clear();
   form_.paneLines_.shrink_to_fit();
   GiveBackFreedMemory();  // the last run's lines
   paneRepaint_.Changed();

@@ -14,6 +14,7 @@
 #include "app/InfoForm.h"
 #include "app/LinesView.h"
 #include "app/MainForm.h"
+#include "app/PaneView.h"
 #include "app/Widgets.h"
 #include "app/YearSetForm.h"
 #include "host/Feedback.h"
@@ -161,7 +162,7 @@ class TMainFormTest : public QObject {
     QCOMPARE(pane.value(0), QString("Search Y2K without Fix in files \"C:\\DEMO\\*.*\""));
     QCOMPARE(pane.value(pane.size() - 2), QString("2 File(s) Searched 3 instance(s) found in 2 File(s)"));
     QCOMPARE(seen.results.front(), pane);
-    QCOMPARE(form.MemoMsg->toPlainText().split('\n'), pane);
+    QCOMPARE(form.MemoMsg->Text().split('\n'), pane);
 
     // The same run through the command line, installed in the same program folder.
     const QString cli = QString::fromStdString((drive.C() / "TOLVANE" / "tolvane").string());

@@ -15,6 +15,7 @@
 #include "app/InfoForm.h"
 #include "app/LinesView.h"
 #include "app/MainForm.h"
+#include "app/PaneView.h"
 #include "app/Widgets.h"
 #include "host/ForwardingHost.h"
 
@@ -50,7 +51,7 @@ class TStatusTap : public TForwardingHost {
 };
 
 QStringList PaneWidgetLines(const TMainForm& form) {
-  const QString text = form.MemoMsg->toPlainText();
+  const QString text = form.MemoMsg->Text();
   return text.isEmpty() ? QStringList() : text.split('\n');
 }
 

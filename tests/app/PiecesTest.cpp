@@ -17,6 +17,7 @@
 #include "app/InfoBoxForm.h"
 #include "app/InfoForm.h"
 #include "app/MainForm.h"
+#include "app/PaneView.h"
 #include "app/ModAskBox.h"
 #include "app/OptionForm.h"
 #include "app/Pickers.h"
