@@ -21,11 +21,18 @@ constexpr int kMargin = 4;  // between the frame and the text on each side, as a
 TPaneView::TPaneView(QWidget* parent, const std::vector<std::string>& lines)
     : QAbstractScrollArea(parent), lines_(lines), wrapper_(font()) {
   setFocusPolicy(Qt::StrongFocus);
-  viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setBackgroundRole(QPalette::Base);
   verticalScrollBar()->setSingleStep(1);
   connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(), [this] { viewport()->update(); });
-  wrapper_.SetWidth(viewport()->width() - 2 * kMargin);
+  wrapper_.SetWidth(WrapWidth());
+}
+
+int TPaneView::WrapWidth() const {
+  // A hidden widget gets its resize event when shown: until then the viewport keeps its old size.
+  if (!testAttribute(Qt::WA_PendingResizeEvent)) return viewport()->width() - 2 * kMargin;
+  int width = this->width() - 2 * frameWidth();
+  if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn) width -= verticalScrollBar()->sizeHint().width();
+  return width - 2 * kMargin;
 }
 
 int TPaneView::RowHeight() const { return std::max(1, fontMetrics().lineSpacing()); }
@@ -72,6 +79,7 @@ void TPaneView::AppendRows(std::size_t from, std::size_t to) {
 void TPaneView::ShowLines(std::size_t count) {
   count = std::min(count, lines_.size());
   if (count <= shown_) return;
+  if (WrapWidth() != wrapper_.Width()) Rewrap();
   const QScrollBar* bar = verticalScrollBar();
   const bool atEnd = bar->value() >= bar->maximum();
   AppendRows(shown_, count);
@@ -90,8 +98,7 @@ void TPaneView::Clear() {
 }
 
 void TPaneView::Rewrap() {
-  const int width = viewport()->width() - 2 * kMargin;
-  wrapper_.SetWidth(width);
+  wrapper_.SetWidth(WrapWidth());
   const QScrollBar* bar = verticalScrollBar();
   const bool atEnd = bar->value() >= bar->maximum();
   // The line at the top stays at the top; a selection keeps its lines.
@@ -125,7 +132,7 @@ void TPaneView::UpdateScrollRange(bool keepEnd) {
 
 void TPaneView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
-  if (viewport()->width() - 2 * kMargin != wrapper_.Width())
+  if (WrapWidth() != wrapper_.Width())
     Rewrap();
   else
     UpdateScrollRange(verticalScrollBar()->value() >= verticalScrollBar()->maximum());
@@ -133,7 +140,7 @@ void TPaneView::resizeEvent(QResizeEvent* event) {
 
 void TPaneView::showEvent(QShowEvent* event) {
   QAbstractScrollArea::showEvent(event);
-  if (viewport()->width() - 2 * kMargin != wrapper_.Width()) Rewrap();
+  if (WrapWidth() != wrapper_.Width()) Rewrap();
 }
 
 void TPaneView::changeEvent(QEvent* event) {

@@ -56,6 +56,9 @@ class TPaneView : public QAbstractScrollArea {
   };
   std::string_view RowBytes(int row) const;
   int RowHeight() const;
+  // The width rows are broken to: the viewport's less the margins (before it is first shown, the
+  // width the viewport will have).
+  int WrapWidth() const;
   int RowAt(int y) const;
   void AppendRows(std::size_t from, std::size_t to);
   // Breaks every shown line again for the pane's present width and font.

@@ -137,6 +137,26 @@ class TPaneViewTest : public QObject {
     QCOMPARE(pane.Text(), QString());
   }
 
+  // Lines given before the pane is first shown are broken for the width it then has, not for the
+  // size a widget has before it is laid out.
+  void LinesBeforeTheFirstShowBreakForTheShownWidth() {
+    const std::vector<std::string> lines = {"short", kLongPath};
+    QWidget window;
+    window.resize(600, 200);
+    auto* pane = new TPaneView(&window, lines);
+    pane->setFont(SansPoints(8, true));
+    pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    pane->setGeometry(0, 0, 500, 150);
+    pane->ShowLines(lines.size());
+    const QStringList hidden = Rows(*pane);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(Rows(*pane), hidden);
+    QVERIFY(hidden.size() >= 3);  // the long path takes two rows or more at this width
+    for (const QString& row : hidden)
+      QVERIFY(pane->fontMetrics().horizontalAdvance(row.trimmed()) <= pane->viewport()->width());
+  }
+
   void SelectedRowsCopyAsTheirLines() {
     const std::vector<std::string> lines = {"first", kLongPath, "last"};
     TPaneView pane(nullptr, lines);
