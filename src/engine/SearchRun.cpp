@@ -113,13 +113,14 @@ void SearchFiles(const std::vector<std::string>& targets, TRun& run,
   TRVXSeek& seek = run.CurrentSeek;
   seek.ZeroCounters();
   const TRunIndexScope index(seek);
-  const TVisitOnce once(targets.size());
+  TVisitOnce once(targets.size());
+  const TWalkCallback selection = once.Select(ExecutableSelection(run.Options.AllFilesIf));
   try {
     for (std::size_t i = 0; i < targets.size(); ++i) {
       // Workers scan ahead when --jobs asks for them.
       const TScanAhead ahead(targets[i], run, counted != nullptr ? &(*counted)[i] : nullptr);
       // Each walk starts with Stop cleared.
-      WalkFiles(targets[i], ahead.Action(), ExecutableSelection(run.Options.AllFilesIf));
+      WalkFiles(targets[i], ahead.Action(), selection);
       if (StopFlag.load()) break;
     }
   } catch (...) {
@@ -151,7 +152,8 @@ void RunSearch(TMainState& state, const std::vector<std::string>& targets, bool 
   // Workers that scan ahead take their files from the count (kept only for them), per target.
   std::vector<TCountedList> counted(targets.size());
   std::vector<TCountedList>* keep = TScanAhead::Wanted(run) ? &counted : nullptr;
-  const TVisitOnce countedOnce(targets.size());  // the search walk counts its own visits
+  TVisitOnce countedOnce(targets.size());  // the search walk counts its own visits
+  const TWalkCallback counting = countedOnce.Select(ExecutableSelection(run.Options.AllFilesIf));
   for (std::size_t i = 0; i < targets.size(); ++i) {
     std::int64_t files = 0;
     std::int64_t kilobytes = 0;
@@ -160,8 +162,7 @@ void RunSearch(TMainState& state, const std::vector<std::string>& targets, bool 
       // Threads list the tree just ahead of the count when workers will scan it.
       std::optional<TListAhead> listing;
       if (const int threads = TScanAhead::CountListThreads(run); threads > 0) listing.emplace(targets[i], threads);
-      complete = CountFiles(targets[i], files, kilobytes, run.Options.AllFilesIf,
-                            keep != nullptr ? &counted[i] : nullptr);
+      complete = CountFiles(targets[i], files, kilobytes, counting, keep != nullptr ? &counted[i] : nullptr);
     }
     if (!complete) return;
     fileCount += files;

@@ -5,7 +5,6 @@
 
 namespace tolvane {
 
-std::unordered_set<std::string>* VisitedFiles = nullptr;
 TWalkLister* WalkLister = nullptr;
 
 namespace {
@@ -32,7 +31,7 @@ std::int64_t WalkFilePass(const std::string& directory, const std::string& mask,
     ProcessMessages();
     // Joined uncut: the listing leaves out what would be longer than a DOS path may be.
     const std::string path = directory + entry.Name;
-    if (selection(path, entry) > 0 && (VisitedFiles == nullptr || VisitedFiles->insert(path).second)) {
+    if (selection(path, entry) > 0) {
       ShowStatus("File \"%s\"", {path});
       total += action(path, entry);
       GaugeAdvance(entry.Size / 1024);
@@ -76,11 +75,13 @@ std::vector<dos::TFileEntry> TWalkLister::Subdirectories(const std::string& dire
   return ListSubdirectories(directory);
 }
 
-TVisitOnce::TVisitOnce(std::size_t targets) : previous_(VisitedFiles) {
-  if (targets > 1) VisitedFiles = &visited_;
+TWalkCallback TVisitOnce::Select(TWalkCallback selection) {
+  if (!active_) return selection;
+  return [this, selection = std::move(selection)](const std::string& path, const dos::TFileEntry& entry) {
+    const std::int64_t selected = selection(path, entry);
+    return selected > 0 && visited_.insert(path).second ? selected : std::int64_t{0};
+  };
 }
-
-TVisitOnce::~TVisitOnce() { VisitedFiles = previous_; }
 
 std::string FileExtension(const std::string& path) {
   const std::size_t dot = path.rfind('.');
@@ -142,15 +143,15 @@ TWalkCallback ExecutableSelection(bool allFilesIf) {
 
 std::int64_t SelectAll(const std::string&, const dos::TFileEntry&) { return 1; }
 
-bool CountFiles(const std::string& target, std::int64_t& fileCount, std::int64_t& totalKB, bool allFilesIf,
-                TCountedList* keep) {
+bool CountFiles(const std::string& target, std::int64_t& fileCount, std::int64_t& totalKB,
+                const TWalkCallback& selection, TCountedList* keep) {
   std::int64_t counted = 0;
   const auto count = [&counted, keep](const std::string& path, const dos::TFileEntry& entry) {
     ++counted;
     if (keep != nullptr) keep->push_back({path, entry});
     return entry.Size / 1024;
   };
-  totalKB = WalkFiles(target, count, ExecutableSelection(allFilesIf));
+  totalKB = WalkFiles(target, count, selection);
   fileCount = counted;
   return !StopFlag.load();
 }

@@ -67,28 +67,30 @@ struct TCountedFile {
 };
 // The counting pass's files in walk order; a deque, so that a long count never moves them.
 using TCountedList = std::deque<TCountedFile>;
-// When set (a run over several targets), a file already visited by an earlier walk with this set
-// is not visited again: a file target also names that file in the folders below, so targets
-// overlap ("scan DIR/*" names DIR's files and its folders).
-extern std::unordered_set<std::string>* VisitedFiles;
-// Sets VisitedFiles to a set of its own for the walks of a run over more than one target.
+// The files the walks of a run over more than one target have visited: a file already visited by
+// an earlier walk with the same set is not visited again, since a file target also names that
+// file in the folders below, so targets overlap ("scan DIR/*" names DIR's files and its folders).
+// With one target it keeps nothing.
 class TVisitOnce {
  public:
-  explicit TVisitOnce(std::size_t targets);
-  ~TVisitOnce();
+  explicit TVisitOnce(std::size_t targets) : active_(targets > 1) {}
   TVisitOnce(const TVisitOnce&) = delete;
   TVisitOnce& operator=(const TVisitOnce&) = delete;
 
+  // The selection, less the files this set has seen selected (each selected file is marked
+  // seen). The set must outlive the walks.
+  TWalkCallback Select(TWalkCallback selection);
+
  private:
+  const bool active_;
   std::unordered_set<std::string> visited_;
-  std::unordered_set<std::string>* previous_;
 };
-// The counting pass: the files ExecutableSelection(allFilesIf) selects and their kilobytes (each
-// file's size in whole kilobytes); false when Stop was chosen during the count. With keep, every
-// file it counts is also kept there, in walk order (the scan on several jobs takes its list of
-// files from there instead of listing the tree once more).
-bool CountFiles(const std::string& target, std::int64_t& fileCount, std::int64_t& totalKB, bool allFilesIf = false,
-                TCountedList* keep = nullptr);
+// The counting pass: the files the selection selects (by default ExecutableSelection(false)) and
+// their kilobytes (each file's size in whole kilobytes); false when Stop was chosen during the
+// count. With keep, every file it counts is also kept there, in walk order (the scan on several
+// jobs takes its list of files from there instead of listing the tree once more).
+bool CountFiles(const std::string& target, std::int64_t& fileCount, std::int64_t& totalKB,
+                const TWalkCallback& selection = ExecutableSelection(false), TCountedList* keep = nullptr);
 
 // The extension of the path's file name, from its last "." on; empty without one.
 std::string FileExtension(const std::string& path);

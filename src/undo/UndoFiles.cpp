@@ -55,9 +55,10 @@ std::int64_t UndoFiles(TRVXSeek& engine, const std::vector<std::string>& targets
   const TFixedRecIndex index(engine, CopiesPutInPlace());
   std::int64_t total = 0;
   try {
-    const TVisitOnce once(targets.size());
+    TVisitOnce once(targets.size());
+    const TWalkCallback selection = once.Select(SelectAll);
     for (const std::string& target : targets) {
-      total += WalkFiles(target, UndoEntry(engine, index), SelectAll);  // each walk starts with Stop cleared
+      total += WalkFiles(target, UndoEntry(engine, index), selection);  // each walk starts with Stop cleared
       if (StopFlag.load()) break;
     }
   } catch (...) {
