@@ -251,6 +251,18 @@ void TPaneView::mouseReleaseEvent(QMouseEvent* event) {
   QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
+void TPaneView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || RowCount() == 0) return QAbstractScrollArea::mouseDoubleClickEvent(event);
+  // The whole line, however many rows it was broken into.
+  const int row = RowAt(event->position().toPoint().y());
+  int first = row, last = row;
+  while (first > 0 && rows_[first - 1].line == rows_[row].line) --first;
+  while (last + 1 < RowCount() && rows_[last + 1].line == rows_[row].line) ++last;
+  anchor_ = first;
+  MoveCursor(last, true);
+  event->accept();
+}
+
 void TPaneView::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   QAction* copy = menu.addAction(tr("&Copy"), QKeySequence::Copy, this, [this] { Copy(); });

@@ -4,7 +4,8 @@
 // pane after backslashes and blanks; what it keeps per line is one small row entry, so a
 // million lines cost it a few megabytes where a text edit kept the text again with a layout per
 // line. Rows are all one line high, so only the rows in sight are ever drawn.
-// The selection is a run of rows (click, drag, Shift with a click or the arrow keys, Ctrl+A);
+// The selection is a run of rows (click, drag, Shift with a click or the arrow keys, a double
+// click for every row of a line, Ctrl+A);
 // Ctrl+C and the context menu copy it; a pane scrolled to its end follows new lines.
 #include <QAbstractScrollArea>
 #include <cstdint>
@@ -47,6 +48,7 @@ class TPaneView : public QAbstractScrollArea {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:

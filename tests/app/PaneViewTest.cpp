@@ -191,6 +191,9 @@ class TPaneViewTest : public QObject {
     QTest::mouseClick(pane.viewport(), Qt::LeftButton, {}, QPoint(10, pane.fontMetrics().lineSpacing() / 2));
     QTest::keyClick(&pane, Qt::Key_Down, Qt::ShiftModifier);
     QCOMPARE(pane.SelectedText(), "first\n" + rows.value(1));
+    // A double click on any row of a broken line takes the whole line.
+    QTest::mouseDClick(pane.viewport(), Qt::LeftButton, {}, QPoint(10, 4 + 2 * pane.fontMetrics().lineSpacing() + 2));
+    QCOMPARE(pane.SelectedText(), QString::fromStdString(kLongPath));
   }
 };
 
