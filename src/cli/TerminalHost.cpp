@@ -1,15 +1,21 @@
 #include "cli/TerminalHost.h"
 
 #include <poll.h>
+#include <semaphore.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
+#include <thread>
 
+#include "cli/CliCommand.h"
 #include "host/Feedback.h"
+#include "host/Unbreakable.h"
 #include "text/Text.h"
 
 namespace tolvane::cli {
@@ -18,12 +24,49 @@ namespace {
 
 std::atomic<int> interrupts{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
+// The signals themselves, and when the first came (steady clock, nanoseconds).
+std::atomic<int> signalsSeen{0};
+std::atomic<std::int64_t> firstSignalAt{0};
+static_assert(std::atomic<std::int64_t>::is_always_lock_free, "the signal handler needs a lock-free time");
+sem_t watcherWake;
+std::atomic<std::int64_t> graceNanoseconds{2'000'000'000};
+
+std::int64_t SteadyNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);  // safe in a signal handler
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 // Ctrl-C, SIGTERM and SIGHUP (the terminal closed) all ask the run to stop, as Stop does: the
 // file at hand is finished and put back at the next event point, which comes before every block
-// and every directory entry. A second signal asks no more than the first, so no signal ever ends
-// the program inside a log entry or a file's write.
-extern "C" void OnInterrupt(int) { interrupts.fetch_add(1); }
+// and every directory entry. A run that has not ended a grace period after the first signal, when
+// a second one came, is ended by the watcher thread, between log entries and files' writes.
+extern "C" void OnInterrupt(int) {
+  const int saved = errno;
+  interrupts.fetch_add(1);
+  if (signalsSeen.fetch_add(1) == 0) firstSignalAt.store(SteadyNow());
+  sem_post(&watcherWake);
+  errno = saved;
+}
+
+// Wakes at each signal; from the second on, ends a run still under way once the grace period is
+// over: when no entry or file write is under way, with "*** User stopped ***" and the summary.
+void WatchSignals() {
+  for (;;) {
+    while (sem_wait(&watcherWake) != 0) {
+    }
+    if (signalsSeen.load() < 2) continue;
+    const std::int64_t left = firstSignalAt.load() + graceNanoseconds.load() - SteadyNow();
+    if (left > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(left));
+    const bool ended = EndBetweenParts([] {
+      if (!StopFlag.load()) UserStop();
+    });
+    if (ended) {
+      std::fflush(nullptr);
+      _exit(kExitInterrupted);
+    }
+  }
+}
 
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -330,6 +373,17 @@ TMsgButton TTerminalHost::MessageBox(TQuestionId id, TMsgKind kind, std::string_
 // ---- Ctrl-C ----------------------------------------------------------------------------------
 
 void TTerminalHost::InstallInterruptHandler() {
+  // One watcher per process (a forked child has none of its parent's threads).
+  static pid_t watcherOf = 0;
+  if (watcherOf != getpid() && sem_init(&watcherWake, 0, 0) == 0) {
+    // The watcher takes no signal: they go to the main thread, whose waits they cut short.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    std::thread(WatchSignals).detach();
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    watcherOf = getpid();
+  }
   SetInterruptHandler(SA_RESTART);
   // A closed output (tolvane fix ... | head) is a failed write, seen by AppendMessage, not a
   // signal that ends the program wherever it is.
@@ -337,7 +391,12 @@ void TTerminalHost::InstallInterruptHandler() {
 }
 
 bool TTerminalHost::Interrupted() { return interrupts.load() > 0; }
-void TTerminalHost::ClearInterrupt() { interrupts.store(0); }
+int TTerminalHost::SignalsTaken() { return signalsSeen.load(); }
+void TTerminalHost::ClearInterrupt() {
+  interrupts.store(0);
+  signalsSeen.store(0);
+}
+void TTerminalHost::SetGracePeriod(std::chrono::nanoseconds grace) { graceNanoseconds.store(grace.count()); }
 void TTerminalHost::RequestInterrupt() { interrupts.fetch_add(1); }
 
 }  // namespace tolvane::cli

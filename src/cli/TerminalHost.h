@@ -75,8 +75,12 @@ class TTerminalHost final : public IHost {
   // Fix questions that took the closed answer because there was no terminal to ask on.
   int UnansweredFixQuestions() const { return unansweredFix_; }
 
-  // SIGINT, SIGTERM, SIGHUP and a closed output -> stop request. Installed once by the program.
+  // SIGINT, SIGTERM, SIGHUP and a closed output -> stop request. Installed once by the program,
+  // with the thread that ends a run still under way a grace period (2 s) after the first of two
+  // or more signals.
   static void InstallInterruptHandler();
+  static void SetGracePeriod(std::chrono::nanoseconds grace);  // tests
+  static int SignalsTaken();                                   // tests
   static bool Interrupted();
   static void ClearInterrupt();   // tests
   static void RequestInterrupt(); // what the handler does (tests)

@@ -1,8 +1,10 @@
 #pragma once
 // The state of one file's scan: what ScanFile reads and the fix step reads and changes.
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "host/Unbreakable.h"
 #include "patterns/TMMatch.h"
 #include "platform/DosFs.h"
 
@@ -37,6 +39,8 @@ struct TFileScan {
   TRVXSeek* Seek = nullptr;
   TRun* Run = nullptr;    // the run the walk scans for (null in a worker's quiet scan)
   bool Prepared = false;  // made ready for writing; happens at most once per file
+  // From the moment the file is made ready for writing until it is put back and closed.
+  std::optional<TUnbreakable> Writing;
   bool Modified = false;  // at least one fix has been written
   int Hits = 0;           // instances found in this file so far
   std::int64_t Base = 0;  // file offset of Buffer[0]

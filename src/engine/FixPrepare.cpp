@@ -76,6 +76,7 @@ bool TakeIndirectRoute(TFileScan& scan) {
 
 bool PrepareForWrite(TFileScan& scan) {
   if (scan.Prepared) return true;
+  if (!scan.Writing) scan.Writing.emplace();
   dos::FileClose(scan.Handle);
   scan.Handle = dos::kNoHandle;
 

@@ -258,6 +258,7 @@ void FinishFile(TFileScan& scan) {
   }
   if (scan.Handle != dos::kNoHandle) dos::FileClose(scan.Handle);
   scan.Handle = dos::kNoHandle;
+  scan.Writing.reset();
 }
 
 }  // namespace

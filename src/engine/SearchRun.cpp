@@ -16,6 +16,7 @@
 #include "host/Host.h"
 #include "host/InstanceSink.h"
 #include "host/PaneRecorder.h"
+#include "host/Unbreakable.h"
 #include "patterns/PatternFile.h"
 #include "text/Errors.h"
 
@@ -115,6 +116,7 @@ void SearchFiles(const std::vector<std::string>& targets, TRun& run,
   const TRunIndexScope index(seek);
   TVisitOnce once(targets.size());
   const TWalkCallback selection = once.Select(ExecutableSelection(run.Options.AllFilesIf));
+  TEndingSummary ending([&run] { AddSummaryLines(run); });
   try {
     for (std::size_t i = 0; i < targets.size(); ++i) {
       // Workers scan ahead when --jobs asks for them.
@@ -124,9 +126,11 @@ void SearchFiles(const std::vector<std::string>& targets, TRun& run,
       if (StopFlag.load()) break;
     }
   } catch (...) {
+    ending.Dismiss();
     AddSummaryLines(run);
     throw;
   }
+  ending.Dismiss();
   AddSummaryLines(run);
 }
 

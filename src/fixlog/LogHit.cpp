@@ -3,6 +3,7 @@
 #include "fixlog/HeadLine.h"
 #include "fixlog/OutputSlot.h"
 #include "host/Feedback.h"
+#include "host/Unbreakable.h"
 
 namespace tolvane {
 
@@ -15,6 +16,7 @@ void WriteHitEntry(std::string_view fileName, std::int64_t position, std::string
   // An entry is whole or not there: lines of an entry cut short by a failed write are taken back,
   // or the reader would take the next entry's lines (of a later run) as the rest of this one.
   const std::int64_t entryStart = OutputEnd(LogSlot);
+  const TUnbreakable whole;
   try {
     WriteLineFmt(LogSlot, "%s", {HeadLine(fileName, position, recordName)});
     WriteLine(LogSlot, before);

@@ -9,6 +9,7 @@
 #include "engine/RVXSeek.h"
 #include "host/Feedback.h"
 #include "host/InstanceSink.h"
+#include "host/Unbreakable.h"
 #include "text/Format.h"
 #include "text/Text.h"
 #include "platform/FileHandle.h"
@@ -163,12 +164,15 @@ std::int64_t RestoreFile(const std::string& path, const dos::TFileEntry& entry, 
     if (!any) return 0;
   }
   dos::THandle handle = dos::kNoHandle;
+  // From taking read-only off until the file is put back and closed.
+  std::optional<TUnbreakable> writing;
   std::optional<TRestoredFileCloser> closer;
   std::size_t next = 0;
   index.ForEachEntry(upper, runs, [&](const std::string& spelling, const TFindRec& record, bool viaCopy) {
     if (viaCopies ? next >= counts.size() || !counts[next++] : !thisFile.Counts(spelling, record, viaCopy))
       return true;
     if (!closer) {
+      writing.emplace();
       if (!OpenForRestore(path, entry, handle)) return false;
       closer.emplace(path, entry, handle, engine);
     }

@@ -8,6 +8,7 @@
 #include "text/TextFile.h"
 #include "engine/Walk.h"
 #include "host/Feedback.h"
+#include "host/Unbreakable.h"
 #include "undo/FixedRecIndex.h"
 #include "undo/RestoreFile.h"
 
@@ -53,6 +54,7 @@ std::int64_t UndoFiles(TRVXSeek& engine, const std::vector<std::string>& targets
     return 0;
   }
   const TFixedRecIndex index(engine, CopiesPutInPlace());
+  TEndingSummary ending([&engine] { AddSummary(engine); });
   std::int64_t total = 0;
   try {
     TVisitOnce once(targets.size());
@@ -62,9 +64,11 @@ std::int64_t UndoFiles(TRVXSeek& engine, const std::vector<std::string>& targets
       if (StopFlag.load()) break;
     }
   } catch (...) {
+    ending.Dismiss();
     AddSummary(engine);
     throw;
   }
+  ending.Dismiss();
   AddSummary(engine);
   return total;
 }
