@@ -140,10 +140,12 @@ RATIOS = [  # (corpus or None for all, numerator, denominator, goal text)
 
 
 def spread(values, digits=3):
-    text = "%." + str(digits) + "f"
+    def shown(v):
+        # Small ratios (a scan against yara) keep two significant digits.
+        return "%.2g" % v if digits == 2 and v < 0.1 else ("%." + str(digits) + "f") % v
     if len(values) == 1:
-        return text % values[0] + " (one run)"
-    return " / ".join(text % v for v in (min(values), statistics.median(values), max(values)))
+        return shown(values[0]) + " (one run)"
+    return " / ".join(shown(v) for v in (min(values), statistics.median(values), max(values)))
 
 
 def shown_times(values, limit):
