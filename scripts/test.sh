@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the include graph against the layers and that the core compiles for aarch64, builds and
 # runs every test, then the core tests once more under AddressSanitizer and UBSan. When a stage
-# fails, the last line names it. TOLVANE_WERROR=ON (as in CI) makes every warning an error.
+# fails, the last line names it. Every warning is an error (TOLVANE_WERROR=OFF lets them pass).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # TOLVANE_JOBS caps build and test parallelism (for a machine shared with other builds).
@@ -14,7 +14,7 @@ stage="include graph"
 scripts/include-graph.sh --quiet
 stage="aarch64 compile"
 scripts/cross-compile.sh
-werror=-DTOLVANE_WERROR=${TOLVANE_WERROR:-OFF}
+werror=-DTOLVANE_WERROR=${TOLVANE_WERROR:-ON}
 stage="build"
 scripts/build.sh build "$werror"
 stage="tests"
