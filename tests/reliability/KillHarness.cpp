@@ -4,13 +4,17 @@
 //
 //   tolvane_kill_harness --cli PATH [--points N] [--files N] [--seed N] [--work DIR] [--no-backup]
 //                        [--signal KILL|TERM|HUP|INT|INT2|PIPE] [--second-fix] [--concurrent]
+//                        [--swap-links]
 //
 // --signal says how the run is interrupted: SIGKILL (the default), SIGTERM, SIGHUP, one Ctrl-C,
 // two Ctrl-C a moment apart, or PIPE: its standard output, a pipe, is closed by the reader. Every
 // way but SIGKILL must leave no file writable or newly dated. --second-fix runs a whole Fix over
 // what the interrupted one left before the Undo. --concurrent interrupts nothing: at each point
 // two runs start at once (two Fix runs on one tree, a Fix and a Fix of a subfolder, a Fix and a
-// Scan), then Undo; every backup must be its file's original.
+// Scan), then Undo; every backup must be its file's original. --swap-links interrupts nothing
+// either: at the random moment the folder T\SUB is swapped for a link to an outside folder that
+// holds the same programs (mode 0600); the run goes on to its end, then the folder is put back
+// and Undo runs. No outside file may change (bytes or mode) and no side file may appear outside.
 //
 // The program is copied into DIR/c/TOLVANE, so its home (log, COPYFILE.BAT) is private to the
 // harness; C: is DIR/c. Exit 0 when no file was lost (and, but for SIGKILL, none left writable
@@ -58,6 +62,7 @@ struct TOptions {
   std::string signal = "KILL";
   bool secondFix = false;
   bool concurrent = false;
+  bool swapLinks = false;
 };
 
 struct TOriginal {
@@ -186,6 +191,7 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
     else if (arg == "--signal" && hasValue) options.signal = argv[++i];
     else if (arg == "--second-fix") options.secondFix = true;
     else if (arg == "--concurrent") options.concurrent = true;
+    else if (arg == "--swap-links") options.swapLinks = true;
     else return false;
   }
   const bool knownSignal = options.signal == "KILL" || options.signal == "TERM" || options.signal == "HUP" ||
@@ -200,7 +206,7 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr,
                  "usage: %s --cli PATH [--points N] [--files N] [--seed N] [--work DIR] [--no-backup]\n"
-                 "          [--signal KILL|TERM|HUP|INT|INT2|PIPE] [--second-fix] [--concurrent]\n",
+                 "          [--signal KILL|TERM|HUP|INT|INT2|PIPE] [--second-fix] [--concurrent] [--swap-links]\n",
                  argv[0]);
     return 2;
   }
@@ -238,6 +244,12 @@ int main(int argc, char** argv) {
   std::uniform_int_distribution<long long> moment(0, runMicros + runMicros / 10);
   int finishedBeforeKill = 0, unchanged = 0, undone = 0, backupOnly = 0, lost = 0, undoFailed = 0, modeLost = 0;
   int leftWritable = 0, newlyDated = 0, badBackups = 0, runsFailed = 0, endedBySignal = 0;
+  int outsideChanged = 0, outsideSideFiles = 0;
+  // The outside folder of --swap-links: the programs of T/SUB (not of its subfolders), mode 0600.
+  const fs::path outside = fs::absolute(options.work) / "outside";
+  std::map<fs::path, std::string> outsideFiles;
+  for (const auto& [relative, original] : tree)
+    if (relative.parent_path() == "SUB") outsideFiles[relative.filename()] = original.bytes;
   const bool killed = options.signal == "KILL";
   for (int point = 0; point < options.points; ++point) {
     ResetTarget(drive, tree);
@@ -245,7 +257,31 @@ int main(int argc, char** argv) {
     for (const auto& [relative, original] : tree) datedAt[relative] = ModifiedAt(drive / "T" / relative);
     const long long delay = moment(random);
 
-    if (options.concurrent) {
+    if (options.swapLinks) {
+      fs::remove_all(outside, ec);
+      for (const auto& [name, bytes] : outsideFiles) {
+        WriteFile(outside / name, bytes);
+        fs::permissions(outside / name, fs::perms(0600));
+      }
+      const pid_t run = Start(program, FixArgs(options));
+      std::this_thread::sleep_for(std::chrono::microseconds(delay));
+      const fs::path sub = drive / "T" / "SUB", kept = drive / "T" / "SUB.KEPT";
+      fs::rename(sub, kept);
+      fs::create_directory_symlink(outside, sub);
+      if (WaitProgram(run) != 0) ++runsFailed;
+      for (const auto& item : fs::directory_iterator(outside)) {
+        const auto found = outsideFiles.find(item.path().filename());
+        if (found == outsideFiles.end()) {
+          ++outsideSideFiles;
+          std::printf("point %d (%lld us): %s made outside\n", point, delay, item.path().filename().c_str());
+        } else if (ReadFile(item.path()) != found->second || fs::status(item.path()).permissions() != fs::perms(0600)) {
+          ++outsideChanged;
+          std::printf("point %d (%lld us): outside %s changed\n", point, delay, item.path().filename().c_str());
+        }
+      }
+      fs::remove(sub);
+      fs::rename(kept, sub);
+    } else if (options.concurrent) {
       // Two runs at the same moment: both must end well and keep every entry and backup.
       const int variant = point % 3;
       const pid_t first = Start(program, FixArgs(options));
@@ -309,7 +345,9 @@ int main(int argc, char** argv) {
     }
   }
 
-  const std::string how = options.concurrent ? "two runs at once" : "signal " + options.signal;
+  const std::string how = options.swapLinks    ? "a folder swapped for a link"
+                          : options.concurrent ? "two runs at once"
+                                               : "signal " + options.signal;
   std::printf("points %d (%s%s; whole run %lld us, %d ended before the signal), files %zu, backups %s\n",
               options.points, how.c_str(), options.secondFix ? ", then a second fix" : "", runMicros,
               finishedBeforeKill, tree.size(), options.noBackup ? "off" : "on");
@@ -319,7 +357,9 @@ int main(int argc, char** argv) {
               "runs that failed %d, ended by the signal itself %d\n",
               leftWritable, newlyDated, badBackups, runsFailed, endedBySignal);
   std::printf("undo runs that failed %d, files whose mode differs after undo %d\n", undoFailed, modeLost);
+  if (options.swapLinks)
+    std::printf("outside files changed %d, side files made outside %d\n", outsideChanged, outsideSideFiles);
   const bool tidy = killed || (leftWritable == 0 && newlyDated == 0);
   fs::remove_all(options.work, ec);
-  return lost == 0 && badBackups == 0 && runsFailed == 0 && tidy ? 0 : 1;
+  return lost == 0 && badBackups == 0 && runsFailed == 0 && tidy && outsideChanged == 0 && outsideSideFiles == 0 ? 0 : 1;
 }
