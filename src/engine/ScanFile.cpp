@@ -253,7 +253,9 @@ class TRunSink final : public TScanSink {
 void FinishFile(TFileScan& scan) {
   if (scan.Modified) {
     ++scan.Seek->ModifiedFiles;
-    dos::FileRestoreAttr(scan.FileName, scan.Entry);
+    // Through the handle: the file written, whatever its path leads to by now.
+    if (scan.Handle != dos::kNoHandle) dos::FileRestoreAttr(scan.Handle, scan.Entry);
+    else dos::FileRestoreAttr(scan.FileName, scan.Entry);
     dos::FileSetTime(scan.Handle, scan.Entry);
   }
   if (scan.Handle != dos::kNoHandle) dos::FileClose(scan.Handle);

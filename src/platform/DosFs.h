@@ -168,6 +168,9 @@ bool FileTruncate(THandle h, std::int64_t size);
 // date and time.
 bool FileSetTime(THandle h, const TFileEntry& entry);
 bool FileSetDosTime(THandle h, std::uint32_t packed);
+// FileRestoreAttr through an open handle: the mode goes to the file that was written, also when a
+// folder on its path was swapped for a link since.
+bool FileRestoreAttr(THandle h, const TFileEntry& entry);
 void FileClose(THandle h);
 // Waits until the file's bytes are on the disk.
 bool FileSync(THandle h);

@@ -355,6 +355,12 @@ bool FileSetTime(THandle h, const TFileEntry& entry) {
   return true;
 }
 
+bool FileRestoreAttr(THandle h, const TFileEntry& entry) {
+  if (fchmod(h, entry.HostMode & 07777) != 0) return detail::Fail(errno);
+  detail::Succeed();
+  return true;
+}
+
 bool FileSetDosTime(THandle h, std::uint32_t packed) {
   TFileEntry entry;
   entry.HostTime = UnpackDosTime(packed);

@@ -91,7 +91,7 @@ class TRestoredFileCloser {
       : path_(path), entry_(entry), handle_(handle), engine_(engine) {}
   ~TRestoredFileCloser() {
     if (restored) ++engine_.ModifiedFiles;
-    dos::FileRestoreAttr(path_, entry_);
+    dos::FileRestoreAttr(handle_, entry_);  // the file written, whatever its path leads to by now
     dos::FileSetTime(handle_, entry_);
     dos::FileClose(handle_);
   }
