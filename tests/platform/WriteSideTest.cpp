@@ -66,6 +66,23 @@ TEST_F(WriteSideTest, DeletesAndRenamesDoNotFollowAFolderSwappedForALink) {
   EXPECT_EQ(ReadHostFile(HostPath("T/C.EXE")), "inside c");
 }
 
+TEST_F(WriteSideTest, AModePutBackThroughTheHandleReachesTheFileWrittenAfterASwap) {
+  // A read-only file made writable and opened, then its folder swapped for a link: its mode goes
+  // back to the file itself, and the outside file keeps its own.
+  chmod(HostPath("T/SUB/A.EXE").c_str(), 0444);
+  const std::optional<dos::TFileEntry> entry = dos::FileEntry("C:\\T\\SUB\\A.EXE");
+  ASSERT_TRUE(entry.has_value());
+  ASSERT_TRUE(dos::FileSetAttr("C:\\T\\SUB\\A.EXE", 0));
+  const dos::THandle h = dos::FileOpen("C:\\T\\SUB\\A.EXE", dos::TOpenMode::ReadWrite);
+  ASSERT_NE(h, dos::kNoHandle);
+  ResolvedThenSwapped();
+  EXPECT_FALSE(dos::FileRestoreAttr("C:\\T\\SUB\\A.EXE", *entry));  // by path: refused at the link
+  EXPECT_TRUE(dos::FileRestoreAttr(h, *entry));
+  dos::FileClose(h);
+  EXPECT_EQ(fs::status(HostPath("T/OLD/A.EXE")).permissions(), fs::perms(0444));
+  EXPECT_EQ(fs::status(outside.path() / "A.EXE").permissions(), fs::perms(0600));
+}
+
 TEST_F(WriteSideTest, WithoutALinkTheyWorkAsBefore) {
   const std::string host = *dos::HostPathOf("C:\\T\\SUB\\A.EXE");
   const int fd = dos::detail::OpenBeneath("C:\\T\\SUB\\A.EXE", host, O_RDWR);
