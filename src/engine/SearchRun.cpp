@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/FileTargetGroups.h"
 #include "engine/ListAhead.h"
 #include "engine/ParallelScan.h"
 #include "engine/RVXSeek.h"
@@ -117,8 +118,10 @@ void SearchFiles(const std::vector<std::string>& targets, TRun& run,
   TVisitOnce once(targets.size());
   const TWalkCallback selection = once.Select(ExecutableSelection(run.Options.AllFilesIf));
   TEndingSummary ending([&run] { AddSummaryLines(run); });
+  TFileTargetGroups groups(targets);  // listed now, not when the count listed
   try {
     for (std::size_t i = 0; i < targets.size(); ++i) {
+      const TFileTargetGroups::TUse grouped(groups, i);
       // Workers scan ahead when --jobs asks for them.
       const TScanAhead ahead(targets[i], run, counted != nullptr ? &(*counted)[i] : nullptr);
       // Each walk starts with Stop cleared.
@@ -158,14 +161,18 @@ void RunSearch(TMainState& state, const std::vector<std::string>& targets, bool 
   std::vector<TCountedList>* keep = TScanAhead::Wanted(run) ? &counted : nullptr;
   TVisitOnce countedOnce(targets.size());  // the search walk counts its own visits
   const TWalkCallback counting = countedOnce.Select(ExecutableSelection(run.Options.AllFilesIf));
+  TFileTargetGroups groups(targets);
   for (std::size_t i = 0; i < targets.size(); ++i) {
     std::int64_t files = 0;
     std::int64_t kilobytes = 0;
     bool complete = false;
     {
-      // Threads list the tree just ahead of the count when workers will scan it.
+      const TFileTargetGroups::TUse grouped(groups, i);
+      // Threads list the tree just ahead of the count when workers will scan it (a group's
+      // targets list each folder once already).
       std::optional<TListAhead> listing;
-      if (const int threads = TScanAhead::CountListThreads(run); threads > 0) listing.emplace(targets[i], threads);
+      if (const int threads = TScanAhead::CountListThreads(run); threads > 0 && !groups.Grouped(i))
+        listing.emplace(targets[i], threads);
       complete = CountFiles(targets[i], files, kilobytes, counting, keep != nullptr ? &counted[i] : nullptr);
     }
     if (!complete) return;

@@ -60,6 +60,11 @@ std::vector<dos::TFileEntry> ListFiles(const std::string& directory, const std::
   return dos::FindFiles(directory + mask, kListedFiles);
 }
 
+std::vector<dos::TFileEntry> ListFilesNamed(const std::string& directory, const std::unordered_set<std::string>& names) {
+  return dos::FindFilesMatching(
+      directory, [&names](std::string_view name) { return names.contains(UpperCase(name)); }, kListedFiles);
+}
+
 std::vector<dos::TFileEntry> ListSubdirectories(const std::string& directory) {
   // Hidden and system directories are never listed; names from a dot on are left out as well.
   std::vector<dos::TFileEntry> found = dos::FindDirectories(directory);

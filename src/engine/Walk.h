@@ -40,6 +40,8 @@ extern TWalkLister* WalkLister;
 // What the plain lister lists.
 std::vector<dos::TFileEntry> ListFiles(const std::string& directory, const std::string& mask);
 std::vector<dos::TFileEntry> ListSubdirectories(const std::string& directory);
+// What ListFiles lists for each of the names (in capitals, no wildcards), in one listing.
+std::vector<dos::TFileEntry> ListFilesNamed(const std::string& directory, const std::unordered_set<std::string>& names);
 
 // Clears StopFlag and walks the target's directory with its mask (SplitTarget). Returns the total
 // of the action results.

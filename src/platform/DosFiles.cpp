@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 
 #include "platform/DosInternal.h"
 #include "platform/SkippedEntries.h"
@@ -182,7 +183,9 @@ struct TLeftOut {
 // The listing behind FindFiles and FindDirectories. The entry type the directory reports spares
 // the status call of every entry that cannot be listed (links, special files, directories when
 // none are asked for, files when only directories are); an unknown type is always looked at.
-std::vector<TFileEntry> ListEntries(std::string_view dirAndMask, std::uint8_t attrs, bool directoriesOnly) {
+// With matches, a name is listed when matches takes it instead of when it matches the mask.
+std::vector<TFileEntry> ListEntries(std::string_view dirAndMask, std::uint8_t attrs, bool directoriesOnly,
+                                    const std::function<bool(std::string_view)>* matches = nullptr) {
   std::vector<TFileEntry> found;
   const std::string full = ExpandPath(dirAndMask);
   const auto cut = full.rfind('\\');
@@ -206,7 +209,7 @@ std::vector<TFileEntry> ListEntries(std::string_view dirAndMask, std::uint8_t at
   const std::size_t pathBase = directory.size() + (directory.size() == 3 ? 0 : 1);
   while (const dirent* item = readdir(dir)) {
     const std::string_view name = item->d_name;
-    if (name == "." || name == ".." || !MatchesMask(mask, name)) continue;
+    if (name == "." || name == ".." || !(matches ? (*matches)(name) : MatchesMask(mask, name))) continue;
     if (name.front() == '.' && (attrs & faHidden) == 0) continue;
     if (!detail::IsDosName(name)) {
       leftOut.Note(item->d_name, TSkipReason::DosName);
@@ -247,6 +250,14 @@ bool DirectoryExists(std::string_view path) { return ExistingDirectory(path).has
 
 std::vector<TFileEntry> FindFiles(std::string_view dirAndMask, std::uint8_t attrs) {
   return ListEntries(dirAndMask, attrs, false);
+}
+
+std::vector<TFileEntry> FindFilesMatching(std::string_view directory,
+                                          const std::function<bool(std::string_view name)>& matches,
+                                          std::uint8_t attrs) {
+  std::string dirAndMask(directory);
+  if (dirAndMask.empty() || dirAndMask.back() != '\\') dirAndMask += '\\';
+  return ListEntries(dirAndMask + "*.*", attrs, false, &matches);
 }
 
 std::vector<TFileEntry> FindDirectories(std::string_view directory) {

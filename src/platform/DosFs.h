@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -119,6 +120,12 @@ std::optional<TFileEntry> FileEntry(std::string_view path);
 // component of the path is the mask ("C:\DEMO\*.*"). An empty list with LastErrorCode() 0 means
 // nothing matched; otherwise the directory could not be read.
 std::vector<TFileEntry> FindFiles(std::string_view dirAndMask, std::uint8_t attrs);
+// What FindFiles lists in directory (with or without its closing backslash) for every name that
+// matches takes, in one listing: a walk for several masks at once lists each directory once. A
+// left-out entry counts only where matches takes its name, as it would for one of the masks.
+std::vector<TFileEntry> FindFilesMatching(std::string_view directory,
+                                          const std::function<bool(std::string_view name)>& matches,
+                                          std::uint8_t attrs);
 // The visible directories in a directory (the path, with or without its closing backslash), in
 // name order, hidden ones left out: what FindFiles(directory\*.*, faDirectory) lists, without
 // its files.

@@ -1,5 +1,6 @@
 #include "undo/UndoFiles.h"
 
+#include "engine/FileTargetGroups.h"
 #include "engine/Fix.h"
 #include "engine/RVXSeek.h"
 #include "platform/DosFs.h"
@@ -59,8 +60,10 @@ std::int64_t UndoFiles(TRVXSeek& engine, const std::vector<std::string>& targets
   try {
     TVisitOnce once(targets.size());
     const TWalkCallback selection = once.Select(SelectAll);
-    for (const std::string& target : targets) {
-      total += WalkFiles(target, UndoEntry(engine, index), selection);  // each walk starts with Stop cleared
+    TFileTargetGroups groups(targets);
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      const TFileTargetGroups::TUse grouped(groups, i);
+      total += WalkFiles(targets[i], UndoEntry(engine, index), selection);  // each walk starts with Stop cleared
       if (StopFlag.load()) break;
     }
   } catch (...) {

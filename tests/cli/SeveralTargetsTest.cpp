@@ -4,6 +4,7 @@
 // walks and with --json. A target whose folder is missing stops the run before any walk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -115,6 +116,84 @@ TEST(SeveralTargetsTest, EachCommandWalksTheTargetsInTurnWithOneSummary) {
     for (const char* file : {"P/A/ONE.EXE", "P/B/TWO.COM", "P/B/SUB/THREE.EXE", "TOLVANE/RVXFind.Log"})
       EXPECT_EQ(fs::exists(several.drive.Drive().path() / file) ? several.Read(file) : "-",
                 fs::exists(single.drive.Drive().path() / file) ? single.Read(file) : "-")
+          << file;
+  }
+}
+
+// What a shell makes of "C:\G\*": a target for each file and folder in it. The file targets of one
+// folder list each folder once between them; each run must print and do exactly what the same
+// targets with a wildcard do (each walked on its own): the last letter of each name a "?".
+TEST(SeveralTargetsTest, FileTargetsOfOneFolderDoWhatTheirWildcardTwinsDo) {
+  const std::vector<std::string> named = {"<drive>/G/A.EXE", "<drive>/G/B.COM", "<drive>/G/C.TXT", "<drive>/G/D.EXE",
+                                          "<drive>/G/SUB"};
+  const std::vector<std::string> twins = {"C:\\G\\A.EX?", "C:\\G\\B.CO?", "C:\\G\\C.TX?", "C:\\G\\D.EX?",
+                                          "C:\\G\\SUB"};
+  const std::vector<std::string> files = {"G/A.EXE", "G/B.COM", "G/C.TXT", "G/D.EXE", "G/SUB/A.EXE",
+                                          "G/SUB/B.COM", "G/SUB/b.com", "G/SUB/E.EXE", "TOLVANE/RVXFind.Log"};
+  const struct {
+    const char* name;
+    std::vector<std::string> command;
+    std::vector<std::string> first = {};  // run before, on both drives
+  } cases[] = {
+      {"scan", {"scan"}},
+      {"deep-scan", {"deep-scan"}},
+      {"scan on several jobs", {"scan", "--jobs", "3"}},
+      {"scan --json", {"scan", "--json"}},
+      {"fix --yes-all", {"fix", "--yes-all"}},
+      {"fix --dry-run --yes-all", {"fix", "--dry-run", "--yes-all"}},
+      {"undo", {"undo"}, {"fix", "C:\\G", "--yes-all"}},
+      {"undo --json", {"undo", "--json"}, {"fix", "C:\\G", "--yes-all"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDrive withNames;
+    TDrive withTwins;
+    for (TDrive* drive : {&withNames, &withTwins}) {
+      // A name in the folder and again below it, a file no walk selects, one without instances, and
+      // below two names that differ only in case (a name's target takes both).
+      drive->drive.Drive().Write("G/A.EXE", kHit);
+      drive->drive.Drive().Write("G/B.COM", kHit + kHit);
+      drive->drive.Drive().Write("G/C.TXT", kHit);
+      drive->drive.Drive().Write("G/D.EXE", std::string(8, '\x90'));
+      drive->drive.Drive().Write("G/SUB/A.EXE", "\x90" + kHit);
+      drive->drive.Drive().Write("G/SUB/B.COM", kHit);
+      drive->drive.Drive().Write("G/SUB/b.com", kHit + kHit + kHit);
+      drive->drive.Drive().Write("G/SUB/E.EXE", kHit);
+      if (!c.first.empty()) {
+        EXPECT_EQ(drive->Run(c.first).code, 0);
+      }
+    }
+    std::vector<std::string> byName = c.command;
+    byName.insert(byName.begin() + 1, named.begin(), named.end());
+    std::vector<std::string> byTwin = c.command;
+    byTwin.insert(byTwin.begin() + 1, twins.begin(), twins.end());
+    const TProgramRun expected = withTwins.Run(byTwin);
+    const TProgramRun got = withNames.Run(byName);
+    ASSERT_EQ(expected.code, 0) << expected.err;
+    EXPECT_EQ(got.code, expected.code);
+    // Apart from the first lines, which name the targets as given.
+    const auto withoutFirstLines = [](const std::string& out) {
+      std::string kept;
+      std::size_t firstLines = 0;
+      for (std::size_t at = 0; at < out.size();) {
+        const std::size_t end = std::min(out.find('\n', at), out.size());
+        const std::string line = out.substr(at, end - at);
+        if (IsFirstLine(line))
+          ++firstLines;
+        else
+          kept += line + "\n";
+        at = end + 1;
+      }
+      return std::to_string(firstLines) + " first lines\n" + kept;
+    };
+    EXPECT_EQ(withoutFirstLines(got.out), withoutFirstLines(expected.out));
+    // The fixture works: a name's walk reached the folder below (text, or JSON's host path).
+    EXPECT_TRUE(expected.out.find("SUB\\A.EXE") != std::string::npos || expected.out.find("SUB/A.EXE") != std::string::npos)
+        << expected.out;
+    EXPECT_EQ(got.err, expected.err);
+    for (const std::string& file : files)
+      EXPECT_EQ(fs::exists(withNames.drive.Drive().path() / file) ? withNames.Read(file) : "-",
+                fs::exists(withTwins.drive.Drive().path() / file) ? withTwins.Read(file) : "-")
           << file;
   }
 }
