@@ -107,7 +107,9 @@ TEST_P(SecondSignalTest, EndsTheRunBetweenPartsWithTheSummary) {
     int status = 0;
     EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "ended early";
   }
-  if (c.stuck == TStuck::InsideAPart) ASSERT_EQ(write(release_[1], &byte, 1), 1);
+  if (c.stuck == TStuck::InsideAPart) {
+    ASSERT_EQ(write(release_[1], &byte, 1), 1);
+  }
   if (c.signals < 2) kill(child, SIGKILL);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
