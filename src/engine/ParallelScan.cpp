@@ -295,6 +295,8 @@ TScanAhead::TScanAhead(const std::string& target, TRun& run, TCountedList* count
   if (files.size() < 2) return;
   const int jobs = static_cast<int>(std::min(static_cast<std::size_t>(run.Options.ScanJobs), files.size()));
   work_ = new TWork(std::move(files), log, run, jobs);
+  // A walk that lists through the shared listings of its group of file targets keeps them.
+  if (WalkLister != nullptr) return;
   const std::size_t cut = log.find_last_of("\\:");
   listing_ = std::make_unique<TListAhead>(target, WalkListThreads(run), log.substr(cut == std::string::npos ? 0 : cut + 1));
 }
