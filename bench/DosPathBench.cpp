@@ -20,7 +20,8 @@ struct TBenchDrive {
     root = mkdtemp(pattern.data());
     fs::create_directories(root / "TOLVANE");
     fs::create_directories(root / "demo/sub/tools");
-    for (int i = 0; i < 1000; ++i) std::ofstream(root / "demo/sub/tools" / ("file" + std::to_string(i) + ".exe")) << "x";
+    for (int i = 0; i < 1000; ++i)
+      std::ofstream(root / "demo/sub/tools" / ("file" + std::to_string(i) + ".exe")) << "x";
     tolvane::dos::ResetDrives((root / "TOLVANE").string());
   }
   ~TBenchDrive() { fs::remove_all(root); }
@@ -56,7 +57,8 @@ BENCHMARK(BM_OpenReadClose);
 
 void BM_FindFiles1000(benchmark::State& state) {
   Drive();
-  for (auto _ : state) benchmark::DoNotOptimize(tolvane::dos::FindFiles("C:\\DEMO\\SUB\\TOOLS\\*.*", tolvane::dos::faAnyFile));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(tolvane::dos::FindFiles("C:\\DEMO\\SUB\\TOOLS\\*.*", tolvane::dos::faAnyFile));
 }
 BENCHMARK(BM_FindFiles1000);
 

@@ -60,25 +60,37 @@ void OverBuffers(benchmark::State& state, Search search) {
 // A fix record that starts with a literal byte (the first-byte start applies).
 void BM_FindMatchLiteralStart(benchmark::State& state) {
   TMMatch record = Compiled("B4 2A CD 21 81 F9 ?? ?? [72 7C 76] ??");
-  OverBuffers(state, [&](const std::uint8_t* b, int n) { TMatchState s; return FindMatch(b, n, record, s); });
+  OverBuffers(state, [&](const std::uint8_t* b, int n) {
+    TMatchState s;
+    return FindMatch(b, n, record, s);
+  });
 }
 
 // A literal start that is common in this code (REX.W mov): many starts are tried.
 void BM_FindMatchCommonStart(benchmark::State& state) {
   TMMatch record = Compiled("48 8B ?? ?? 48 [85 89] ?? 6C 07");
-  OverBuffers(state, [&](const std::uint8_t* b, int n) { TMatchState s; return FindMatch(b, n, record, s); });
+  OverBuffers(state, [&](const std::uint8_t* b, int n) {
+    TMatchState s;
+    return FindMatch(b, n, record, s);
+  });
 }
 
 // A record starting with "??": the first literal after it anchors the starts.
 void BM_FindMatchAnyStart(benchmark::State& state) {
   TMMatch record = Compiled("?? 81 ?? 6C 07 [72 73 76 77]");
-  OverBuffers(state, [&](const std::uint8_t* b, int n) { TMatchState s; return FindMatch(b, n, record, s); });
+  OverBuffers(state, [&](const std::uint8_t* b, int n) {
+    TMatchState s;
+    return FindMatch(b, n, record, s);
+  });
 }
 
 // A variable and a gap at the start: the costliest shape.
 void BM_FindMatchVarGap(benchmark::State& state) {
   TMMatch record = Compiled("%1 *08 3C 64 %1");
-  OverBuffers(state, [&](const std::uint8_t* b, int n) { TMatchState s; return FindMatch(b, n, record, s); });
+  OverBuffers(state, [&](const std::uint8_t* b, int n) {
+    TMatchState s;
+    return FindMatch(b, n, record, s);
+  });
 }
 
 void BM_FindBytes(benchmark::State& state) {
@@ -100,7 +112,8 @@ void BM_PatternSet(benchmark::State& state) {
     for (const auto& r : seek.ExcludeList) found += FindMatch(b, n, *r, bindings) >= 0;
     return found;
   });
-  state.counters["records"] = static_cast<double>(seek.SchemeList.size() + seek.MatchList.size() + seek.ExcludeList.size());
+  state.counters["records"] =
+      static_cast<double>(seek.SchemeList.size() + seek.MatchList.size() + seek.ExcludeList.size());
 }
 
 BENCHMARK(BM_FindMatchLiteralStart);

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/FastScan.h"
-#include "engine/RegionReader.h"
 #include "engine/RVXSeek.h"
+#include "engine/RegionReader.h"
 #include "engine/Run.h"
 #include "engine/ScanFile.h"
 #include "engine/SchemeIndex.h"
@@ -44,7 +44,8 @@ struct TScanSetup {
     folder = fs::temp_directory_path() / ("tolvane-scanbench-" + std::to_string(getpid()));
     fs::create_directories(folder);
     const std::vector<std::uint8_t> bytes = ProgramBytes();
-    std::ofstream(folder / "CODE.EXE", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::ofstream(folder / "CODE.EXE", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     dos::MapDrive('S', std::string(TOLVANE_SOURCE_DIR) + "/data");
     dos::MapDrive('T', folder.string());
     LoadPatterns(seek, "S:\\Pattern.Sav");

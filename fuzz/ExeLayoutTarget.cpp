@@ -24,10 +24,14 @@ void ExplainAt(const explain::TExeLayout& layout, const std::vector<std::uint8_t
   const std::int64_t position = std::max<std::int64_t>(offset - 32, 0);
   const std::size_t length = std::min<std::size_t>(80, file.size() - static_cast<std::size_t>(position));
   // Its own copy, so that a read past the window is a read past an allocation.
-  const std::vector<std::uint8_t> window(file.begin() + position, file.begin() + position + static_cast<std::ptrdiff_t>(length));
-  const explain::TExplanation explanation = explain::ExplainInstance(
-      layout, {.Position = position, .Hit = static_cast<int>(offset - position), .MatchLen = 6, .Before = window,
-               .After = window});
+  const std::vector<std::uint8_t> window(file.begin() + position,
+                                         file.begin() + position + static_cast<std::ptrdiff_t>(length));
+  const explain::TExplanation explanation =
+      explain::ExplainInstance(layout, {.Position = position,
+                                        .Hit = static_cast<int>(offset - position),
+                                        .MatchLen = 6,
+                                        .Before = window,
+                                        .After = window});
   FUZZ_CHECK(!explanation.Place.empty());
   for (const explain::TCodeLine& line : explanation.Before) {
     FUZZ_CHECK(!line.Bytes.empty());

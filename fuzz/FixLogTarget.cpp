@@ -29,8 +29,8 @@ void CheckDumps(std::string_view log) {
   for (const std::string& line : SplitTextLines(log)) FUZZ_CHECK(HexToBytes(line).size() <= 255);
   // The log writer's dumps read back as the bytes they show.
   const std::string_view sample = log.substr(0, 80);
-  const std::string text = HexText(reinterpret_cast<const std::uint8_t*>(sample.data()), 80,
-                                   static_cast<int>(sample.size()));
+  const std::string text =
+      HexText(reinterpret_cast<const std::uint8_t*>(sample.data()), 80, static_cast<int>(sample.size()));
   FUZZ_CHECK(HexToBytes(text) == sample);
 }
 

@@ -10,12 +10,12 @@
 namespace tolvane::fuzz {
 
 // A broken rule: says which and where, then aborts so that the input is kept as a crash.
-#define FUZZ_CHECK(condition)                                                                    \
-  do {                                                                                           \
-    if (!(condition)) {                                                                          \
-      std::fprintf(stderr, "%s:%d: rule broken: %s\n", __FILE__, __LINE__, #condition);          \
-      std::abort();                                                                              \
-    }                                                                                            \
+#define FUZZ_CHECK(condition)                                                           \
+  do {                                                                                  \
+    if (!(condition)) {                                                                 \
+      std::fprintf(stderr, "%s:%d: rule broken: %s\n", __FILE__, __LINE__, #condition); \
+      std::abort();                                                                     \
+    }                                                                                   \
   } while (0)
 
 // A host folder (one per process, removed at exit) mapped as drive C:, with the program in

@@ -31,8 +31,8 @@ struct TFuzzTarget {
 };
 
 inline constexpr TFuzzTarget kFuzzTargets[] = {
-    {"match", FuzzMatch},          {"patternfile", FuzzPatternFile}, {"fixlog", FuzzFixLog},
-    {"configsys", FuzzConfigSys},  {"dospath", FuzzDosPath},      {"exelayout", FuzzExeLayout},
+    {"match", FuzzMatch},         {"patternfile", FuzzPatternFile}, {"fixlog", FuzzFixLog},
+    {"configsys", FuzzConfigSys}, {"dospath", FuzzDosPath},         {"exelayout", FuzzExeLayout},
 };
 
 }  // namespace tolvane::fuzz

@@ -83,7 +83,8 @@ int FuzzMatch(const std::uint8_t* data, std::size_t size) {
   }
 
   // Positions at and past both ends write nothing outside the buffer.
-  for (int pos : {-1, 0, length - 1, length, length - record.MatchLen + 1}) CheckReplacement(buffer, pos, record, state);
+  for (int pos : {-1, 0, length - 1, length, length - record.MatchLen + 1})
+    CheckReplacement(buffer, pos, record, state);
   return 0;
 }
 

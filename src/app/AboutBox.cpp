@@ -21,7 +21,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   ProgramIcon->setPixmap(PicturePixmap("product"));
   auto* version = Place(new QLabel(QString::fromLatin1(kVersionLine), panel), 8, 98, 272, 20);
   version->setAlignment(Qt::AlignCenter);
-  auto* note = Place(new QLabel("Finds and fixes two-digit years in DOS and Windows programs.", panel), 8, 120, 272, 30);
+  auto* note =
+      Place(new QLabel("Finds and fixes two-digit years in DOS and Windows programs.", panel), 8, 120, 272, 30);
   note->setAlignment(Qt::AlignCenter);
   note->setWordWrap(true);
   OKButton = Place(new QPushButton("&Ok", this), 114, 174, 75, 25);

@@ -37,8 +37,8 @@ std::optional<TTypedName> ParseTypedName(std::string_view currentDir, std::strin
   if (!hasDrive && typed.find('\\') == std::string_view::npos) return std::nullopt;
   const bool haveCurrent = currentDir.size() >= 3 && currentDir[1] == ':';
   const auto sameDrive = [&](char letter) {
-    return haveCurrent && std::toupper(static_cast<unsigned char>(letter)) ==
-                              std::toupper(static_cast<unsigned char>(currentDir[0]));
+    return haveCurrent &&
+           std::toupper(static_cast<unsigned char>(letter)) == std::toupper(static_cast<unsigned char>(currentDir[0]));
   };
   const auto under = [](std::string_view dir, std::string_view rest) {
     std::string path(dir);
@@ -136,13 +136,14 @@ void TDosFileDialog::SizeColumns() {
   int needed = 0;
   for (int column = 0; column < header->count(); ++column) {
     if (header->isSectionHidden(column)) continue;
-    const int size = std::max(static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(column), header->sectionSizeHint(column));
+    const int size =
+        std::max(static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(column), header->sectionSizeHint(column));
     header->resizeSection(column, size);
     needed += size;
   }
   // Wider when the columns do not fit the view (up to the screen), never narrower.
-  const int missing = needed + tree->verticalScrollBar()->sizeHint().width() + 2 * tree->frameWidth() -
-                      tree->viewport()->width();
+  const int missing =
+      needed + tree->verticalScrollBar()->sizeHint().width() + 2 * tree->frameWidth() - tree->viewport()->width();
   if (missing <= 0) return;
   int room = width() + missing;
   if (const QScreen* where = screen()) room = std::min(room, where->availableGeometry().width());

@@ -14,9 +14,9 @@ namespace tolvane::app {
 
 // What a DOS text typed into the name box means, taken against the folder shown.
 struct TTypedName {
-  std::string dir;   // DOS directory, no trailing backslash unless a root
-  std::string name;  // last component; empty when the text ends in a backslash
-  bool mask = false; // the name holds "*" or "?"
+  std::string dir;    // DOS directory, no trailing backslash unless a root
+  std::string name;   // last component; empty when the text ends in a backslash
+  bool mask = false;  // the name holds "*" or "?"
 };
 // Empty when the text is not a DOS path (no drive colon and no backslash): Qt's own meaning
 // holds then. A relative text is taken against currentDir, "\X" against its drive's root.

@@ -1,11 +1,11 @@
 #include "app/HelpViewer.h"
 
 #include <QFile>
-#include <QScreen>
-#include <algorithm>
 #include <QFileInfo>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/AppText.h"
 #include "platform/DosFs.h"

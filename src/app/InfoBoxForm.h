@@ -24,10 +24,10 @@ class TInfoBoxForm : public QDialog {
   TFixAnswer Answer() const { return answer_; }
 
   QLabel* LabelStr;
-  QPushButton* Button1;  // "&Yes"
-  QPushButton* Button2;  // "&No"
-  QPushButton* Button3;  // "Yes &all"
-  QPushButton* Button4;  // "N&o All"
+  QPushButton* Button1;               // "&Yes"
+  QPushButton* Button2;               // "&No"
+  QPushButton* Button3;               // "Yes &all"
+  QPushButton* Button4;               // "N&o All"
   QPushButton* BtnDetails = nullptr;  // "&Details", only with details
   TCodePane* Details() const { return details_.get(); }
   // The file path the question names (empty when it names none).

@@ -50,8 +50,7 @@ int WidestLine(const std::vector<std::string>& lines, const QFontMetrics& metric
 
 }  // namespace
 
-TLinesView::TLinesView(QWidget* parent, const std::vector<std::string>& lines, const QFont& font)
-    : QListView(parent) {
+TLinesView::TLinesView(QWidget* parent, const std::vector<std::string>& lines, const QFont& font) : QListView(parent) {
   setFont(font);
   auto* model = new TLinesModel(this, lines);
   setModel(model);

@@ -2,9 +2,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QDesktopServices>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPrintDialog>
@@ -65,8 +65,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), printer_(QPrinter::
 
 TMainForm::~TMainForm() = default;
 
-QToolButton* TMainForm::ToolButton(const char* name, const char* picture, const char* text, const char* hint,
-                                   int left, void (TMainForm::*handler)()) {
+QToolButton* TMainForm::ToolButton(const char* name, const char* picture, const char* text, const char* hint, int left,
+                                   void (TMainForm::*handler)()) {
   // Positions are the client area's; the panel starts at -3,-1.
   auto* button = Place(new QToolButton(Panel1), left + 3, 5 + 1, 60, 52);
   button->setObjectName(name);
@@ -85,14 +85,14 @@ void TMainForm::BuildToolbar() {
   Panel1 = Place(new QFrame(centralWidget()), -3, -1, 517, 61);
   Panel1->setObjectName("Panel1");
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  EBSearchFix = ToolButton("EBSearchFix", "fix", "Fix", "Search Fix Year 2000 Problem in files", 8,
-                           &TMainForm::EBSearchFixClick);
+  EBSearchFix =
+      ToolButton("EBSearchFix", "fix", "Fix", "Search Fix Year 2000 Problem in files", 8, &TMainForm::EBSearchFixClick);
   EBSearchOnly = ToolButton("EBSearchOnly", "scan", "Scan", "only Search Year 2000 Problem in files", 73,
                             &TMainForm::EBSearchOnlyClick);
-  EBWideSearch = ToolButton("EBWideSearch", "deep", "Deep", "Search possible Year 2000 Problem in Select files",
-                            137, &TMainForm::EBWideSearchClick);
-  EBUndoFix = ToolButton("EBUndoFix", "undo", "Undo", "Undo Tolvane 2000 Modified Files", 201,
-                         &TMainForm::EBUndoFixClick);
+  EBWideSearch = ToolButton("EBWideSearch", "deep", "Deep", "Search possible Year 2000 Problem in Select files", 137,
+                            &TMainForm::EBWideSearchClick);
+  EBUndoFix =
+      ToolButton("EBUndoFix", "undo", "Undo", "Undo Tolvane 2000 Modified Files", 201, &TMainForm::EBUndoFixClick);
   EBStop = ToolButton("EBStop", "stop", "Stop", "Stop Currenct Search Process", 265, &TMainForm::BtnStopClick);
   EBHelp = ToolButton("EBHelp", "help", "Help", "Help Tolvane 2000", 329, &TMainForm::HelpContents1Click);
 }
@@ -218,10 +218,10 @@ bool TMainForm::FormCreate(bool withSplash) {
       open = true;
       return;
     }
-    const TMsgButton answer = ShowMessageBox(
-        nullptr, TMsgKind::Confirm,
-        "Tolvane 2000 Device Driver was not found in C:\\config.sys. Do you want add it now?",
-        TMsgButton::Yes | TMsgButton::No);
+    const TMsgButton answer =
+        ShowMessageBox(nullptr, TMsgKind::Confirm,
+                       "Tolvane 2000 Device Driver was not found in C:\\config.sys. Do you want add it now?",
+                       TMsgButton::Yes | TMsgButton::No);
     if (answer == TMsgButton::Yes) InstallDriver(state_, state_.StartYear);
   });
   return open;

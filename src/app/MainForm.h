@@ -69,7 +69,6 @@ class TMainForm : public QMainWindow {
   // buttons that are never shown.
   void ReWritePatternClick();
 
-
   // Controls.
   QFrame* Panel1;
   QToolButton* EBSearchFix;

@@ -17,10 +17,7 @@
 namespace tolvane::app {
 
 TMainHost::TMainHost(TMainForm& form)
-    : form_(form),
-      statusRepaint_(form.StatusLine),
-      paneRepaint_(form.MemoMsg),
-      gaugeRepaint_(form.Gauge) {}
+    : form_(form), statusRepaint_(form.StatusLine), paneRepaint_(form.MemoMsg), gaugeRepaint_(form.Gauge) {}
 
 void TMainHost::SetStatus(std::string_view text) {
   // A run sets a status for every file; setting the label's text alone costs it a layout, so

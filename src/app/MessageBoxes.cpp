@@ -21,9 +21,9 @@ struct TButtonText {
   const char* text;
 };
 // The order in which the buttons stand in a box.
-constexpr TButtonText kButtons[] = {{TMsgButton::Yes, "&Yes"},       {TMsgButton::No, "&No"},
-                                    {TMsgButton::OK, "&OK"},         {TMsgButton::Cancel, "&Cancel"},
-                                    {TMsgButton::Retry, "&Retry"},   {TMsgButton::Ignore, "&Ignore"}};
+constexpr TButtonText kButtons[] = {{TMsgButton::Yes, "&Yes"},     {TMsgButton::No, "&No"},
+                                    {TMsgButton::OK, "&OK"},       {TMsgButton::Cancel, "&Cancel"},
+                                    {TMsgButton::Retry, "&Retry"}, {TMsgButton::Ignore, "&Ignore"}};
 
 QStyle::StandardPixmap IconOf(TMsgKind kind) {
   switch (kind) {
@@ -40,8 +40,8 @@ QStyle::StandardPixmap IconOf(TMsgKind kind) {
 TMessageBoxForm::TMessageBoxForm(QWidget* parent, const QString& caption, QStyle::StandardPixmap icon,
                                  const QString& text, TMsgButtons buttons, std::optional<TMsgButton> defaultButton)
     : QDialog(parent) {
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   setWindowTitle(caption);
   setObjectName("MessageBox");
 

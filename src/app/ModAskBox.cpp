@@ -32,9 +32,8 @@ TModAskBox::TModAskBox(QWidget* parent, const QString& label) : QDialog(parent) 
   const QString path = open >= 0 && close > open ? label.mid(open + 1, close - open - 1) : QString();
   const QFontMetrics metrics = LabelAsk->fontMetrics();
   const int frame = metrics.horizontalAdvance(label) - metrics.horizontalAdvance(path);
-  const QString shown = path.isEmpty() ? label
-                                       : label.left(open + 1) + ElideMiddleOfPath(path, metrics, 304 - frame) +
-                                             label.mid(close);
+  const QString shown =
+      path.isEmpty() ? label : label.left(open + 1) + ElideMiddleOfPath(path, metrics, 304 - frame) + label.mid(close);
   LabelAsk->setText(shown);
   if (shown != label) LabelAsk->setToolTip(path);
   Memo1 = Place(new QPlainTextEdit(this), 15, 33, 333, 160);

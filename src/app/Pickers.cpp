@@ -99,8 +99,7 @@ std::optional<std::string> PickFile(QWidget* parent, const TFilePick& pick, cons
   return DosPathOfChosen(*chosen);
 }
 
-std::optional<std::string> PickDirectory(QWidget* parent, std::string_view startDir,
-                                         const TChooseInDialog& choose) {
+std::optional<std::string> PickDirectory(QWidget* parent, std::string_view startDir, const TChooseInDialog& choose) {
   TDosFileDialog dialog(parent);
   dialog.setObjectName("DirectoryPicker");
   dialog.setFileMode(QFileDialog::Directory);

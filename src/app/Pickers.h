@@ -21,8 +21,8 @@ struct TFileFilter {
 struct TFilePick {
   QString title;  // empty: the platform's default
   std::vector<TFileFilter> filters;
-  std::string fileName;    // DOS path (or name) shown at first; cut to 79 characters
-  std::string initialDir;  // DOS directory to start in; empty: the file name's folder
+  std::string fileName;        // DOS path (or name) shown at first; cut to 79 characters
+  std::string initialDir;      // DOS directory to start in; empty: the file name's folder
   bool masksAccepted = false;  // a mask in the name box is an answer ("C:\DEMO\*.EXE")
 };
 

@@ -42,8 +42,10 @@ QIcon ToolIcon(const QString& name) {
 QPixmap PicturePixmap(const QString& name, qreal devicePixelRatio) {
   const int scale = devicePixelRatio >= 1.5 ? 2 : 1;
   QPixmap pixmap(FileOf(name, scale));
-  if (pixmap.isNull()) pixmap.load(FileOf(name, 1));
-  else pixmap.setDevicePixelRatio(scale);
+  if (pixmap.isNull())
+    pixmap.load(FileOf(name, 1));
+  else
+    pixmap.setDevicePixelRatio(scale);
   return pixmap;
 }
 

@@ -3,8 +3,8 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <algorithm>
 #include <QScreen>
+#include <algorithm>
 
 namespace tolvane::app {
 

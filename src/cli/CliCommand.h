@@ -47,11 +47,11 @@ class TCliContext;
 
 // Exit codes of the tolvane program.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitError = 1;         // an error box's text went to standard error
-inline constexpr int kExitCancelled = 2;     // the silent abort: the user cancelled
-inline constexpr int kExitNoDriver = 3;      // the driver line is missing from C:\Config.sys
-inline constexpr int kExitUsage = 64;        // the command line itself is wrong
-inline constexpr int kExitInterrupted = 130; // Ctrl-C stopped the run
+inline constexpr int kExitError = 1;          // an error box's text went to standard error
+inline constexpr int kExitCancelled = 2;      // the silent abort: the user cancelled
+inline constexpr int kExitNoDriver = 3;       // the driver line is missing from C:\Config.sys
+inline constexpr int kExitUsage = 64;         // the command line itself is wrong
+inline constexpr int kExitInterrupted = 130;  // Ctrl-C stopped the run
 
 // Whether the command runs the program's driver check first (every command but set-range).
 enum class TDriverGate { Required, NotRequired };

@@ -42,7 +42,8 @@ std::vector<std::string> TCliContext::Targets(const std::vector<std::string>& ar
   for (const std::string& argument : arguments) {
     const auto [directory, file] = SplitTarget(argument);
     // A file name or mask is looked for in every folder below; a missing folder is a typing error.
-    if (!dos::DirectoryExists(directory)) RaiseUserError("Error! Target %s: folder %s not found", {argument, directory});
+    if (!dos::DirectoryExists(directory))
+      RaiseUserError("Error! Target %s: folder %s not found", {argument, directory});
     targets.push_back(JoinPath(directory, file));
   }
   return targets;

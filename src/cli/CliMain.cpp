@@ -74,9 +74,10 @@ int RunCli(int argc, const char* const* argv) {
     return kExitError;
   }
 
-  CLI::App app{"Tolvane 2000: finds and fixes two-digit year code in DOS and Windows programs.\n"
-               "Paths are DOS paths (C:\\DEMO\\*.EXE) or host paths (any argument with a \"/\").",
-               "tolvane"};
+  CLI::App app{
+      "Tolvane 2000: finds and fixes two-digit year code in DOS and Windows programs.\n"
+      "Paths are DOS paths (C:\\DEMO\\*.EXE) or host paths (any argument with a \"/\").",
+      "tolvane"};
   app.formatter(std::make_shared<THelpFormatter>(kExitCodes));
   app.set_help_flag("-h,--help", "Print help");
   app.set_version_flag("--version", kVersion, "Print the version");
@@ -89,8 +90,9 @@ int RunCli(int argc, const char* const* argv) {
       ->allow_extra_args(false)  // "--drive C=D set-range": one value per --drive
       ->take_all();
   bool verbose = false;
-  app.add_flag("--verbose", verbose, "Under the count of entries the walk left out (links, special files, long paths, "
-                                     "names DOS cannot name), list each");
+  app.add_flag("--verbose", verbose,
+               "Under the count of entries the walk left out (links, special files, long paths, "
+               "names DOS cannot name), list each");
 
   // Each group's setup adds its subcommands; what it added belongs to its run callback.
   std::vector<std::pair<const CLI::App*, const TCommandGroup*>> owners;
@@ -146,8 +148,7 @@ int RunCli(int argc, const char* const* argv) {
     TCliContext context(terminal);
     SetDefaults(context.State());
     context.State().DriverFound = FindDriverLine();
-    if (chosen.group->gate == TDriverGate::Required && !context.State().DriverFound)
-      return DriverLineMissing(context);
+    if (chosen.group->gate == TDriverGate::Required && !context.State().DriverFound) return DriverLineMissing(context);
     THostGuard hostGuard(terminal);
     int code = chosen.group->run(context, *chosen.command);
     terminal.FinishStatus();

@@ -25,8 +25,10 @@ void PrintOptions(const CLI::App& command, const std::string& owner, std::FILE* 
       std::fprintf(out, "%s\t<%s>\t%s\n", owner.c_str(), option->get_name(true).c_str(), kind.c_str());
       continue;
     }
-    for (const std::string& name : option->get_lnames()) std::fprintf(out, "%s\t--%s\t%s\n", owner.c_str(), name.c_str(), kind.c_str());
-    for (const std::string& name : option->get_snames()) std::fprintf(out, "%s\t-%s\t%s\n", owner.c_str(), name.c_str(), kind.c_str());
+    for (const std::string& name : option->get_lnames())
+      std::fprintf(out, "%s\t--%s\t%s\n", owner.c_str(), name.c_str(), kind.c_str());
+    for (const std::string& name : option->get_snames())
+      std::fprintf(out, "%s\t-%s\t%s\n", owner.c_str(), name.c_str(), kind.c_str());
   }
 }
 

@@ -41,8 +41,7 @@ void AddRunSettings(CLI::App& command, TRunSettings& settings, const TRunSetting
   command.add_option("target", settings.targets, kTargetHelp);
   command.add_flag("--all-files", settings.allFiles, "Search every file, not only executables");
   command.add_option("--log", settings.log, "Fix log (default RVXFind.Log in the program folder)")->type_name("PATH");
-  if (!help.patterns.empty())
-    command.add_option("--patterns", settings.patterns, help.patterns)->type_name("PATH");
+  if (!help.patterns.empty()) command.add_option("--patterns", settings.patterns, help.patterns)->type_name("PATH");
   if (!help.searchPatterns.empty())
     command.add_option("--search-patterns", settings.searchPatterns, help.searchPatterns)->type_name("PATH");
   command.add_flag("--overwrite-log", settings.overwriteLog,
@@ -67,10 +66,10 @@ std::vector<std::string> ApplyRunSettings(TCliContext& context, const TRunSettin
 }
 
 void AddIndirectOption(CLI::App& command, TIndirectPolicy& indirect, const std::string& help) {
-  AddAnswerOption(command, "--indirect", indirect,
-                  {{"modify", TIndirectPolicy::Modify}, {"skip", TIndirectPolicy::Skip},
-                   {"cancel", TIndirectPolicy::Cancel}},
-                  help);
+  AddAnswerOption(
+      command, "--indirect", indirect,
+      {{"modify", TIndirectPolicy::Modify}, {"skip", TIndirectPolicy::Skip}, {"cancel", TIndirectPolicy::Cancel}},
+      help);
 }
 
 void AddOnErrorOption(CLI::App& command, TRetryPolicy& onError, const std::string& help) {

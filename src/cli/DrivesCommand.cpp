@@ -17,7 +17,8 @@ namespace tolvane::cli {
 namespace {
 
 void Setup(CLI::App& app) {
-  app.add_subcommand("drives", "Print the drive table, where each letter comes from, and where the program's files are");
+  app.add_subcommand("drives",
+                     "Print the drive table, where each letter comes from, and where the program's files are");
 }
 
 void PrintLine(const std::string& text) { std::printf("%s\n", text.c_str()); }

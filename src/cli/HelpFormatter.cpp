@@ -28,8 +28,10 @@ std::string ValueName(const CLI::Option* option) {
 std::string OptionName(const CLI::Option* option) {
   std::string name;
   for (const std::string& s : option->get_snames()) name += (name.empty() ? "-" : ", -") + s;
-  if (name.empty()) name = "    ";  // long names line up under the short ones
-  else name += ", ";
+  if (name.empty())
+    name = "    ";  // long names line up under the short ones
+  else
+    name += ", ";
   bool first = true;
   for (const std::string& l : option->get_lnames()) {
     name += (first ? "--" : ", --") + l;
@@ -55,7 +57,8 @@ std::string Description(const CLI::Option* option) {
 // line breaks stay.
 std::string Wrapped(const std::string& text, std::size_t column) {
   if (const auto cut = text.find('\n'); cut != std::string::npos)
-    return Wrapped(text.substr(0, cut), column) + "\n" + std::string(column, ' ') + Wrapped(text.substr(cut + 1), column);
+    return Wrapped(text.substr(0, cut), column) + "\n" + std::string(column, ' ') +
+           Wrapped(text.substr(cut + 1), column);
   std::istringstream words(text);
   std::string out, line, word;
   const std::size_t room = kHelpWidth > column + 20 ? kHelpWidth - column : 20;
@@ -114,7 +117,8 @@ THelpParts HelpParts(const CLI::App* app) {
   // once, the command's own.
   if (const CLI::App* parent = app->get_parent())
     for (const CLI::Option* option : parent->get_options())
-      if (option->nonpositional() && option != parent->get_help_ptr() && option->get_lnames() != std::vector<std::string>{"version"})
+      if (option->nonpositional() && option != parent->get_help_ptr() &&
+          option->get_lnames() != std::vector<std::string>{"version"})
         parts.options.push_back({OptionName(option), option->get_description()});
   for (const CLI::App* command : app->get_subcommands({}))
     parts.commands.push_back({command->get_name(), command->get_description()});

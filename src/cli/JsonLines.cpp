@@ -31,8 +31,9 @@ nlohmann::ordered_json InstanceObject(std::string_view command, const TInstanceR
   object["offset"] = report.Offset;
   object["window"] = report.Window >= 0 ? nlohmann::ordered_json(report.Window) : nlohmann::ordered_json(nullptr);
   if (report.Count > 0) object["count"] = report.Count;
-  object["record"] = report.HasRecord ? nlohmann::ordered_json{{"number", report.RecordNumber}, {"name", report.RecordName}}
-                                      : nlohmann::ordered_json(nullptr);
+  object["record"] = report.HasRecord
+                         ? nlohmann::ordered_json{{"number", report.RecordNumber}, {"name", report.RecordName}}
+                         : nlohmann::ordered_json(nullptr);
   object["matched"] = HexBytes(report.Matched);
   object["replacement"] = HexBytes(report.Replacement);
   return object;
@@ -66,10 +67,11 @@ namespace {
 nlohmann::ordered_json CodeLines(const std::vector<explain::TCodeLine>& lines) {
   nlohmann::ordered_json out = nlohmann::ordered_json::array();
   for (const explain::TCodeLine& line : lines)
-    out.push_back({{"address", line.Address},
-                   {"bytes", HexBytes(std::string_view(reinterpret_cast<const char*>(line.Bytes.data()), line.Bytes.size()))},
-                   {"text", line.Text},
-                   {"matched", line.Marked}});
+    out.push_back(
+        {{"address", line.Address},
+         {"bytes", HexBytes(std::string_view(reinterpret_cast<const char*>(line.Bytes.data()), line.Bytes.size()))},
+         {"text", line.Text},
+         {"matched", line.Marked}});
   return out;
 }
 

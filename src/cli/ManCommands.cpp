@@ -14,9 +14,12 @@ namespace {
 std::string Roff(const std::string& text) {
   std::string out;
   for (const char c : text) {
-    if (c == '\\') out += "\\e";
-    else if (c == '-') out += "\\-";
-    else out += c;
+    if (c == '\\')
+      out += "\\e";
+    else if (c == '-')
+      out += "\\-";
+    else
+      out += c;
   }
   std::string lines;
   for (std::size_t at = 0; at <= out.size();) {
@@ -42,8 +45,9 @@ void PrintEntries(const std::vector<THelpEntry>& entries, std::FILE* out) {
 }  // namespace
 
 void PrintManCommands(const CLI::App& app, std::FILE* out) {
-  std::fprintf(out, "[commands]\nEach command with its arguments and options, as \\fBtolvane\\fR \\fICOMMAND\\fR "
-                    "\\fB\\-\\-help\\fR prints them.\n");
+  std::fprintf(out,
+               "[commands]\nEach command with its arguments and options, as \\fBtolvane\\fR \\fICOMMAND\\fR "
+               "\\fB\\-\\-help\\fR prints them.\n");
   for (const CLI::App* command : app.get_subcommands({})) {
     if (command->get_group().empty()) continue;  // hidden
     const THelpParts parts = HelpParts(command);

@@ -36,7 +36,8 @@ void SetupList(CLI::App& app) {
 }
 
 void SetupRewrite(CLI::App& app) {
-  app.add_subcommand(kRewrite, "Rewrite Pattern.Sav and Search.Sav of the program folder into Pattern.RVX and Search.RVX");
+  app.add_subcommand(kRewrite,
+                     "Rewrite Pattern.Sav and Search.Sav of the program folder into Pattern.RVX and Search.RVX");
 }
 
 void PrintLine(const std::string& line) {
@@ -55,9 +56,9 @@ void PrintPatternSet(const TRVXSeek& seek, int matchCount) {
     const TMMatch& r = *seek.MatchList[i];
     const std::string mask = ByteToHex(static_cast<std::uint8_t>(r.SchemeMask >> 8)) +
                              ByteToHex(static_cast<std::uint8_t>(r.SchemeMask & 0xFF));
-    PrintLine(FormatUncut("match %d \"%s\" number=%d len=%d mask=%s match=%s repl=%s",
-                          {static_cast<long long>(i), r.Name, r.Number, r.MatchLen, mask, MatchToText(r),
-                           ReplToText(r)}));
+    PrintLine(
+        FormatUncut("match %d \"%s\" number=%d len=%d mask=%s match=%s repl=%s",
+                    {static_cast<long long>(i), r.Name, r.Number, r.MatchLen, mask, MatchToText(r), ReplToText(r)}));
   }
   for (std::size_t i = 0; i < seek.ExcludeList.size(); ++i) {
     const TMMatch& r = *seek.ExcludeList[i];

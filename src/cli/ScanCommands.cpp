@@ -34,7 +34,9 @@ void AddOptions(CLI::App& command, bool deep) {
                   .searchPatterns = deep ? deepPatterns : "",
                   .logAnswer = "Answer to the log question: yes (start a new log), no (append) or cancel"});
   command
-      .add_option("--jobs", jobs, "Files scanned at once (default: one per core up to 16, one on two cores or fewer); the output is the same for any number")
+      .add_option("--jobs", jobs,
+                  "Files scanned at once (default: one per core up to 16, one on two cores or fewer); the output is "
+                  "the same for any number")
       ->check(CLI::Range(1, 1024))
       ->type_name("N");
   AddExplainOption(command, explain);

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -115,7 +115,7 @@ std::string Plain(std::string_view choice) {
   return out;
 }
 
-constexpr TMsgButton kButtonOrder[] = {TMsgButton::Yes, TMsgButton::No, TMsgButton::OK,
+constexpr TMsgButton kButtonOrder[] = {TMsgButton::Yes,    TMsgButton::No,    TMsgButton::OK,
                                        TMsgButton::Cancel, TMsgButton::Retry, TMsgButton::Ignore};
 
 std::string_view ButtonLabel(TMsgButton button) {

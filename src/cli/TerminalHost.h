@@ -25,19 +25,19 @@
 
 namespace tolvane::cli {
 
-enum class TFixPolicy { Ask, YesAll, NoAll };               // the fix question
-enum class TIndirectPolicy { Ask, Modify, Skip, Cancel };   // the indirect-modify box
-enum class TRetryPolicy { Ask, Cancel, Retry, Ignore };     // Cancel-Retry-Ignore boxes
-enum class TYesNoPolicy { Ask, Yes, No, Cancel };           // Yes-No(-Cancel) boxes
+enum class TFixPolicy { Ask, YesAll, NoAll };              // the fix question
+enum class TIndirectPolicy { Ask, Modify, Skip, Cancel };  // the indirect-modify box
+enum class TRetryPolicy { Ask, Cancel, Retry, Ignore };    // Cancel-Retry-Ignore boxes
+enum class TYesNoPolicy { Ask, Yes, No, Cancel };          // Yes-No(-Cancel) boxes
 
 struct TTerminalStreams {
-  std::FILE* out = stdout;        // pane lines, notices
-  std::FILE* err = stderr;        // the progress line, error notices
-  std::FILE* ttyIn = nullptr;     // answers; null: no terminal
-  std::FILE* ttyOut = nullptr;    // questions
-  bool progressLine = false;      // draw the live progress line on err
-  bool escapes = true;            // erase it with an escape sequence; otherwise with blanks
-  int width = 80;                 // columns of the progress line
+  std::FILE* out = stdout;      // pane lines, notices
+  std::FILE* err = stderr;      // the progress line, error notices
+  std::FILE* ttyIn = nullptr;   // answers; null: no terminal
+  std::FILE* ttyOut = nullptr;  // questions
+  bool progressLine = false;    // draw the live progress line on err
+  bool escapes = true;          // erase it with an escape sequence; otherwise with blanks
+  int width = 80;               // columns of the progress line
 };
 
 class TTerminalHost final : public IHost {
@@ -82,8 +82,8 @@ class TTerminalHost final : public IHost {
   static void SetGracePeriod(std::chrono::nanoseconds grace);  // tests
   static int SignalsTaken();                                   // tests
   static bool Interrupted();
-  static void ClearInterrupt();   // tests
-  static void RequestInterrupt(); // what the handler does (tests)
+  static void ClearInterrupt();    // tests
+  static void RequestInterrupt();  // what the handler does (tests)
 
  private:
   void DrawStatus(bool force);

@@ -17,12 +17,9 @@ struct TCommandInfo {
 
 TCommandInfo InfoOf(TSearchCommand command) {
   switch (command) {
-    case TSearchCommand::Fix:
-      return {"Search & Fix Y2k In files \"%s\"", true};
-    case TSearchCommand::Scan:
-      return {"Search Y2K without Fix in files \"%s\"", false};
-    case TSearchCommand::DeepScan:
-      break;
+    case TSearchCommand::Fix: return {"Search & Fix Y2k In files \"%s\"", true};
+    case TSearchCommand::Scan: return {"Search Y2K without Fix in files \"%s\"", false};
+    case TSearchCommand::DeepScan: break;
   }
   return {"Wide Search Y2K in files \"%s\"", false};
 }

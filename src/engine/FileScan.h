@@ -47,7 +47,7 @@ struct TFileScan {
   int Filled = 0;         // valid bytes in Buffer
   std::uint8_t Buffer[kScanBufferSize] = {};
   const TMMatch* Record = nullptr;  // after a hit: the match record that produced it ...
-  TMatchState Bindings;            // ... and what its match bound, for the replacement
+  TMatchState Bindings;             // ... and what its match bound, for the replacement
 };
 
 }  // namespace tolvane

@@ -46,8 +46,7 @@ TChangedRange WriteFix(TFileScan& scan, int hit);
 // Copies the source (from its start) into a new target file that carries the entry's time and
 // attributes. False when the user chose Ignore after the copy could not be made; a copy that
 // stopped short is removed, never left behind as if made. Cancel raises TUserException.
-bool CopyTo(dos::THandle source, std::string_view sourceName, const dos::TFileEntry& entry,
-            std::string_view target);
+bool CopyTo(dos::THandle source, std::string_view sourceName, const dos::TFileEntry& entry, std::string_view target);
 
 // The first free side-file name: the path's extension replaced by the tag and one suffix
 // character "0".."9", "A".."Z". Empty when all 36 names exist.

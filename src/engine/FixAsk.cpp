@@ -9,11 +9,10 @@ namespace tolvane {
 bool AskFix(std::string_view fileName, std::int64_t position, std::string_view found, TRVXSeek& seek) {
   (void)found;  // the question does not show the bytes
   if (!seek.AskIf) return seek.FixIf;
-  const TFixAnswer answer = Host().AskFix(
-      Format("Problem found in file %s at position %d,Do you want to fix it now?", {fileName, position}));
+  const TFixAnswer answer =
+      Host().AskFix(Format("Problem found in file %s at position %d,Do you want to fix it now?", {fileName, position}));
   switch (answer) {
-    case TFixAnswer::Yes:
-      return true;
+    case TFixAnswer::Yes: return true;
     case TFixAnswer::YesAll:
       seek.FixIf = true;
       seek.AskIf = false;
@@ -23,8 +22,7 @@ bool AskFix(std::string_view fileName, std::int64_t position, std::string_view f
       seek.AskIf = false;
       return false;
     case TFixAnswer::No:
-    case TFixAnswer::Closed:
-      break;
+    case TFixAnswer::Closed: break;
   }
   return false;
 }

@@ -19,17 +19,32 @@ TArgChar Classify(unsigned char c) {
   // DOS prompt redirects at < > | even between quotes. None of these is valid in a DOS name.
   if (c < 0x20 || c == 0x7F) return TArgChar::Unsafe;
   switch (c) {
-    case '"': case '*': case '?': case '/': case '<': case '>': case '|':
-      return TArgChar::Unsafe;
-    default:
-      break;
+    case '"':
+    case '*':
+    case '?':
+    case '/':
+    case '<':
+    case '>':
+    case '|': return TArgChar::Unsafe;
+    default: break;
   }
   if (c >= 0x80) return TArgChar::Plain;  // code-page letters
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return TArgChar::Plain;
   switch (c) {
-    case '\\': case ':': case '.': case '_': case '-': case '~': case '!':
-    case '#': case '$': case '\'': case '@': case '{': case '}': case '`':
-      return TArgChar::Plain;
+    case '\\':
+    case ':':
+    case '.':
+    case '_':
+    case '-':
+    case '~':
+    case '!':
+    case '#':
+    case '$':
+    case '\'':
+    case '@':
+    case '{':
+    case '}':
+    case '`': return TArgChar::Plain;
     default:
       // Blank, separators (, ; =), COPY's "+", the command characters of newer prompts (& ^),
       // "%" (batch variables), brackets and parentheses.

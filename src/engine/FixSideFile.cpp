@@ -90,16 +90,15 @@ bool RetryBackup(std::string_view sourceName, std::string_view target) {
   RaiseUserError("File %s can not be backed-up. Search has been canceled.", {sourceName});
 }
 
-bool CopyTo(dos::THandle source, std::string_view sourceName, const dos::TFileEntry& entry,
-            std::string_view target) {
+bool CopyTo(dos::THandle source, std::string_view sourceName, const dos::TFileEntry& entry, std::string_view target) {
   while (!TryCopy(source, entry, target)) {
     if (!RetryBackup(sourceName, target)) return false;
   }
   return true;
 }
 
-bool MakeSideFile(dos::THandle source, std::string_view sourceName, const dos::TFileEntry& entry,
-                  std::string_view tag, std::string& name) {
+bool MakeSideFile(dos::THandle source, std::string_view sourceName, const dos::TFileEntry& entry, std::string_view tag,
+                  std::string& name) {
   int taken = 0;
   RemoveUnfinishedCopies(sourceName, entry, tag);
   for (;;) {

@@ -14,7 +14,7 @@ bool RetryBackup(std::string_view sourceName, std::string_view target);
 
 // CopyTo to the first free side-file name of the tag; name gets the name used. When no name is
 // free, the warning names the pattern of the 36 names and Retry looks again.
-bool MakeSideFile(dos::THandle source, std::string_view sourceName, const dos::TFileEntry& entry,
-                  std::string_view tag, std::string& name);
+bool MakeSideFile(dos::THandle source, std::string_view sourceName, const dos::TFileEntry& entry, std::string_view tag,
+                  std::string& name);
 
 }  // namespace tolvane

@@ -33,7 +33,7 @@ class TListAhead final : public TWalkLister {
   enum class TState { Queued, Listing, Listed, Walk };
   struct TSlot {
     TState State = TState::Queued;
-    bool Fresh = false;     // its files are listed again by the walk
+    bool Fresh = false;  // its files are listed again by the walk
     bool FilesTaken = false;
     std::vector<dos::TFileEntry> Files;
     std::vector<dos::TFileEntry> Subdirectories;
@@ -53,8 +53,8 @@ class TListAhead final : public TWalkLister {
   std::condition_variable work_;    // threads wait for a directory to list or for room
   std::condition_variable listed_;  // the walk waits for a directory a thread is listing
   std::unordered_map<std::string, TSlot> slots_;
-  std::deque<std::string> queue_;   // directories to list, next at the front
-  std::size_t held_ = 0;            // entries listed and not yet taken by the walk
+  std::deque<std::string> queue_;  // directories to list, next at the front
+  std::size_t held_ = 0;           // entries listed and not yet taken by the walk
   bool cancel_ = false;
   std::vector<std::thread> threads_;
 };

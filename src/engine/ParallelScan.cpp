@@ -47,10 +47,10 @@ constexpr std::chrono::milliseconds kWaitTurn{10};
 
 // What the workers and the walk share of one listed file (its path and entry stay in the list).
 struct TFileState {
-  TFileFindings Findings;                // the worker's, read by the walk once Done is set
+  TFileFindings Findings;  // the worker's, read by the walk once Done is set
   std::atomic<bool> Done{false};
   std::atomic<std::int64_t> Position{0};  // how far the worker has read the file
-  bool InWalk = false;                   // the run's log: the walk scans it itself
+  bool InWalk = false;                    // the run's log: the walk scans it itself
 };
 
 bool SameEntry(const dos::TFileEntry& a, const dos::TFileEntry& b) {
@@ -264,19 +264,19 @@ class TScanAhead::TWork {
   }
 
   TCountedList files_;
-  std::unique_ptr<TFileState[]> state_;  // one for each of files_
+  std::unique_ptr<TFileState[]> state_;                 // one for each of files_
   std::unordered_map<std::string, std::size_t> where_;  // built when the walk leaves list order
   TRun& run_;
   TRVXSeek& seek_;
   const std::size_t lookAhead_;
   std::atomic<bool> cancel_{false};
   std::mutex lock_;
-  std::condition_variable room_;      // workers sleep on it for room ahead of the walk
-  std::condition_variable finished_;  // the walk sleeps on it for the file at hand
-  std::size_t next_ = 0;              // the next file a worker takes (under lock_)
-  int sleeping_ = 0;                  // workers asleep on room_ (under lock_)
-  std::atomic<std::size_t> passed_{0};       // files before this one the walk is done with
-  std::atomic<std::size_t> wakeAt_{kNone};   // a sleeping worker wants waking when passed_ gets here
+  std::condition_variable room_;                     // workers sleep on it for room ahead of the walk
+  std::condition_variable finished_;                 // the walk sleeps on it for the file at hand
+  std::size_t next_ = 0;                             // the next file a worker takes (under lock_)
+  int sleeping_ = 0;                                 // workers asleep on room_ (under lock_)
+  std::atomic<std::size_t> passed_{0};               // files before this one the walk is done with
+  std::atomic<std::size_t> wakeAt_{kNone};           // a sleeping worker wants waking when passed_ gets here
   std::atomic<const TFileState*> waiting_{nullptr};  // the file the walk sleeps on
   std::vector<std::thread> workers_;
 };
@@ -298,7 +298,8 @@ TScanAhead::TScanAhead(const std::string& target, TRun& run, TCountedList* count
   // A walk that lists through the shared listings of its group of file targets keeps them.
   if (WalkLister != nullptr) return;
   const std::size_t cut = log.find_last_of("\\:");
-  listing_ = std::make_unique<TListAhead>(target, WalkListThreads(run), log.substr(cut == std::string::npos ? 0 : cut + 1));
+  listing_ =
+      std::make_unique<TListAhead>(target, WalkListThreads(run), log.substr(cut == std::string::npos ? 0 : cut + 1));
 }
 
 int TScanAhead::CountListThreads(const TRun& run) {

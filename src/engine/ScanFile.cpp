@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/FastScan.h"
 #include "engine/FileScan.h"
 #include "engine/FindHit.h"
 #include "engine/Fix.h"
 #include "engine/HexText.h"
 #include "engine/RVXSeek.h"
 #include "engine/Run.h"
-#include "engine/FastScan.h"
 #include "engine/ScanCore.h"
 #include "engine/ScanSteps.h"
 #include "engine/SchemeIndex.h"
@@ -62,8 +62,7 @@ TChangedRange FixAndLog(TFileScan& scan, int hit, int start, std::int64_t positi
 // A record whose replacement keeps every byte only reports: a Fix run neither asks about its
 // hits nor backs up, writes or counts them as modified, since nothing would change.
 bool WritesBytes(const TMMatch& record) {
-  return std::any_of(record.ReplKinds.begin(), record.ReplKinds.end(),
-                     [](char kind) { return kind != ekAny; });
+  return std::any_of(record.ReplKinds.begin(), record.ReplKinds.end(), [](char kind) { return kind != ekAny; });
 }
 
 void RefuseLongPath(const std::string& fileName) {
@@ -158,7 +157,9 @@ static TChangedRange CountShowAndFix(TFileScan& scan, int hit) {
       bytes.ShowWouldFix();
     }
     bytes.Report(scan, position,
-                 wouldFix ? TInstanceOutcome::WouldFix : writes ? TInstanceOutcome::Skipped : TInstanceOutcome::Found);
+                 wouldFix ? TInstanceOutcome::WouldFix
+                 : writes ? TInstanceOutcome::Skipped
+                          : TInstanceOutcome::Found);
     return {};
   }
   if (writes && fixable && AskFix(scan.FileName, position, found, seek) && PrepareForWrite(scan)) {
@@ -254,8 +255,10 @@ void FinishFile(TFileScan& scan) {
   if (scan.Modified) {
     ++scan.Seek->ModifiedFiles;
     // Through the handle: the file written, whatever its path leads to by now.
-    if (scan.Handle != dos::kNoHandle) dos::FileRestoreAttr(scan.Handle, scan.Entry);
-    else dos::FileRestoreAttr(scan.FileName, scan.Entry);
+    if (scan.Handle != dos::kNoHandle)
+      dos::FileRestoreAttr(scan.Handle, scan.Entry);
+    else
+      dos::FileRestoreAttr(scan.FileName, scan.Entry);
     dos::FileSetTime(scan.Handle, scan.Entry);
   }
   if (scan.Handle != dos::kNoHandle) dos::FileClose(scan.Handle);

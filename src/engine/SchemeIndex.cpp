@@ -127,7 +127,8 @@ void TSchemeIndex::AddLiterals(const std::vector<std::string>& literals, const s
     if (std::find(literals_.begin(), literals_.end(), literal) == literals_.end()) literals_.push_back(literal);
   std::stable_sort(literals_.begin(), literals_.end(),
                    [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
-  const std::vector<int> anchors = avoid != nullptr ? Anchors(literals_, *avoid) : std::vector<int>(literals_.size(), 0);
+  const std::vector<int> anchors =
+      avoid != nullptr ? Anchors(literals_, *avoid) : std::vector<int>(literals_.size(), 0);
   for (const std::string& literal : literals_) {
     const std::size_t index = static_cast<std::size_t>(&literal - literals_.data());
     const int anchor = anchors[index];
@@ -149,8 +150,9 @@ void TSchemeIndex::AddLiterals(const std::vector<std::string>& literals, const s
       groups_.emplace_back();
       groupOf_[key] = static_cast<std::uint16_t>(groups_.size());
     }
-    groups_[groupOf_[key] - 1].push_back({index, static_cast<int>(literal.size()), anchor,
-                                          literal.size() > 2 ? static_cast<std::uint8_t>(literal[2]) : std::uint8_t{0}});
+    groups_[groupOf_[key] - 1].push_back(
+        {index, static_cast<int>(literal.size()), anchor,
+         literal.size() > 2 ? static_cast<std::uint8_t>(literal[2]) : std::uint8_t{0}});
   }
   // The nibble tables: bit k % 8 for filter entry k, in the low and high nibble tables of its
   // first byte (0, 1) and of its second (2, 3; every nibble for a one-byte scheme), both lanes.
@@ -204,8 +206,9 @@ int TSchemeIndex::MatchingLength(const std::uint8_t* data, std::int64_t length, 
 void TSchemeIndex::FindScalar(const std::uint8_t* data, std::int64_t from, std::int64_t to, std::int64_t length,
                               std::int64_t base, std::vector<TSchemeOccurrence>& out, bool first) const {
   for (std::int64_t at = from; at < to; ++at) {
-    const bool candidate = at + 1 < length ? ((pairBits_[(data[at] << 8 | data[at + 1]) / 64] >> (data[at + 1] % 64)) & 1) != 0
-                                           : singleFirst_[data[at]];
+    const bool candidate = at + 1 < length
+                               ? ((pairBits_[(data[at] << 8 | data[at + 1]) / 64] >> (data[at + 1] % 64)) & 1) != 0
+                               : singleFirst_[data[at]];
     if (!candidate) continue;
     std::int64_t start = 0;
     if (const int n = MatchingLength(data, length, at, start)) {
@@ -261,8 +264,8 @@ __attribute__((target("avx2"))) inline __m256i WideCandidates(const TWideFilter&
   const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
   __m256i hit = _mm256_setzero_si256();
   for (std::size_t k = 0; k < filter.pairs; ++k)
-    hit = _mm256_or_si256(hit, _mm256_and_si256(_mm256_cmpeq_epi8(here, filter.firsts[k]),
-                                                _mm256_cmpeq_epi8(next, filter.seconds[k])));
+    hit = _mm256_or_si256(
+        hit, _mm256_and_si256(_mm256_cmpeq_epi8(here, filter.firsts[k]), _mm256_cmpeq_epi8(next, filter.seconds[k])));
   for (std::size_t k = 0; k < filter.ones; ++k) hit = _mm256_or_si256(hit, _mm256_cmpeq_epi8(here, filter.singles[k]));
   return hit;
 }
@@ -277,7 +280,7 @@ __attribute__((target("avx2"))) inline std::uint64_t RoundBits(__m256i low, __m2
 // or -1 when verify asked to stop.
 template <std::size_t Pairs, class TVerify>
 __attribute__((target("avx2"))) std::int64_t FewPairRounds(const TWideFilter& filter, const std::uint8_t* data,
-                                                            std::int64_t at, std::int64_t stop, TVerify& verify) {
+                                                           std::int64_t at, std::int64_t stop, TVerify& verify) {
   __m256i firsts[Pairs];
   __m256i seconds[Pairs];
   for (std::size_t k = 0; k < Pairs; ++k) {
@@ -292,8 +295,10 @@ __attribute__((target("avx2"))) std::int64_t FewPairRounds(const TWideFilter& fi
     __m256i low = _mm256_setzero_si256();
     __m256i high = _mm256_setzero_si256();
     for (std::size_t k = 0; k < Pairs; ++k) {
-      low = _mm256_or_si256(low, _mm256_and_si256(_mm256_cmpeq_epi8(here0, firsts[k]), _mm256_cmpeq_epi8(next0, seconds[k])));
-      high = _mm256_or_si256(high, _mm256_and_si256(_mm256_cmpeq_epi8(here1, firsts[k]), _mm256_cmpeq_epi8(next1, seconds[k])));
+      low = _mm256_or_si256(
+          low, _mm256_and_si256(_mm256_cmpeq_epi8(here0, firsts[k]), _mm256_cmpeq_epi8(next0, seconds[k])));
+      high = _mm256_or_si256(
+          high, _mm256_and_si256(_mm256_cmpeq_epi8(here1, firsts[k]), _mm256_cmpeq_epi8(next1, seconds[k])));
     }
     const __m256i any = _mm256_or_si256(low, high);
     if (_mm256_testz_si256(any, any)) continue;
@@ -307,8 +312,8 @@ __attribute__((target("avx2"))) std::int64_t FewPairRounds(const TWideFilter& fi
 // The same with 64 positions a round, where the processor has AVX2: most rounds hold no
 // candidate and cost one test.
 __attribute__((target("avx2"))) bool TSchemeIndex::FindWide(const std::uint8_t* data, std::int64_t& from,
-                                                             std::int64_t to, std::int64_t length, std::int64_t base,
-                                                             std::vector<TSchemeOccurrence>& out, bool first) const {
+                                                            std::int64_t to, std::int64_t length, std::int64_t base,
+                                                            std::vector<TSchemeOccurrence>& out, bool first) const {
   TWideFilter filter;
   filter.pairs = pairs_.size();
   filter.ones = singles_.size();
@@ -316,7 +321,8 @@ __attribute__((target("avx2"))) bool TSchemeIndex::FindWide(const std::uint8_t* 
     filter.firsts[k] = _mm256_set1_epi8(static_cast<char>(pairs_[k].first));
     filter.seconds[k] = _mm256_set1_epi8(static_cast<char>(pairs_[k].second));
   }
-  for (std::size_t k = 0; k < singles_.size(); ++k) filter.singles[k] = _mm256_set1_epi8(static_cast<char>(singles_[k]));
+  for (std::size_t k = 0; k < singles_.size(); ++k)
+    filter.singles[k] = _mm256_set1_epi8(static_cast<char>(singles_[k]));
   const std::int64_t stop = std::min(to, length - 64);  // the last load, at + 33, reads 32 bytes
   const auto verify = [&](std::int64_t round, std::uint64_t bits) {
     return VerifyCandidates(data, round, bits, to, length, base, out, first);
@@ -374,10 +380,12 @@ __attribute__((target("avx2"))) inline __m256i NibbleCandidates(const TNibbleFil
   const __m256i nibble = _mm256_set1_epi8(0x0F);
   const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
   const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
-  const __m256i a = _mm256_and_si256(_mm256_shuffle_epi8(filter.low0, _mm256_and_si256(here, nibble)),
-                                     _mm256_shuffle_epi8(filter.high0, _mm256_and_si256(_mm256_srli_epi16(here, 4), nibble)));
-  const __m256i b = _mm256_and_si256(_mm256_shuffle_epi8(filter.low1, _mm256_and_si256(next, nibble)),
-                                     _mm256_shuffle_epi8(filter.high1, _mm256_and_si256(_mm256_srli_epi16(next, 4), nibble)));
+  const __m256i a =
+      _mm256_and_si256(_mm256_shuffle_epi8(filter.low0, _mm256_and_si256(here, nibble)),
+                       _mm256_shuffle_epi8(filter.high0, _mm256_and_si256(_mm256_srli_epi16(here, 4), nibble)));
+  const __m256i b =
+      _mm256_and_si256(_mm256_shuffle_epi8(filter.low1, _mm256_and_si256(next, nibble)),
+                       _mm256_shuffle_epi8(filter.high1, _mm256_and_si256(_mm256_srli_epi16(next, 4), nibble)));
   return _mm256_xor_si256(_mm256_cmpeq_epi8(_mm256_and_si256(a, b), _mm256_setzero_si256()), _mm256_set1_epi8(-1));
 }
 
@@ -386,9 +394,8 @@ __attribute__((target("avx2"))) inline __m256i NibbleCandidates(const TNibbleFil
 // 64 positions a round through the nibble tables, for filters with more entries than the
 // byte-parallel pass holds.
 __attribute__((target("avx2"))) bool TSchemeIndex::FindNibbles(const std::uint8_t* data, std::int64_t& from,
-                                                                std::int64_t to, std::int64_t length,
-                                                                std::int64_t base, std::vector<TSchemeOccurrence>& out,
-                                                                bool first) const {
+                                                               std::int64_t to, std::int64_t length, std::int64_t base,
+                                                               std::vector<TSchemeOccurrence>& out, bool first) const {
   TNibbleFilter filter;
   filter.low0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(nibbles_[0]));
   filter.high0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(nibbles_[1]));

@@ -44,7 +44,8 @@ class TSchemeIndex {
  private:
   // The index of the match records' literal runs, which only tells whether one occurs: its
   // filter looks at a pair inside each run that the given pairs (the schemes') do not suggest.
-  TSchemeIndex(const std::vector<std::string>& literals, const std::vector<std::pair<std::uint8_t, std::uint8_t>>& avoid);
+  TSchemeIndex(const std::vector<std::string>& literals,
+               const std::vector<std::pair<std::uint8_t, std::uint8_t>>& avoid);
   void AddLiterals(const std::vector<std::string>& literals,
                    const std::vector<std::pair<std::uint8_t, std::uint8_t>>* avoid = nullptr);
   // The shortest scheme that starts at data[at] and fits before length; 0 for none. start is
@@ -54,15 +55,15 @@ class TSchemeIndex {
   void FindFrom(const std::uint8_t* data, std::int64_t length, std::int64_t base, std::int64_t from,
                 std::int64_t startLimit, std::vector<TSchemeOccurrence>& out, bool first) const;
   // The passes below return true when first is set and they found one (the search is over).
-  void FindScalar(const std::uint8_t* data, std::int64_t from, std::int64_t to, std::int64_t length,
-                  std::int64_t base, std::vector<TSchemeOccurrence>& out, bool first) const;
+  void FindScalar(const std::uint8_t* data, std::int64_t from, std::int64_t to, std::int64_t length, std::int64_t base,
+                  std::vector<TSchemeOccurrence>& out, bool first) const;
   // Occurrences at the positions at + k of the set bits k, below to.
   bool VerifyCandidates(const std::uint8_t* data, std::int64_t at, std::uint64_t bits, std::int64_t to,
                         std::int64_t length, std::int64_t base, std::vector<TSchemeOccurrence>& out, bool first) const;
-  bool FindWide(const std::uint8_t* data, std::int64_t& from, std::int64_t to, std::int64_t length,
-                std::int64_t base, std::vector<TSchemeOccurrence>& out, bool first) const;
-  bool FindVector(const std::uint8_t* data, std::int64_t& from, std::int64_t to, std::int64_t length,
-                  std::int64_t base, std::vector<TSchemeOccurrence>& out, bool first) const;
+  bool FindWide(const std::uint8_t* data, std::int64_t& from, std::int64_t to, std::int64_t length, std::int64_t base,
+                std::vector<TSchemeOccurrence>& out, bool first) const;
+  bool FindVector(const std::uint8_t* data, std::int64_t& from, std::int64_t to, std::int64_t length, std::int64_t base,
+                  std::vector<TSchemeOccurrence>& out, bool first) const;
   bool FindNibbles(const std::uint8_t* data, std::int64_t& from, std::int64_t to, std::int64_t length,
                    std::int64_t base, std::vector<TSchemeOccurrence>& out, bool first) const;
 

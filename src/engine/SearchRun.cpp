@@ -57,12 +57,9 @@ bool AskNewLog(const TMainState& state) {
   if (!state.OverWriteRecFileIf || !dos::FileExists(state.LogFile)) return false;
   switch (Host().MessageBox(TQuestionId::LogQuestion, TMsgKind::Warning, kLogQuestion,
                             TMsgButton::Yes | TMsgButton::No | TMsgButton::Cancel)) {
-    case TMsgButton::Yes:
-      return true;
-    case TMsgButton::No:
-      return false;
-    default:
-      Abort();
+    case TMsgButton::Yes: return true;
+    case TMsgButton::No: return false;
+    default: Abort();
   }
 }
 
@@ -110,8 +107,7 @@ class TRunIndexScope {
 
 }  // namespace
 
-void SearchFiles(const std::vector<std::string>& targets, TRun& run,
-                 std::vector<TCountedList>* counted) {
+void SearchFiles(const std::vector<std::string>& targets, TRun& run, std::vector<TCountedList>* counted) {
   TRVXSeek& seek = run.CurrentSeek;
   seek.ZeroCounters();
   const TRunIndexScope index(seek);

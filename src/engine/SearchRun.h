@@ -26,8 +26,7 @@ void RunSearch(TMainState& state, const std::string& target, bool fix, const std
 // SelectExecutable (Stop ends the walk of the targets after the one at hand), then adds the
 // summary lines once, also when a walk ended with an error. counted, when given, holds the files
 // of the counting pass for the scan on several jobs, one list per target.
-void SearchFiles(const std::vector<std::string>& targets, TRun& run,
-                 std::vector<TCountedList>* counted = nullptr);
+void SearchFiles(const std::vector<std::string>& targets, TRun& run, std::vector<TCountedList>* counted = nullptr);
 void SearchFiles(const std::string& target, TRun& run, TCountedList* counted = nullptr);
 
 }  // namespace tolvane

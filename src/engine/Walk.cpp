@@ -41,8 +41,8 @@ std::int64_t WalkFilePass(const std::string& directory, const std::string& mask,
   return total;
 }
 
-std::int64_t WalkSubdirectories(const std::string& directory, const std::string& mask,
-                                const TWalkCallback& action, const TWalkCallback& selection) {
+std::int64_t WalkSubdirectories(const std::string& directory, const std::string& mask, const TWalkCallback& action,
+                                const TWalkCallback& selection) {
   std::int64_t total = 0;
   for (const dos::TFileEntry& entry : Lister().Subdirectories(directory)) {
     const std::string subdirectory = directory + entry.Name + "\\";
@@ -60,7 +60,8 @@ std::vector<dos::TFileEntry> ListFiles(const std::string& directory, const std::
   return dos::FindFiles(directory + mask, kListedFiles);
 }
 
-std::vector<dos::TFileEntry> ListFilesNamed(const std::string& directory, const std::unordered_set<std::string>& names) {
+std::vector<dos::TFileEntry> ListFilesNamed(const std::string& directory,
+                                            const std::unordered_set<std::string>& names) {
   return dos::FindFilesMatching(
       directory, [&names](std::string_view name) { return names.contains(UpperCase(name)); }, kListedFiles);
 }

@@ -51,8 +51,7 @@ TInstruction DecodeOne(TCodeMode mode, std::span<const std::uint8_t> bytes, std:
   return out;
 }
 
-int AlignedStart(TCodeMode mode, std::span<const std::uint8_t> bytes, std::uint64_t address, bool wrap16,
-                 int target) {
+int AlignedStart(TCodeMode mode, std::span<const std::uint8_t> bytes, std::uint64_t address, bool wrap16, int target) {
   target = std::clamp(target, 0, static_cast<int>(bytes.size()));
   for (int start = 0; start < target; ++start)
     if (RunTo(mode, bytes, address, wrap16, start, target) == target) return start;
@@ -75,9 +74,8 @@ std::vector<TCodeLine> Decode(const TDecodeRequest& request) {
   const int size = static_cast<int>(request.Bytes.size());
   const int markStart = std::clamp(request.MarkStart, 0, size);
   const int markEnd = std::clamp(request.MarkEnd, markStart, size);
-  int at = request.AlignToMark
-               ? AlignedStart(request.Mode, request.Bytes, request.Address, request.Wrap16, markStart)
-               : 0;
+  int at =
+      request.AlignToMark ? AlignedStart(request.Mode, request.Bytes, request.Address, request.Wrap16, markStart) : 0;
   AddByteLines(request.Bytes.first(static_cast<std::size_t>(at)), 0, lines);
   int after = 0;
   while (at < size && after <= request.InstructionsAfter) {

@@ -11,12 +11,12 @@
 namespace tolvane::explain {
 
 struct TCodeLine {
-  std::int64_t Offset = 0;      // of the first byte, in the bytes decoded
+  std::int64_t Offset = 0;  // of the first byte, in the bytes decoded
   std::vector<std::uint8_t> Bytes;
-  std::string Text;             // "mov ah, 0x2A"; "db 12h" for a byte that is no instruction
-  bool Marked = false;          // holds bytes of the marked range
-  std::string Address;          // as the file's structure writes it (filled by the explanation)
-  bool Summary = false;         // stands for bytes that are not decoded: Text says what they are
+  std::string Text;      // "mov ah, 0x2A"; "db 12h" for a byte that is no instruction
+  bool Marked = false;   // holds bytes of the marked range
+  std::string Address;   // as the file's structure writes it (filled by the explanation)
+  bool Summary = false;  // stands for bytes that are not decoded: Text says what they are
 };
 
 // One instruction at bytes[0..]; length 0 when the bytes are no instruction.
@@ -30,8 +30,8 @@ TInstruction DecodeOne(TCodeMode mode, std::span<const std::uint8_t> bytes, std:
 struct TDecodeRequest {
   TCodeMode Mode = TCodeMode::Real16;
   std::span<const std::uint8_t> Bytes;
-  std::uint64_t Address = 0;   // the address of Bytes[0]
-  bool Wrap16 = false;         // addresses are offsets in a 64 KB segment
+  std::uint64_t Address = 0;  // the address of Bytes[0]
+  bool Wrap16 = false;        // addresses are offsets in a 64 KB segment
   int MarkStart = 0;
   int MarkEnd = 0;
   // Decoding goes this many instructions past the end of the marked range.
@@ -48,7 +48,6 @@ std::vector<TCodeLine> Decode(const TDecodeRequest& request);
 void AddByteLines(std::span<const std::uint8_t> bytes, std::int64_t offset, std::vector<TCodeLine>& lines);
 
 // The first byte from which decoding runs through an instruction start at target (at most target).
-int AlignedStart(TCodeMode mode, std::span<const std::uint8_t> bytes, std::uint64_t address, bool wrap16,
-                 int target);
+int AlignedStart(TCodeMode mode, std::span<const std::uint8_t> bytes, std::uint64_t address, bool wrap16, int target);
 
 }  // namespace tolvane::explain

@@ -101,8 +101,7 @@ std::string AddressText(const TPlace& place, std::uint64_t address) {
   if (place.Part->Relative) return "+" + Hex(address, 4);
   if (!place.Segmented) return Hex(address, place.Part->Mode == TCodeMode::Flat64 ? 16 : 8);
   // Headerless images do not know their segment: it is whatever CS DOS loads them at.
-  const bool loadSegment = place.Part->Class == TPartClass::Code && place.Segment == 0 &&
-                           place.Part->Name == "image";
+  const bool loadSegment = place.Part->Class == TPartClass::Code && place.Segment == 0 && place.Part->Name == "image";
   return (loadSegment ? std::string("CS") : Hex(place.Segment, 4)) + ":" + Hex(address & 0xFFFF, 4);
 }
 
@@ -135,7 +134,8 @@ TPlace Locate(const TExeLayout& layout, std::int64_t fileOffset) {
     place.Text = kind + " " + part.Name;
     return place;
   }
-  place.Text = kind + " " + part.Name + " (" + std::string(ClassName(part.Class)) + ") " + AddressText(place, place.Address);
+  place.Text =
+      kind + " " + part.Name + " (" + std::string(ClassName(part.Class)) + ") " + AddressText(place, place.Address);
   return place;
 }
 

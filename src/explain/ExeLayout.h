@@ -25,7 +25,7 @@ enum class TCodeMode { Real16, Protected16, Flat32, Flat64 };
 
 // One part of the file: [FileStart, FileStart + FileSize) holds the bytes at Address on.
 struct TPart {
-  std::string Name;        // "segment 3", "section .text", "object 1", "load module", "header"
+  std::string Name;  // "segment 3", "section .text", "object 1", "load module", "header"
   TPartClass Class = TPartClass::Other;
   std::int64_t FileStart = 0;
   std::int64_t FileSize = 0;
@@ -35,7 +35,7 @@ struct TPart {
   std::uint32_t Segment = 0;
   std::uint64_t Address = 0;
   TCodeMode Mode = TCodeMode::Real16;  // how code in this part is decoded
-  bool Relative = false;  // no address of its own: places count from the part's first byte
+  bool Relative = false;               // no address of its own: places count from the part's first byte
 };
 
 struct TExeLayout {
@@ -58,8 +58,8 @@ struct TPlace {
   const TPart* Part = nullptr;  // null: outside every part (or the layout is unknown)
   bool Segmented = false;
   std::uint32_t Segment = 0;
-  std::uint64_t Address = 0;   // the offset in its segment, or the virtual address
-  std::string Text;            // "NE segment 3 (code) 0003:01A2", "unknown layout"
+  std::uint64_t Address = 0;  // the offset in its segment, or the virtual address
+  std::string Text;           // "NE segment 3 (code) 0003:01A2", "unknown layout"
   bool InCode() const;
 };
 

@@ -49,7 +49,7 @@ void AddSummaryLines(const TExeLayout& layout, std::span<const std::uint8_t> byt
     const std::size_t count = end - k;
     // The place without its address: "NE segment 1 (data)", "MZ header".
     const std::size_t classEnd = place.Text.find(") ");
-    const std::string where = place.Part == nullptr ? std::string("outside every part")
+    const std::string where = place.Part == nullptr           ? std::string("outside every part")
                               : classEnd == std::string::npos ? "of " + place.Text
                                                               : "of " + place.Text.substr(0, classEnd + 1);
     line.Text = "(" + std::to_string(count) + (count == 1 ? " byte " : " bytes ") + where + ")";

@@ -24,8 +24,8 @@ struct TInstanceBytes {
 };
 
 struct TExplanation {
-  std::string Place;         // "NE segment 3 (code) 0003:01A2", "unknown layout"
-  bool InData = false;       // the match lies in a part that is known not to be code
+  std::string Place;    // "NE segment 3 (code) 0003:01A2", "unknown layout"
+  bool InData = false;  // the match lies in a part that is known not to be code
   std::vector<TCodeLine> Before;
   std::vector<TCodeLine> After;
 };

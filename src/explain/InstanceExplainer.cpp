@@ -36,8 +36,9 @@ TExplanation TInstanceExplainer::ExplainInFile(const std::string& fileName, std:
   if (before.empty() || !source.Read(start, before.data(), static_cast<std::int64_t>(before.size()))) {
     // Nothing left to read: the found bytes alone.
     before.assign(matched.begin(), matched.end());
-    return ExplainInstance(layout, {.Position = offset, .Hit = 0, .MatchLen = static_cast<int>(matched.size()),
-                                    .Before = before, .After = {}});
+    return ExplainInstance(
+        layout,
+        {.Position = offset, .Hit = 0, .MatchLen = static_cast<int>(matched.size()), .Before = before, .After = {}});
   }
   const std::size_t hit = static_cast<std::size_t>(offset - start);
   const auto put = [&](std::vector<std::uint8_t>& bytes, std::string_view piece) {
@@ -48,8 +49,11 @@ TExplanation TInstanceExplainer::ExplainInFile(const std::string& fileName, std:
   std::vector<std::uint8_t> after = before;
   put(after, replacement);
   if (after == before) after.clear();
-  return ExplainInstance(layout, {.Position = start, .Hit = static_cast<int>(hit),
-                                  .MatchLen = static_cast<int>(matched.size()), .Before = before, .After = after});
+  return ExplainInstance(layout, {.Position = start,
+                                  .Hit = static_cast<int>(hit),
+                                  .MatchLen = static_cast<int>(matched.size()),
+                                  .Before = before,
+                                  .After = after});
 }
 
 }  // namespace tolvane::explain

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "explain/ByteSource.h"
-#include "explain/LayoutReaders.h"
 #include "explain/Hex.h"
+#include "explain/LayoutReaders.h"
 
 namespace tolvane::explain {
 
@@ -61,8 +61,8 @@ bool ReadMz(const TByteSource& source, TExeLayout& layout, std::int64_t& newHead
   newHeader = 0;
   std::uint16_t lastPage = 0, pages = 0, relocCount = 0, headerParas = 0, ss = 0, cs = 0, relocTable = 0;
   if (!source.Holds(0, kMzHeaderSize) || !source.Word(2, lastPage) || !source.Word(4, pages) ||
-      !source.Word(6, relocCount) || !source.Word(8, headerParas) || !source.Word(0x0E, ss) ||
-      !source.Word(0x16, cs) || !source.Word(0x18, relocTable))
+      !source.Word(6, relocCount) || !source.Word(8, headerParas) || !source.Word(0x0E, ss) || !source.Word(0x16, cs) ||
+      !source.Word(0x18, relocTable))
     return false;
   const std::int64_t size = source.Size();
   const std::int64_t headerSize = static_cast<std::int64_t>(headerParas) * 16;
@@ -96,8 +96,11 @@ bool ReadMz(const TByteSource& source, TExeLayout& layout, std::int64_t& newHead
   segments.erase(std::unique(segments.begin(), segments.end()), segments.end());
   for (std::size_t k = 0; k < segments.size(); ++k) {
     const std::int64_t start = headerSize + static_cast<std::int64_t>(segments[k]) * 16;
-    const std::int64_t end = k + 1 < segments.size() ? headerSize + static_cast<std::int64_t>(segments[k + 1]) * 16 : loadEnd;
-    const TPartClass partClass = segments[k] == cs ? TPartClass::Code : segments[k] == ss ? TPartClass::Data : TPartClass::Other;
+    const std::int64_t end =
+        k + 1 < segments.size() ? headerSize + static_cast<std::int64_t>(segments[k + 1]) * 16 : loadEnd;
+    const TPartClass partClass = segments[k] == cs   ? TPartClass::Code
+                                 : segments[k] == ss ? TPartClass::Data
+                                                     : TPartClass::Other;
     TPart& part = AddPart(layout, SegmentName(segments[k]), partClass, start, std::min(end, loadEnd) - start);
     part.Segmented = true;
     part.Segment = segments[k];

@@ -65,7 +65,8 @@ bool ReadLeLx(const TByteSource& source, std::int64_t le, bool lx, TExeLayout& l
       if (lx) {
         std::uint32_t offset = 0;
         std::uint16_t dataSize = 0, pageFlags = 0;
-        if (!source.Dword(at, offset) || !source.Word(at + 4, dataSize) || !source.Word(at + 6, pageFlags)) return false;
+        if (!source.Dword(at, offset) || !source.Word(at + 4, dataSize) || !source.Word(at + 6, pageFlags))
+          return false;
         if (pageFlags != kLxPageLegal || dataSize == 0) continue;  // iterated, invalid or zero-filled
         start = dataPages + (static_cast<std::int64_t>(offset) << shiftOrLast);
         size = dataSize;

@@ -91,7 +91,8 @@ bool ReadPe(const TByteSource& source, std::int64_t pe, TExeLayout& layout) {
     rawEnd = std::max<std::int64_t>(rawEnd, static_cast<std::int64_t>(rawStart) + rawSize);
   }
   AddPart(layout, "header", TPartClass::Header, 0, std::min(headerEnd, source.Size()));
-  if (rawEnd > 0 && rawEnd < source.Size()) AddPart(layout, "overlay", TPartClass::Data, rawEnd, source.Size() - rawEnd);
+  if (rawEnd > 0 && rawEnd < source.Size())
+    AddPart(layout, "overlay", TPartClass::Data, rawEnd, source.Size() - rawEnd);
   return true;
 }
 

@@ -6,9 +6,7 @@
 
 namespace tolvane {
 
-std::uint64_t TFixedRecList::KeyOf(std::string_view upperPath) {
-  return std::hash<std::string_view>{}(upperPath);
-}
+std::uint64_t TFixedRecList::KeyOf(std::string_view upperPath) { return std::hash<std::string_view>{}(upperPath); }
 
 void TFixedRecList::Clear() {
   runs_.clear();
@@ -29,9 +27,8 @@ void TFixedRecList::Add(std::uint64_t key, std::uint64_t offset) {
 
 void TFixedRecList::Seal(dos::TFile log, std::string_view logPath) {
   runs_.shrink_to_fit();
-  std::sort(runs_.begin(), runs_.end(), [](const TRun& a, const TRun& b) {
-    return a.Key != b.Key ? a.Key < b.Key : a.Offset < b.Offset;
-  });
+  std::sort(runs_.begin(), runs_.end(),
+            [](const TRun& a, const TRun& b) { return a.Key != b.Key ? a.Key < b.Key : a.Offset < b.Offset; });
   log_ = std::move(log);
   logPath_ = logPath;
 }

@@ -14,9 +14,7 @@ constexpr std::string_view kAt = " at ";
 constexpr std::string_view kNameStart = ", (";
 constexpr std::size_t kLineRoom = kShortMax - 2;  // the CR LF takes the last two characters
 
-std::string Rest(std::int64_t position, std::string_view name) {
-  return Format(" at %d, (%s)", {position, name});
-}
+std::string Rest(std::int64_t position, std::string_view name) { return Format(" at %d, (%s)", {position, name}); }
 
 // Plain decimal digits with an optional minus sign, within 64 bits.
 std::optional<std::int64_t> Decimal(std::string_view text) {

@@ -26,8 +26,10 @@ bool ReadTail(const TOutputSlot& slot, std::int64_t start, std::string& tail) {
 
 void Append(TOutputSlot& slot, std::string_view bytes) {
   const auto length = static_cast<std::int64_t>(bytes.size());
-  if (dos::FileWrite(slot.Handle, bytes.data(), length) == length) slot.End += length;
-  else TakeBackTo(slot, slot.End);
+  if (dos::FileWrite(slot.Handle, bytes.data(), length) == length)
+    slot.End += length;
+  else
+    TakeBackTo(slot, slot.End);
 }
 
 }  // namespace
@@ -41,8 +43,10 @@ void CutPartialEntry(TOutputSlot& slot) {
     return;
   // The file's start counts as the end of an entry; blank lines after one belong to it.
   std::size_t whole = tail.rfind(kEntryEnd);
-  if (whole != std::string::npos) whole += kEntryEnd.size();
-  else if (start == 0) whole = 0;
+  if (whole != std::string::npos)
+    whole += kEntryEnd.size();
+  else if (start == 0)
+    whole = 0;
   std::size_t rest = whole;
   while (rest != std::string::npos && tail.compare(rest, kLineEnd.size(), kLineEnd) == 0) rest += kLineEnd.size();
   if (rest == tail.size()) return;
@@ -52,8 +56,8 @@ void CutPartialEntry(TOutputSlot& slot) {
     TakeBackTo(slot, start + static_cast<std::int64_t>(whole));
     return;
   }
-  const bool endsLine = tail.size() >= kLineEnd.size() &&
-                        tail.compare(tail.size() - kLineEnd.size(), kLineEnd.size(), kLineEnd) == 0;
+  const bool endsLine =
+      tail.size() >= kLineEnd.size() && tail.compare(tail.size() - kLineEnd.size(), kLineEnd.size(), kLineEnd) == 0;
   Append(slot, endsLine ? std::string(kLineEnd) : std::string(kEntryEnd));
 }
 
@@ -65,8 +69,10 @@ void CutPartialLine(TOutputSlot& slot) {
   if (tail.size() >= kLineEnd.size() && tail.compare(tail.size() - kLineEnd.size(), kLineEnd.size(), kLineEnd) == 0)
     return;
   const std::size_t lineEnd = tail.rfind(kLineEnd);
-  if (lineEnd != std::string::npos) TakeBackTo(slot, start + static_cast<std::int64_t>(lineEnd + kLineEnd.size()));
-  else if (start == 0) TakeBackTo(slot, 0);
+  if (lineEnd != std::string::npos)
+    TakeBackTo(slot, start + static_cast<std::int64_t>(lineEnd + kLineEnd.size()));
+  else if (start == 0)
+    TakeBackTo(slot, 0);
 }
 
 }  // namespace tolvane

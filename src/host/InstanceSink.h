@@ -22,15 +22,15 @@ std::string_view OutcomeName(TInstanceOutcome outcome);
 
 struct TInstanceReport {
   TInstanceOutcome Outcome = TInstanceOutcome::Found;
-  std::string_view DosPath;        // the path the run used (on the indirect route, the copy's)
-  std::int64_t Offset = -1;        // file offset of the instance itself
-  std::int64_t Window = -1;        // where the pane's and the log's window starts; -1: none
-  int Count = 0;                   // the run's instances so far, this one included (Scan, Fix)
-  bool HasRecord = false;          // Undo knows no record
-  int RecordNumber = 0;            // the match record's number word
+  std::string_view DosPath;  // the path the run used (on the indirect route, the copy's)
+  std::int64_t Offset = -1;  // file offset of the instance itself
+  std::int64_t Window = -1;  // where the pane's and the log's window starts; -1: none
+  int Count = 0;             // the run's instances so far, this one included (Scan, Fix)
+  bool HasRecord = false;    // Undo knows no record
+  int RecordNumber = 0;      // the match record's number word
   std::string_view RecordName;
-  std::string_view Matched;        // the bytes the instance covers, as they were found
-  std::string_view Replacement;    // the bytes a fix writes there (Undo: the bytes it writes back)
+  std::string_view Matched;      // the bytes the instance covers, as they were found
+  std::string_view Replacement;  // the bytes a fix writes there (Undo: the bytes it writes back)
 };
 
 // The run's counters, as its summary lines (or Undo's) give them.

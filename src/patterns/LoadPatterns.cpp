@@ -59,7 +59,8 @@ int LoadPatterns(TPatternSet& patterns, std::string_view path) {
 
   const int matchCount = static_cast<int>(patterns.MatchList.size());
   ShowStatus("There are %d kinds of pattern", {matchCount});
-  if (!patterns.ExcludeList.empty()) SortByMatchLen(patterns.ExcludeList, 0, static_cast<int>(patterns.ExcludeList.size()) - 1);
+  if (!patterns.ExcludeList.empty())
+    SortByMatchLen(patterns.ExcludeList, 0, static_cast<int>(patterns.ExcludeList.size()) - 1);
   if (!patterns.MatchList.empty()) SortByMatchLen(patterns.MatchList, 0, matchCount - 1);
   for (auto& record : patterns.MatchList) record->SchemeMask = SchemeMaskOf(*record, patterns.SchemeList);
   for (auto& record : patterns.MatchList)

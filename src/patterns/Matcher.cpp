@@ -10,8 +10,8 @@ namespace {
 
 // Tries every span 0..max of the gap at index, shortest first; bindings made inside a failed
 // span are undone, those made before the gap stay.
-bool MatchAfterGap(const std::uint8_t* buffer, int length, int gapIndex, int pos, bool& changed,
-                   const TMMatch& record, TMatchState& state) {
+bool MatchAfterGap(const std::uint8_t* buffer, int length, int gapIndex, int pos, bool& changed, const TMMatch& record,
+                   TMatchState& state) {
   const int maxSpan = record.ByteAt(gapIndex);
   const int next = gapIndex + 1;
   const bool restIsEmpty = next >= record.ElementCount();
@@ -50,8 +50,7 @@ bool MatchAfterGap(const std::uint8_t* buffer, int length, int gapIndex, int pos
       case ekByte:
         if (b != bytes[i]) return false;
         break;
-      case ekAny:
-        break;
+      case ekAny: break;
       case ekVar: {
         const int v = bytes[i] % kVarCount;  // always below 16: one hex digit
         if (!state.VarBound[v]) {
@@ -70,10 +69,8 @@ bool MatchAfterGap(const std::uint8_t* buffer, int length, int gapIndex, int pos
         if (!hit) return false;
         break;
       }
-      case ekGap:
-        return MatchAfterGap(buffer, length, i, j, changed, record, state);
-      default:
-        return false;
+      case ekGap: return MatchAfterGap(buffer, length, i, j, changed, record, state);
+      default: return false;
     }
   }
 }

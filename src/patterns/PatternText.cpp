@@ -27,7 +27,8 @@ std::string VarText(std::uint8_t number) { return std::string{'%', kHexDigits[nu
 
 void CheckLength(const std::string& text, const TMMatch& record) {
   if (text.size() > kShortMax)
-    RaiseUserError("Pattern %s is too long to be written (%d characters)", {record.Name, static_cast<int>(text.size())});
+    RaiseUserError("Pattern %s is too long to be written (%d characters)",
+                   {record.Name, static_cast<int>(text.size())});
 }
 
 // The stand-in for a match text that comes out empty (see Rewrite.h).
@@ -91,7 +92,8 @@ std::string AddFiller(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     out += text[i];
     // Room for filler: what is left of 255 after the rest of the text.
-    const std::size_t room = kShortMax > out.size() + (text.size() - i - 1) ? kShortMax - out.size() - (text.size() - i - 1) : 0;
+    const std::size_t room =
+        kShortMax > out.size() + (text.size() - i - 1) ? kShortMax - out.size() - (text.size() - i - 1) : 0;
     int added = 0;
     for (int chance = 0; chance < 2; ++chance)
       if (RandomBelow(100) > 50) {

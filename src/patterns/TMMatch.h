@@ -39,12 +39,12 @@ inline constexpr int kMaxBuffer = 32767;
 
 class TMMatch {
  public:
-  std::int16_t Number = 0;    // the header's number word, 0 when absent
-  std::int16_t MatchLen = 0;  // positions of the match string, also replacement positions
-  std::string MatchBytes;     // one byte per element
-  std::string MatchKinds;     // one TElementKind per element
-  std::string ReplBytes;      // one byte per replacement position (MatchLen long)
-  std::string ReplKinds;      // one TElementKind per replacement position (MatchLen long)
+  std::int16_t Number = 0;       // the header's number word, 0 when absent
+  std::int16_t MatchLen = 0;     // positions of the match string, also replacement positions
+  std::string MatchBytes;        // one byte per element
+  std::string MatchKinds;        // one TElementKind per element
+  std::string ReplBytes;         // one byte per replacement position (MatchLen long)
+  std::string ReplKinds;         // one TElementKind per replacement position (MatchLen long)
   std::string Name;              // the header's name word
   std::uint16_t SchemeMask = 0;  // bit j: scheme record j occurs in MatchBytes
 

@@ -19,12 +19,9 @@ void SaveWhole(std::string_view path, const std::string& contents) {
            static_cast<std::int64_t>(contents.size());
   };
   switch (dos::WriteBesideThenReplace(path, temporary, writeAll)) {
-    case dos::TReplaceOutcome::Replaced:
-      return;
-    case dos::TReplaceOutcome::SideFailed:
-      dos::RaiseFileError(temporary);
-    case dos::TReplaceOutcome::RenameFailed:
-      dos::RaiseFileError(path);
+    case dos::TReplaceOutcome::Replaced: return;
+    case dos::TReplaceOutcome::SideFailed: dos::RaiseFileError(temporary);
+    case dos::TReplaceOutcome::RenameFailed: dos::RaiseFileError(path);
   }
 }
 

@@ -84,7 +84,6 @@ bool FileExists(std::string_view path) {
   return Existing(path, st) && S_ISREG(st.st_mode);
 }
 
-
 int FileGetAttr(std::string_view path) {
   struct stat st;
   auto host = Existing(path, st);
@@ -97,8 +96,10 @@ bool FileSetAttr(std::string_view path, std::uint8_t attr) {
   auto host = Existing(path, st);
   if (!host) return false;
   mode_t mode = st.st_mode;
-  if (attr & faReadOnly) mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
-  else mode |= S_IWUSR;
+  if (attr & faReadOnly)
+    mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
+  else
+    mode |= S_IWUSR;
   return Chmod(path, *host, mode);
 }
 
@@ -157,7 +158,7 @@ std::optional<std::string> ExistingDirectory(std::string_view path) {
   auto host = HostPathOf(path);
   if (!host) return std::nullopt;
   const bool isDirectory = ExpandPath(path).size() == 3 ? stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode)
-                                                         : detail::StatVisible(*host, st) && S_ISDIR(st.st_mode);
+                                                        : detail::StatVisible(*host, st) && S_ISDIR(st.st_mode);
   if (!isDirectory) return std::nullopt;
   return host;
 }

@@ -1,14 +1,14 @@
 // File handles: open, create, seek, read, write, set the last-write time, close. Every open,
 // create, read and write passes the fault seam first.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <linux/openat2.h>
+#include <sys/file.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <optional>
 #include <cerrno>
+#include <optional>
 
 #include "platform/DosInternal.h"
 

@@ -1,12 +1,12 @@
 // The drive table, the program's own path, the current directory and the DOS form of paths.
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <filesystem>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <cstring>
 #include <fstream>
@@ -69,8 +69,7 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-    text.remove_suffix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
   return text;
 }
 
@@ -147,9 +146,12 @@ std::optional<std::string> ReadDrivesIni(const std::string& hostFile) {
     text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
   }
   close(fd);
-  if (!regular) detail::Fail(EINVAL, hostFile + ": not a regular file");
-  else if (st.st_size > kDrivesIniMax) detail::Fail(EFBIG, hostFile + ": larger than a drive table (64 KB)");
-  else return text;
+  if (!regular)
+    detail::Fail(EINVAL, hostFile + ": not a regular file");
+  else if (st.st_size > kDrivesIniMax)
+    detail::Fail(EFBIG, hostFile + ": larger than a drive table (64 KB)");
+  else
+    return text;
   return std::nullopt;
 }
 

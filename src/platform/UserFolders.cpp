@@ -67,8 +67,7 @@ bool SetUpDrives() {
   if (folders.shared) {
     if (!MakeFolder(folders.driveC) || !MakeFolder(folders.state)) return false;
     MapDrive('C', folders.driveC, "per-user drive C: (the program folder is " + folders.why + ")");
-    MapDrive(kStateDrive, folders.state,
-             "the fix log and COPYFILE.BAT (the program folder is " + folders.why + ")");
+    MapDrive(kStateDrive, folders.state, "the fix log and COPYFILE.BAT (the program folder is " + folders.why + ")");
   }
   return LoadDrivesIni(folders.config + "/drives.ini");
 }

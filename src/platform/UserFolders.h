@@ -22,10 +22,10 @@ inline constexpr const char* kSharedMarker = "shared-install";
 struct TProgramFolders {
   std::string program;  // the program folder (host path)
   bool shared = false;
-  std::string why;      // why it is shared: "read-only for this user" or "installed for every user"
-  std::string state;    // the fix log and COPYFILE.BAT (host path): the program folder unless shared
-  std::string config;   // the folder of drives.ini
-  std::string driveC;   // the per-user drive C: when shared; empty otherwise
+  std::string why;     // why it is shared: "read-only for this user" or "installed for every user"
+  std::string state;   // the fix log and COPYFILE.BAT (host path): the program folder unless shared
+  std::string config;  // the folder of drives.ini
+  std::string driveC;  // the per-user drive C: when shared; empty otherwise
 };
 
 // Worked out from the program folder, HOME and the XDG variables (an XDG value that is not an

@@ -23,7 +23,6 @@ enum class TReplaceOutcome {
 // given, and renames it over path in one step: path holds either its old bytes or all the new
 // ones. On failure the side file is removed and LastErrorText() keeps the reason of the failure.
 TReplaceOutcome WriteBesideThenReplace(std::string_view path, std::string_view side,
-                                       const std::function<bool(THandle)>& fill,
-                                       const TFileEntry* keepMode = nullptr);
+                                       const std::function<bool(THandle)>& fill, const TFileEntry* keepMode = nullptr);
 
 }  // namespace tolvane::dos

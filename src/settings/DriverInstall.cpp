@@ -38,8 +38,10 @@ std::optional<std::string> KeptFromCutRewrite() {
 // The bytes of C:\Config.sys as it stands (or as a rewrite cut short kept it); empty when missing.
 std::string LoadConfigBytes() {
   std::string source(kConfigSys);
-  if (const std::optional<std::string> kept = KeptFromCutRewrite()) source = *kept;
-  else if (!dos::FileExists(kConfigSys)) return {};
+  if (const std::optional<std::string> kept = KeptFromCutRewrite())
+    source = *kept;
+  else if (!dos::FileExists(kConfigSys))
+    return {};
   const std::optional<std::string> read = dos::ReadWholeFile(source);
   if (!read) dos::RaiseFileError(source);
   return *read;
@@ -201,8 +203,7 @@ void SetDriverYear(int year) {
 int CheckStartYear(std::string_view text) {
   // The box's text converts as a 32-bit integer: a wider number is no integer value at all.
   const long long year = StrToInt(text);
-  if (year < INT32_MIN || year > INT32_MAX)
-    throw EConvertError(Format("'%s' is not a valid integer value", {text}));
+  if (year < INT32_MIN || year > INT32_MAX) throw EConvertError(Format("'%s' is not a valid integer value", {text}));
   if (year < 100 || year > 9900) RaiseUserError("Error! Starting year must between 100-9900");
   return static_cast<int>(year);
 }

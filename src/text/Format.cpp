@@ -49,9 +49,7 @@ std::string FormatUncut(std::string_view format, std::initializer_list<FormatArg
       directive = format[++i];
     }
     switch (directive) {
-      case '%':
-        out += '%';
-        break;
+      case '%': out += '%'; break;
       case 's': {
         const auto* s = std::get_if<std::string_view>(&take().Value());
         if (!s) BadFormat(format, "%s needs a text");
@@ -69,16 +67,18 @@ std::string FormatUncut(std::string_view format, std::initializer_list<FormatArg
       case 'f': {
         const auto& v = take().Value();
         double d;
-        if (const auto* r = std::get_if<double>(&v)) d = *r;
-        else if (const auto* n = std::get_if<long long>(&v)) d = static_cast<double>(*n);
-        else BadFormat(format, "%f needs a number");
+        if (const auto* r = std::get_if<double>(&v))
+          d = *r;
+        else if (const auto* n = std::get_if<long long>(&v))
+          d = static_cast<double>(*n);
+        else
+          BadFormat(format, "%f needs a number");
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, "%.2f", d);
         AppendPadded(out, buffer, width);
         break;
       }
-      default:
-        BadFormat(format, "unknown directive");
+      default: BadFormat(format, "unknown directive");
     }
   }
   if (next != args.end()) BadFormat(format, "too many arguments");

@@ -8,9 +8,7 @@
 
 namespace tolvane {
 
-std::string Cut255(std::string_view text) {
-  return std::string(text.substr(0, kShortMax));
-}
+std::string Cut255(std::string_view text) { return std::string(text.substr(0, kShortMax)); }
 
 char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 

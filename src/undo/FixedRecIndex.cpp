@@ -50,7 +50,8 @@ void TFixedRecIndex::ForEachEntry(const std::string& upperPath, const std::vecto
   TLogStream log(list.Log(), kEntryPiece);
   TFindRec record;
   for (const TFixedRunRef& ref : runs) {
-    const std::string& expected = ref.Copy ? copyUpper_[static_cast<std::size_t>(ref.Copy - copies_.data())] : upperPath;
+    const std::string& expected =
+        ref.Copy ? copyUpper_[static_cast<std::size_t>(ref.Copy - copies_.data())] : upperPath;
     log.Reset(ref.Run.Offset);
     for (std::uint32_t kept = 0; kept < ref.Run.Count;) {
       const std::optional<std::string> path = ReadLogEntry(log, record, list.LogPath(), false);

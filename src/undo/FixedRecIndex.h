@@ -52,8 +52,8 @@ class TFixedRecIndex {
   const TRVXSeek* engine_;
   std::size_t size_;
   std::vector<TCopyPair> copies_;
-  std::vector<std::string> copyUpper_;                               // copies_[i].Copy in capitals
-  std::unordered_multimap<std::string, std::size_t> byOriginal_;   // in capitals, to copies_
+  std::vector<std::string> copyUpper_;                            // copies_[i].Copy in capitals
+  std::unordered_multimap<std::string, std::size_t> byOriginal_;  // in capitals, to copies_
 };
 
 }  // namespace tolvane

@@ -100,8 +100,7 @@ std::optional<std::string> ReadLogEntry(TextLineReader& log, TFindRec& record, s
   return ReadEntry(log, record, logPath, true);
 }
 
-std::optional<std::string> ReadLogEntry(TLogStream& log, TFindRec& record, std::string_view logPath,
-                                        bool showHead) {
+std::optional<std::string> ReadLogEntry(TLogStream& log, TFindRec& record, std::string_view logPath, bool showHead) {
   return ReadEntry(log, record, logPath, showHead);
 }
 

@@ -10,9 +10,9 @@
 #include "host/Feedback.h"
 #include "host/InstanceSink.h"
 #include "host/Unbreakable.h"
+#include "platform/FileHandle.h"
 #include "text/Format.h"
 #include "text/Text.h"
-#include "platform/FileHandle.h"
 #include "undo/FixedRecIndex.h"
 #include "undo/OpenForRestore.h"
 
@@ -27,8 +27,7 @@ bool ReadAt(dos::THandle handle, std::int64_t position, std::string& bytes) {
   if (position < 0 || dos::FileSeek(handle, position, dos::TSeekOrigin::Begin) != position) return false;
   std::size_t have = 0;
   while (have < bytes.size()) {
-    const std::int64_t got =
-        dos::FileRead(handle, bytes.data() + have, static_cast<std::int64_t>(bytes.size() - have));
+    const std::int64_t got = dos::FileRead(handle, bytes.data() + have, static_cast<std::int64_t>(bytes.size() - have));
     if (got <= 0) return false;
     have += static_cast<std::size_t>(got);
   }
@@ -169,8 +168,7 @@ std::int64_t RestoreFile(const std::string& path, const dos::TFileEntry& entry, 
   std::optional<TRestoredFileCloser> closer;
   std::size_t next = 0;
   index.ForEachEntry(upper, runs, [&](const std::string& spelling, const TFindRec& record, bool viaCopy) {
-    if (viaCopies ? next >= counts.size() || !counts[next++] : !thisFile.Counts(spelling, record, viaCopy))
-      return true;
+    if (viaCopies ? next >= counts.size() || !counts[next++] : !thisFile.Counts(spelling, record, viaCopy)) return true;
     if (!closer) {
       writing.emplace();
       if (!OpenForRestore(path, entry, handle)) return false;

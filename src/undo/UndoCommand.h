@@ -19,6 +19,7 @@ void RunUndoCommand(TMainState& state, const std::vector<std::string>& targets =
 // Reads the log of the LogFile setting into state.Seek, undoes under the targets (none: EditDir
 // and EditFile), and shows the result window with the pane's lines (only when no error ended the
 // command).
-void RunUndo(TMainState& state, const std::vector<std::string>& paneLines, const std::vector<std::string>& targets = {});
+void RunUndo(TMainState& state, const std::vector<std::string>& paneLines,
+             const std::vector<std::string>& targets = {});
 
 }  // namespace tolvane

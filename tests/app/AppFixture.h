@@ -56,7 +56,7 @@ std::vector<std::function<QObject*()>>& RegisteredTests();
 }  // namespace tolvane::test
 
 // Adds a test class to the program's run.
-#define TOLVANE_APP_TEST(Class)                                                              \
-  namespace {                                                                                \
+#define TOLVANE_APP_TEST(Class)                                                                   \
+  namespace {                                                                                     \
   const bool registered_##Class = (tolvane::test::RegisterTests([] { return new Class; }), true); \
   }

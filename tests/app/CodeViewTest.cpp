@@ -42,7 +42,8 @@ class TCodeViewTest : public QObject {
     QVERIFY(!form.Details()->Pane()->isVisibleTo(&form));
     form.BtnDetails->click();
     QVERIFY(form.Details()->Pane()->isVisibleTo(&form));
-    QCOMPARE(form.Details()->Pane()->toPlainText(), QString("COM image (code) CS:0100\n> CS:0100  B4 2A  mov ah, 0x2A"));
+    QCOMPARE(form.Details()->Pane()->toPlainText(),
+             QString("COM image (code) CS:0100\n> CS:0100  B4 2A  mov ah, 0x2A"));
     QVERIFY(form.height() >= 148 + TCodePane::kHeight);
     QVERIFY(form.width() >= TCodePane::kWidth);
     // The question's own part stays where it was.

@@ -3,13 +3,13 @@
 // never break a path after its drive colon, and Enter at the log question keeps the log.
 #include <QAction>
 #include <QLabel>
-#include <QToolButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
 
 #include "AppFixture.h"
 #include "app/MainForm.h"

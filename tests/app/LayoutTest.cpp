@@ -32,7 +32,8 @@ void ExpectInside(QWidget* window) {
   const QRect inside = window->rect();
   for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
     if (child->isVisibleTo(window))
-      QVERIFY2(inside.contains(child->geometry()), qPrintable(child->objectName() + " " + child->metaObject()->className()));
+      QVERIFY2(inside.contains(child->geometry()),
+               qPrintable(child->objectName() + " " + child->metaObject()->className()));
 }
 
 }  // namespace
@@ -64,7 +65,8 @@ class TLayoutTest : public QObject {
     QCOMPARE(shown.contains(path), whole);
     const QFontMetrics metrics = form.LabelStr->fontMetrics();
     QVERIFY(int(lines.size()) * metrics.lineSpacing() <= form.LabelStr->height());
-    for (const QString& line : lines) QVERIFY2(metrics.horizontalAdvance(line) <= form.LabelStr->width(), qPrintable(line));
+    for (const QString& line : lines)
+      QVERIFY2(metrics.horizontalAdvance(line) <= form.LabelStr->width(), qPrintable(line));
     QCOMPARE(BoxText(&form), Question(path));
     if (whole) {
       // The designed box, nothing added.
@@ -140,9 +142,9 @@ class TLayoutTest : public QObject {
   void HelpIsWrappedToItsWidth() {
     TAppDrive drive;
     drive.WriteDriverLine();
-    drive.Write("TOLVANE/TOLV2000.HLP",
-                "<html><body><p>" + std::string(60, 'w') + " words</p><pre>tolvane --drive D=/srv/" +
-                    std::string(150, 'x') + " scan</pre></body></html>");
+    drive.Write("TOLVANE/TOLV2000.HLP", "<html><body><p>" + std::string(60, 'w') +
+                                            " words</p><pre>tolvane --drive D=/srv/" + std::string(150, 'x') +
+                                            " scan</pre></body></html>");
     TMainForm form;
     QVERIFY(form.FormCreate(false));
     form.show();

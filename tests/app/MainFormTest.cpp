@@ -57,8 +57,8 @@ QStringList Lines(const std::vector<std::string>& lines) {
 
 // What the test saw of the modal windows of one command.
 struct TSeen {
-  QStringList questions;          // fix questions' labels
-  QStringList boxes;              // "caption|text" of message and error boxes
+  QStringList questions;             // fix questions' labels
+  QStringList boxes;                 // "caption|text" of message and error boxes
   std::vector<QStringList> results;  // the result windows' lines
 };
 
@@ -233,9 +233,8 @@ class TMainFormTest : public QObject {
     QCOMPARE(seen.results.size(), size_t(1));
     const QStringList pane = Lines(form.PaneLines());
     QCOMPARE(pane.value(0), QString("Search & Fix Y2k In files \"C:\\DEMO\\*.*\""));
-    QCOMPARE(pane.last(), QString("               %1 instance(s) modified in %2 File(s)")
-                              .arg(modified)
-                              .arg(modified ? 1 : 0));
+    QCOMPARE(pane.last(),
+             QString("               %1 instance(s) modified in %2 File(s)").arg(modified).arg(modified ? 1 : 0));
     const std::string bytes = drive.Read("DEMO/CLOCK.EXE");
     QCOMPARE(Count(bytes, kFixed), modified);
     QCOMPARE(Count(bytes, kHit), 3 - modified);
@@ -288,7 +287,8 @@ class TMainFormTest : public QObject {
     bool paintHeld = false;
     QTimer::singleShot(0, &form, [&form, &paintHeld] {
       // Between two of the run's event points the pane, status line and bar paint only on their turn.
-      paintHeld = !form.MemoMsg->updatesEnabled() && !form.StatusLine->updatesEnabled() && !form.Gauge->updatesEnabled();
+      paintHeld =
+          !form.MemoMsg->updatesEnabled() && !form.StatusLine->updatesEnabled() && !form.Gauge->updatesEnabled();
       form.EBStop->click();
       form.Stop1->trigger();
     });
@@ -313,10 +313,10 @@ class TMainFormTest : public QObject {
     form.EditDir->setText("C:\\DEMO");
     QVERIFY(form.Stop1->isEnabled());  // as designed before the first run
     auto enabledRun = [&form] {
-      return QList<bool>{form.EBSearchFix->isEnabled(),  form.EBSearchOnly->isEnabled(), form.EBWideSearch->isEnabled(),
-                         form.EBUndoFix->isEnabled(),    form.EBHelp->isEnabled(),       form.SearchFix1->isEnabled(),
-                         form.SearchOnly1->isEnabled(),  form.WideSearch1->isEnabled(),  form.UndoFix1->isEnabled(),
-                         form.SetRange1->isEnabled(),    form.Option1->isEnabled()};
+      return QList<bool>{form.EBSearchFix->isEnabled(), form.EBSearchOnly->isEnabled(), form.EBWideSearch->isEnabled(),
+                         form.EBUndoFix->isEnabled(),   form.EBHelp->isEnabled(),       form.SearchFix1->isEnabled(),
+                         form.SearchOnly1->isEnabled(), form.WideSearch1->isEnabled(),  form.UndoFix1->isEnabled(),
+                         form.SetRange1->isEnabled(),   form.Option1->isEnabled()};
     };
     auto alwaysOn = [&form] {
       return QList<bool>{form.EBStop->isEnabled(),   form.Printer1->isEnabled(), form.Exit1->isEnabled(),

@@ -4,12 +4,12 @@
 // The result window holds the pane's lines exactly and opens scrolled to the last one.
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QLineEdit>
 
 #include "AppFixture.h"
 #include "app/InfoForm.h"
@@ -150,7 +150,8 @@ class TPaneBatchTest : public QObject {
 
   // The widest line sets the horizontal range wherever it stands; Ctrl+C copies the selected lines.
   void ResultWindowScrollsToItsWidestLineAndCopies() {
-    const std::string wide = "  7 C:\\" + std::string(40, 'A') + "\\" + std::string(40, 'B') + "\\END.EXE, 1234 Modified";
+    const std::string wide =
+        "  7 C:\\" + std::string(40, 'A') + "\\" + std::string(40, 'B') + "\\END.EXE, 1234 Modified";
     const std::vector<std::string> pane = {"short", "", wide, "last"};
     TInfoForm result(nullptr, pane, {});
     result.show();

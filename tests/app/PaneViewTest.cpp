@@ -39,7 +39,8 @@ QStringList Rows(const TPaneView& pane) {
 }
 
 const std::string kLongPath =
-    "  3 C:\\DEMO\\OFFICE PROGRAMS OF 1998\\ACCOUNTING AND PAYROLL\\YEAR END\\BACKUP COPIES\\PAYROLL.EXE, 1234 Modified";
+    "  3 C:\\DEMO\\OFFICE PROGRAMS OF 1998\\ACCOUNTING AND PAYROLL\\YEAR END\\BACKUP COPIES\\PAYROLL.EXE, 1234 "
+    "Modified";
 
 }  // namespace
 
@@ -76,7 +77,8 @@ class TPaneViewTest : public QObject {
         QVERIFY2(!row.contains(QChar(0xFFFD)), c.name);  // no character cut in two
       }
       if (c.onlyAfterBreakPlaces)
-        for (std::uint32_t start : wrapped.starts) QVERIFY2(c.line[start - 1] == '\\' || c.line[start - 1] == ' ', c.name);
+        for (std::uint32_t start : wrapped.starts)
+          QVERIFY2(c.line[start - 1] == '\\' || c.line[start - 1] == ' ', c.name);
     }
     // The long path keeps its folder names whole, each row as full as fits.
     const TWrapped path = Wrap(wrapper, kLongPath);

@@ -36,18 +36,42 @@ class TPickerTest : public QObject {
     QTest::addColumn<QString>("dir");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("mask");
-    QTest::newRow("a plain name is Qt's") << "C:\\DEMO" << "DATE.COM" << false << "" << "" << false;
-    QTest::newRow("a host path is Qt's") << "C:\\DEMO" << "/usr/bin" << false << "" << "" << false;
-    QTest::newRow("whole path") << "C:\\DEMO" << "C:\\DEMO\\SUB\\DATE.COM" << true << "C:\\DEMO\\SUB" << "DATE.COM" << false;
-    QTest::newRow("relative with a mask") << "C:\\DEMO" << "SUB\\*.EXE" << true << "C:\\DEMO\\SUB" << "*.EXE" << true;
-    QTest::newRow("from the root") << "C:\\DEMO" << "\\X.EXE" << true << "C:\\" << "X.EXE" << false;
-    QTest::newRow("up") << "C:\\DEMO" << "..\\A?.COM" << true << "C:\\" << "A?.COM" << true;
-    QTest::newRow("its drive alone") << "C:\\DEMO" << "c:" << true << "C:\\DEMO" << "" << false;
-    QTest::newRow("another drive alone") << "C:\\DEMO" << "D:" << true << "D:\\" << "" << false;
-    QTest::newRow("a folder") << "C:\\DEMO" << "C:SUB\\" << true << "C:\\DEMO\\SUB" << "" << false;
-    QTest::newRow("another drive") << "C:\\DEMO" << "D:GAME.EXE" << true << "D:\\" << "GAME.EXE" << false;
-    QTest::newRow("blanks around") << "C:\\" << "  C:\\*.*  " << true << "C:\\" << "*.*" << true;
-    QTest::newRow("no folder to start from") << "" << "SUB\\X" << false << "" << "" << false;
+    QTest::newRow("a plain name is Qt's") << "C:\\DEMO"
+                                          << "DATE.COM" << false << ""
+                                          << "" << false;
+    QTest::newRow("a host path is Qt's") << "C:\\DEMO"
+                                         << "/usr/bin" << false << ""
+                                         << "" << false;
+    QTest::newRow("whole path") << "C:\\DEMO"
+                                << "C:\\DEMO\\SUB\\DATE.COM" << true << "C:\\DEMO\\SUB"
+                                << "DATE.COM" << false;
+    QTest::newRow("relative with a mask") << "C:\\DEMO"
+                                          << "SUB\\*.EXE" << true << "C:\\DEMO\\SUB"
+                                          << "*.EXE" << true;
+    QTest::newRow("from the root") << "C:\\DEMO"
+                                   << "\\X.EXE" << true << "C:\\"
+                                   << "X.EXE" << false;
+    QTest::newRow("up") << "C:\\DEMO"
+                        << "..\\A?.COM" << true << "C:\\"
+                        << "A?.COM" << true;
+    QTest::newRow("its drive alone") << "C:\\DEMO"
+                                     << "c:" << true << "C:\\DEMO"
+                                     << "" << false;
+    QTest::newRow("another drive alone") << "C:\\DEMO"
+                                         << "D:" << true << "D:\\"
+                                         << "" << false;
+    QTest::newRow("a folder") << "C:\\DEMO"
+                              << "C:SUB\\" << true << "C:\\DEMO\\SUB"
+                              << "" << false;
+    QTest::newRow("another drive") << "C:\\DEMO"
+                                   << "D:GAME.EXE" << true << "D:\\"
+                                   << "GAME.EXE" << false;
+    QTest::newRow("blanks around") << "C:\\"
+                                   << "  C:\\*.*  " << true << "C:\\"
+                                   << "*.*" << true;
+    QTest::newRow("no folder to start from") << ""
+                                             << "SUB\\X" << false << ""
+                                             << "" << false;
   }
   void TypedDosNames() {
     QFETCH(QString, current);
@@ -66,17 +90,33 @@ class TPickerTest : public QObject {
   void FilePickerStartsAtTheTargetAndTakesDosPaths_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("closes");
-    QTest::addColumn<QString>("dir");   // EditDir afterwards
-    QTest::addColumn<QString>("file");  // EditFile afterwards
-    QTest::addColumn<QString>("shown"); // the folder the dialog shows when it stays open
-    QTest::newRow("as it stands") << "" << true << "C:\\DEMO\\" << "*.EXE" << "";
-    QTest::newRow("a mask elsewhere") << "C:\\DEMO\\SUB\\*.COM" << true << "C:\\DEMO\\SUB\\" << "*.COM" << "";
-    QTest::newRow("a relative file") << "SUB\\DATE.COM" << true << "C:\\DEMO\\SUB\\" << "DATE.COM" << "";
-    QTest::newRow("a file not there yet") << "C:\\NEW.EXE" << true << "C:\\" << "NEW.EXE" << "";
-    QTest::newRow("a folder is entered") << "c:\\demo\\sub" << false << "C:\\DEMO\\" << "*.EXE" << "C:\\DEMO\\SUB";
-    QTest::newRow("opened, the mask goes along") << "open SUB" << true << "C:\\DEMO\\SUB\\" << "*.EXE" << "";
-    QTest::newRow("a missing folder") << "C:\\NONE\\X.COM" << false << "C:\\DEMO\\" << "*.EXE" << "C:\\DEMO";
-    QTest::newRow("a drive not mapped") << "Q:\\X.COM" << false << "C:\\DEMO\\" << "*.EXE" << "C:\\DEMO";
+    QTest::addColumn<QString>("dir");    // EditDir afterwards
+    QTest::addColumn<QString>("file");   // EditFile afterwards
+    QTest::addColumn<QString>("shown");  // the folder the dialog shows when it stays open
+    QTest::newRow("as it stands") << "" << true << "C:\\DEMO\\"
+                                  << "*.EXE"
+                                  << "";
+    QTest::newRow("a mask elsewhere") << "C:\\DEMO\\SUB\\*.COM" << true << "C:\\DEMO\\SUB\\"
+                                      << "*.COM"
+                                      << "";
+    QTest::newRow("a relative file") << "SUB\\DATE.COM" << true << "C:\\DEMO\\SUB\\"
+                                     << "DATE.COM"
+                                     << "";
+    QTest::newRow("a file not there yet") << "C:\\NEW.EXE" << true << "C:\\"
+                                          << "NEW.EXE"
+                                          << "";
+    QTest::newRow("a folder is entered") << "c:\\demo\\sub" << false << "C:\\DEMO\\"
+                                         << "*.EXE"
+                                         << "C:\\DEMO\\SUB";
+    QTest::newRow("opened, the mask goes along") << "open SUB" << true << "C:\\DEMO\\SUB\\"
+                                                 << "*.EXE"
+                                                 << "";
+    QTest::newRow("a missing folder") << "C:\\NONE\\X.COM" << false << "C:\\DEMO\\"
+                                      << "*.EXE"
+                                      << "C:\\DEMO";
+    QTest::newRow("a drive not mapped") << "Q:\\X.COM" << false << "C:\\DEMO\\"
+                                        << "*.EXE"
+                                        << "C:\\DEMO";
   }
   void FilePickerStartsAtTheTargetAndTakesDosPaths() {
     QFETCH(QString, typed);
@@ -196,8 +236,8 @@ class TPickerTest : public QObject {
       }
       for (int column = 0; column < header->count(); ++column)
         if (!header->isSectionHidden(column))
-          columns.push_back({header->sectionSize(column),
-                             static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(column)});
+          columns.push_back(
+              {header->sectionSize(column), static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(column)});
       total = header->length();
       room = tree->viewport()->width();
       dialog->reject();

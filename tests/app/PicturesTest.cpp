@@ -15,7 +15,9 @@ using namespace tolvane::app;
 using tolvane::test::TAppDrive;
 
 namespace {
-QImage Drawn(const QString& file) { return QImage(":/pictures/" + file).convertToFormat(QImage::Format_ARGB32_Premultiplied); }
+QImage Drawn(const QString& file) {
+  return QImage(":/pictures/" + file).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
 QImage Given(const QPixmap& pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); }
 }  // namespace
 
@@ -38,9 +40,12 @@ class TPicturesTest : public QObject {
   void ToolbarIconsOfferTheir2xDrawing_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("picture");
-    for (const auto& [button, picture] : {std::pair{"EBSearchFix", "fix"}, {"EBSearchOnly", "scan"},
-                                          {"EBWideSearch", "deep"}, {"EBUndoFix", "undo"},
-                                          {"EBStop", "stop"}, {"EBHelp", "help"}})
+    for (const auto& [button, picture] : {std::pair{"EBSearchFix", "fix"},
+                                          {"EBSearchOnly", "scan"},
+                                          {"EBWideSearch", "deep"},
+                                          {"EBUndoFix", "undo"},
+                                          {"EBStop", "stop"},
+                                          {"EBHelp", "help"}})
       QTest::newRow(button) << QString(button) << QString(picture);
   }
   void ToolbarIconsOfferTheir2xDrawing() {

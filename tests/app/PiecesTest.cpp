@@ -1,15 +1,15 @@
 // The smaller pieces of the window: splash, pickers over the drive table, help and web site,
 // the About box, and the windows' captions and client sizes.
+#include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QAction>
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QToolButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QToolButton>
 
 #include "AppFixture.h"
 #include "app/AboutBox.h"
@@ -17,9 +17,9 @@
 #include "app/InfoBoxForm.h"
 #include "app/InfoForm.h"
 #include "app/MainForm.h"
-#include "app/PaneView.h"
 #include "app/ModAskBox.h"
 #include "app/OptionForm.h"
+#include "app/PaneView.h"
 #include "app/Pickers.h"
 #include "app/SplashForm.h"
 #include "app/Widgets.h"
@@ -198,8 +198,8 @@ class TPiecesTest : public QObject {
     std::vector<TAsked> asked;
     QString answer;  // a host path that does not exist yet
     form.ChooseInDialog = [&](QFileDialog& dialog) -> std::optional<QString> {
-      asked.push_back({dialog.windowTitle(), dialog.directory().absolutePath(),
-                       dialog.fileMode() == QFileDialog::AnyFile});
+      asked.push_back(
+          {dialog.windowTitle(), dialog.directory().absolutePath(), dialog.fileMode() == QFileDialog::AnyFile});
       if (!confirm) return std::nullopt;
       return answer;
     };
@@ -265,14 +265,14 @@ class TPiecesTest : public QObject {
       return QRect(control->mapTo(client, QPoint(0, 0)), control->size());
     };
     const std::pair<const QWidget*, QRect> controls[] = {
-        {form.EBSearchFix, {8, 5, 60, 52}},    {form.EBSearchOnly, {73, 5, 60, 52}},
-        {form.EBWideSearch, {137, 5, 60, 52}}, {form.EBUndoFix, {201, 5, 60, 52}},
-        {form.EBStop, {265, 5, 60, 52}},       {form.EBHelp, {329, 5, 60, 52}},
-        {form.Image1, {26, 65, 42, 35}},       {form.EditDir, {78, 74, 155, 21}},
-        {form.Button2, {240, 74, 20, 18}},     {form.Image2, {34, 100, 29, 35}},
-        {form.EditFile, {78, 107, 155, 21}},   {form.SpeedButton1, {240, 108, 20, 18}},
+        {form.EBSearchFix, {8, 5, 60, 52}},     {form.EBSearchOnly, {73, 5, 60, 52}},
+        {form.EBWideSearch, {137, 5, 60, 52}},  {form.EBUndoFix, {201, 5, 60, 52}},
+        {form.EBStop, {265, 5, 60, 52}},        {form.EBHelp, {329, 5, 60, 52}},
+        {form.Image1, {26, 65, 42, 35}},        {form.EditDir, {78, 74, 155, 21}},
+        {form.Button2, {240, 74, 20, 18}},      {form.Image2, {34, 100, 29, 35}},
+        {form.EditFile, {78, 107, 155, 21}},    {form.SpeedButton1, {240, 108, 20, 18}},
         {form.ProgramIcon, {280, 69, 218, 77}}, {form.MemoMsg, {1, 152, 504, 163}},
-        {form.StatusLine, {1, 318, 393, 24}},  {form.Panel2, {395, 317, 110, 26}},
+        {form.StatusLine, {1, 318, 393, 24}},   {form.Panel2, {395, 317, 110, 26}},
     };
     for (const auto& [control, where] : controls) QCOMPARE(placed(control), where);
   }

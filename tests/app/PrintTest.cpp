@@ -4,8 +4,8 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -149,8 +149,10 @@ class TPrintTest : public QObject {
       int words = 0;
       for (auto it = word.globalMatch(boxes); it.hasNext(); ++words) {
         const auto w = it.next();
-        QVERIFY2(w.captured(1).toDouble() >= margin && w.captured(3).toDouble() <= width - margin, qPrintable(w.captured(5)));
-        QVERIFY2(w.captured(2).toDouble() >= margin && w.captured(4).toDouble() <= height - margin, qPrintable(w.captured(5)));
+        QVERIFY2(w.captured(1).toDouble() >= margin && w.captured(3).toDouble() <= width - margin,
+                 qPrintable(w.captured(5)));
+        QVERIFY2(w.captured(2).toDouble() >= margin && w.captured(4).toDouble() <= height - margin,
+                 qPrintable(w.captured(5)));
         text += w.captured(5);
       }
       QVERIFY(words > 4);  // the long lines took more than one printed line each

@@ -14,10 +14,9 @@ TEST(CompletionWordsTest, EachOptionHasTheKindOfValueItTakes) {
   const auto words = RunProgram(TOLVANE_CLI, {"--list-words"});
   ASSERT_EQ(words.code, 0) << words.err;
   const char* const expected[] = {
-      "-\t--help\tflag",     "-\t--verbose\tflag", "-\t--drive\tdrive",
-      "-\tfix\tcommand",     "fix\t--yes-all\tflag", "fix\t--dry-run\tflag",
-      "fix\t--log\tpath",    "fix\t--log-answer\tchoices yes|no|cancel",
-      "fix\t<target>\tpath", "scan\t--jobs\tvalue",
+      "-\t--help\tflag",      "-\t--verbose\tflag",   "-\t--drive\tdrive", "-\tfix\tcommand",
+      "fix\t--yes-all\tflag", "fix\t--dry-run\tflag", "fix\t--log\tpath",  "fix\t--log-answer\tchoices yes|no|cancel",
+      "fix\t<target>\tpath",  "scan\t--jobs\tvalue",
   };
   for (const char* line : expected)
     EXPECT_NE(words.out.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << words.out;

@@ -13,8 +13,7 @@
 namespace tolvane::test {
 namespace {
 
-const std::string kPatterns =
-    "@ S1\r\nCD 21\r\n# GETDATE 1\r\nB4 2A CD 21\r\nB4 2A CD 22\r\n";
+const std::string kPatterns = "@ S1\r\nCD 21\r\n# GETDATE 1\r\nB4 2A CD 21\r\nB4 2A CD 22\r\n";
 const std::string kHit = "\x90\x90\xB4\x2A\xCD\x21\x90\x90";
 
 struct TCase {
@@ -35,40 +34,85 @@ std::string Joined(const TProgramRun& run) { return run.out + run.err; }
 
 TEST(ExitCodesTest, EachWayARunEndsHasItsCode) {
   const TCase cases[] = {
-      {.name = "no command prints the help on standard error", .args = {}, .code = 64,
+      {.name = "no command prints the help on standard error",
+       .args = {},
+       .code = 64,
        .said = {"Usage: tolvane [OPTIONS] <COMMAND>", "Commands:"}},
       {.name = "--help is no error", .args = {"--help"}, .code = 0, .said = {"Usage: tolvane"}},
       {.name = "an unknown command", .args = {"no-such"}, .code = 64},
-      {.name = "a --drive that maps nothing", .args = {"--drive", "C", "scan"}, .code = 64,
+      {.name = "a --drive that maps nothing",
+       .args = {"--drive", "C", "scan"},
+       .code = 64,
        .said = {"'C' is not a drive mapping (X=FOLDER)."}},
-      {.name = "a --drive folder that is missing", .args = {"--drive", "Q=/nonexistent/folder", "scan"}, .code = 64,
+      {.name = "a --drive folder that is missing",
+       .args = {"--drive", "Q=/nonexistent/folder", "scan"},
+       .code = 64,
        .said = {"Drive folder not found"}},
-      {.name = "without the driver line and a terminal the command that adds it is named", .driverLine = false,
-       .args = {"scan", "C:\\APP"}, .code = 3, .said = {"was not found in C:\\config.sys", "tolvane set-range"},
+      {.name = "without the driver line and a terminal the command that adds it is named",
+       .driverLine = false,
+       .args = {"scan", "C:\\APP"},
+       .code = 3,
+       .said = {"was not found in C:\\config.sys", "tolvane set-range"},
        .notSaid = {"add it now?"}},
-      {.name = "rewrite-patterns is gated too", .driverLine = false, .args = {"rewrite-patterns"}, .code = 3,
+      {.name = "rewrite-patterns is gated too",
+       .driverLine = false,
+       .args = {"rewrite-patterns"},
+       .code = 3,
        .said = {"tolvane set-range"}},
-      {.name = "the patterns listing is not gated", .driverLine = false, .args = {"patterns"}, .code = 0,
+      {.name = "the patterns listing is not gated",
+       .driverLine = false,
+       .args = {"patterns"},
+       .code = 0,
        .said = {"There are 1 kinds"}},
-      {.name = "show only reads and is not gated either", .driverLine = false, .args = {"show", "C:\\APP\\A.EXE", "2"},
-       .code = 0, .said = {"mov ah, 0x2A"}, .notSaid = {"was not found"}},
-      {.name = "on a terminal the driver question asks and Yes adds the line", .driverLine = false,
-       .onTerminal = true, .args = {"scan", "C:\\APP"}, .steps = {{"add it now?", "y\r"}}, .code = 3,
-       .said = {"has been added"}, .driverLineAfter = true},
-      {.name = "on a terminal No adds nothing", .driverLine = false, .onTerminal = true, .args = {"scan", "C:\\APP"},
-       .steps = {{"add it now?", "n\r"}}, .code = 3, .notSaid = {"has been added"}},
-      {.name = "fix without a terminal leaves every question unanswered", .args = {"fix", "C:\\APP"}, .code = 2,
+      {.name = "show only reads and is not gated either",
+       .driverLine = false,
+       .args = {"show", "C:\\APP\\A.EXE", "2"},
+       .code = 0,
+       .said = {"mov ah, 0x2A"},
+       .notSaid = {"was not found"}},
+      {.name = "on a terminal the driver question asks and Yes adds the line",
+       .driverLine = false,
+       .onTerminal = true,
+       .args = {"scan", "C:\\APP"},
+       .steps = {{"add it now?", "y\r"}},
+       .code = 3,
+       .said = {"has been added"},
+       .driverLineAfter = true},
+      {.name = "on a terminal No adds nothing",
+       .driverLine = false,
+       .onTerminal = true,
+       .args = {"scan", "C:\\APP"},
+       .steps = {{"add it now?", "n\r"}},
+       .code = 3,
+       .notSaid = {"has been added"}},
+      {.name = "fix without a terminal leaves every question unanswered",
+       .args = {"fix", "C:\\APP"},
+       .code = 2,
        .said = {"went unanswered", "--yes-all", "--no-all"}},
-      {.name = "fix --no-all answers them", .args = {"fix", "C:\\APP", "--no-all"}, .code = 0,
+      {.name = "fix --no-all answers them",
+       .args = {"fix", "C:\\APP", "--no-all"},
+       .code = 0,
        .notSaid = {"went unanswered"}},
       {.name = "fix --yes-all fixes", .args = {"fix", "C:\\APP", "--yes-all"}, .code = 0, .hitFixed = true},
-      {.name = "Ctrl-C at the log question", .logExists = true, .onTerminal = true,
-       .args = {"scan", "C:\\APP", "--overwrite-log"}, .steps = {{"Would you like to continue?", "\x03"}},
+      {.name = "Ctrl-C at the log question",
+       .logExists = true,
+       .onTerminal = true,
+       .args = {"scan", "C:\\APP", "--overwrite-log"},
+       .steps = {{"Would you like to continue?", "\x03"}},
        .code = 130},
-      {.name = "Ctrl-C at the fix question", .onTerminal = true, .args = {"fix", "C:\\APP"},
-       .steps = {{"fix it now?", "\x03"}}, .code = 130, .said = {"*** User stopped ***"}},
-      {.name = "Ctrl-C at the driver question", .driverLine = false, .onTerminal = true, .args = {"scan"},
-       .steps = {{"add it now?", "\x03"}}, .code = 130, .notSaid = {"has been added"}},
+      {.name = "Ctrl-C at the fix question",
+       .onTerminal = true,
+       .args = {"fix", "C:\\APP"},
+       .steps = {{"fix it now?", "\x03"}},
+       .code = 130,
+       .said = {"*** User stopped ***"}},
+      {.name = "Ctrl-C at the driver question",
+       .driverLine = false,
+       .onTerminal = true,
+       .args = {"scan"},
+       .steps = {{"add it now?", "\x03"}},
+       .code = 130,
+       .notSaid = {"has been added"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -82,7 +126,8 @@ TEST(ExitCodesTest, EachWayARunEndsHasItsCode) {
     const std::string printed = Joined(run);
     EXPECT_EQ(run.code, c.code) << printed;
     for (const std::string& text : c.said) EXPECT_NE(printed.find(text), std::string::npos) << text << "\n" << printed;
-    for (const std::string& text : c.notSaid) EXPECT_EQ(printed.find(text), std::string::npos) << text << "\n" << printed;
+    for (const std::string& text : c.notSaid)
+      EXPECT_EQ(printed.find(text), std::string::npos) << text << "\n" << printed;
     if (c.args.empty()) {
       EXPECT_EQ(run.out, "");  // the help of a wrong line goes to standard error
     }

@@ -1,6 +1,6 @@
 // The frame in-process: registered commands, the driver gate, exit codes, and DOS targets.
-#include <CLI/CLI.hpp>
 #include <gtest/gtest.h>
+#include <CLI/CLI.hpp>
 
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
@@ -23,25 +23,25 @@ struct TProbe {
   TMainState state;
 } probe;
 
-const TCommandRegistrar probeRegistrar{
-    [](CLI::App& app) {
-      for (const char* name : {"probe", "probe-too"}) {
-        CLI::App* command = app.add_subcommand(name, "test command");
-        command->add_option("--raise", probe.raise);
-        command->add_option("target", probe.target);
-      }
-    },
-    [](TCliContext& context, const CLI::App& command) {
-      ++probe.calls;
-      probe.command = command.get_name();
-      if (!probe.target.empty()) context.SetTarget(probe.target);
-      probe.state = context.State();
-      if (probe.raise == "user") RaiseUserError("Error! File %s is broken", {"C:\\X.EXE"});
-      if (probe.raise == "file") throw EInOutError("C:\\X.EXE: Disk full");
-      if (probe.raise == "abort") Abort();
-      if (probe.raise == "logic") throw std::logic_error("bad format");
-      return 7;
-    }};
+const TCommandRegistrar probeRegistrar{[](CLI::App& app) {
+                                         for (const char* name : {"probe", "probe-too"}) {
+                                           CLI::App* command = app.add_subcommand(name, "test command");
+                                           command->add_option("--raise", probe.raise);
+                                           command->add_option("target", probe.target);
+                                         }
+                                       },
+                                       [](TCliContext& context, const CLI::App& command) {
+                                         ++probe.calls;
+                                         probe.command = command.get_name();
+                                         if (!probe.target.empty()) context.SetTarget(probe.target);
+                                         probe.state = context.State();
+                                         if (probe.raise == "user")
+                                           RaiseUserError("Error! File %s is broken", {"C:\\X.EXE"});
+                                         if (probe.raise == "file") throw EInOutError("C:\\X.EXE: Disk full");
+                                         if (probe.raise == "abort") Abort();
+                                         if (probe.raise == "logic") throw std::logic_error("bad format");
+                                         return 7;
+                                       }};
 
 struct TRun {
   int code;

@@ -62,8 +62,7 @@ TEST(ProgramTest, SetRangeWithTheLinePresentRewritesItQuietly) {
   const auto run = RunProgram(kProgram, {"set-range", "--drive", "c=" + drive.str()});
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.out, "");  // no resident driver on Linux: nothing to tell
-  EXPECT_EQ(drive.Read("CONFIG.SYS"),
-            "FILES=30\r\nDEVICE=" + HomeThroughZ() + "\\TOLVN.SYS 1950\r\nBUFFERS=20\r\n");
+  EXPECT_EQ(drive.Read("CONFIG.SYS"), "FILES=30\r\nDEVICE=" + HomeThroughZ() + "\\TOLVN.SYS 1950\r\nBUFFERS=20\r\n");
 }
 
 TEST(ProgramTest, SetRangeRefusesYearsTheDialogRefuses) {

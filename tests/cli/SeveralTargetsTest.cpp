@@ -45,8 +45,8 @@ struct TDrive {
 
 // The lines that name the target, one per target.
 bool IsFirstLine(const std::string& line) {
-  for (const char* start : {"Search Y2K without Fix in files", "Wide Search Y2K in files",
-                            "Search & Fix Y2k In files", "Undo Tolvane 2000 in files"})
+  for (const char* start : {"Search Y2K without Fix in files", "Wide Search Y2K in files", "Search & Fix Y2k In files",
+                            "Undo Tolvane 2000 in files"})
     if (line.starts_with(start)) return true;
   return false;
 }
@@ -126,10 +126,10 @@ TEST(SeveralTargetsTest, EachCommandWalksTheTargetsInTurnWithOneSummary) {
 TEST(SeveralTargetsTest, FileTargetsOfOneFolderDoWhatTheirWildcardTwinsDo) {
   const std::vector<std::string> named = {"<drive>/G/A.EXE", "<drive>/G/B.COM", "<drive>/G/C.TXT", "<drive>/G/D.EXE",
                                           "<drive>/G/SUB"};
-  const std::vector<std::string> twins = {"C:\\G\\A.EX?", "C:\\G\\B.CO?", "C:\\G\\C.TX?", "C:\\G\\D.EX?",
-                                          "C:\\G\\SUB"};
-  const std::vector<std::string> files = {"G/A.EXE", "G/B.COM", "G/C.TXT", "G/D.EXE", "G/SUB/A.EXE",
-                                          "G/SUB/B.COM", "G/SUB/b.com", "G/SUB/E.EXE", "TOLVANE/RVXFind.Log"};
+  const std::vector<std::string> twins = {"C:\\G\\A.EX?", "C:\\G\\B.CO?", "C:\\G\\C.TX?", "C:\\G\\D.EX?", "C:\\G\\SUB"};
+  const std::vector<std::string> files = {"G/A.EXE",     "G/B.COM",     "G/C.TXT",
+                                          "G/D.EXE",     "G/SUB/A.EXE", "G/SUB/B.COM",
+                                          "G/SUB/b.com", "G/SUB/E.EXE", "TOLVANE/RVXFind.Log"};
   const struct {
     const char* name;
     std::vector<std::string> command;
@@ -188,7 +188,8 @@ TEST(SeveralTargetsTest, FileTargetsOfOneFolderDoWhatTheirWildcardTwinsDo) {
     };
     EXPECT_EQ(withoutFirstLines(got.out), withoutFirstLines(expected.out));
     // The fixture works: a name's walk reached the folder below (text, or JSON's host path).
-    EXPECT_TRUE(expected.out.find("SUB\\A.EXE") != std::string::npos || expected.out.find("SUB/A.EXE") != std::string::npos)
+    EXPECT_TRUE(expected.out.find("SUB\\A.EXE") != std::string::npos ||
+                expected.out.find("SUB/A.EXE") != std::string::npos)
         << expected.out;
     EXPECT_EQ(got.err, expected.err);
     for (const std::string& file : files)
@@ -203,7 +204,8 @@ TEST(SeveralTargetsTest, ATargetWhoseFolderIsMissingStopsTheRunBeforeAnyWalk) {
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
-      {{"scan", "C:\\P\\A", "C:\\NOWHERE\\*.EXE"}, "Error! Target C:\\NOWHERE\\*.EXE: folder C:\\NOWHERE\\ not found.\n"},
+      {{"scan", "C:\\P\\A", "C:\\NOWHERE\\*.EXE"},
+       "Error! Target C:\\NOWHERE\\*.EXE: folder C:\\NOWHERE\\ not found.\n"},
       {{"fix", "C:\\P\\NO\\ONE.EXE", "C:\\P\\A", "--yes-all", "--json"},
        "Error! Target C:\\P\\NO\\ONE.EXE: folder C:\\P\\NO\\ not found.\n"},
       {{"undo", "C:\\P", "Q:\\"}, "Error! Target Q:\\: folder Q:\\ not found.\n"},

@@ -142,21 +142,22 @@ TEST_F(TerminalHostTest, PoliciesAnswerWithoutAsking) {
   host.FixPolicy = TFixPolicy::NoAll;
   EXPECT_EQ(host.AskFix("?"), TFixAnswer::NoAll);
   const std::pair<TIndirectPolicy, TModAnswer> indirect[] = {{TIndirectPolicy::Modify, TModAnswer::Modify},
-                                                            {TIndirectPolicy::Skip, TModAnswer::Skip},
-                                                            {TIndirectPolicy::Cancel, TModAnswer::Cancel}};
+                                                             {TIndirectPolicy::Skip, TModAnswer::Skip},
+                                                             {TIndirectPolicy::Cancel, TModAnswer::Cancel}};
   for (const auto& [policy, answer] : indirect) {
     host.IndirectPolicy = policy;
     EXPECT_EQ(host.AskIndirect("file "), answer);
   }
-  const std::pair<TYesNoPolicy, TMsgButton> yesNo[] = {
-      {TYesNoPolicy::Yes, TMsgButton::Yes}, {TYesNoPolicy::No, TMsgButton::No}, {TYesNoPolicy::Cancel, TMsgButton::Cancel}};
+  const std::pair<TYesNoPolicy, TMsgButton> yesNo[] = {{TYesNoPolicy::Yes, TMsgButton::Yes},
+                                                       {TYesNoPolicy::No, TMsgButton::No},
+                                                       {TYesNoPolicy::Cancel, TMsgButton::Cancel}};
   for (const auto& [policy, answer] : yesNo) {
     host.YesNoPolicy = policy;
     EXPECT_EQ(host.MessageBox(TQuestionId::LogQuestion, TMsgKind::Warning, "?", yesNoCancel), answer);
   }
   const std::pair<TRetryPolicy, TMsgButton> retry[] = {{TRetryPolicy::Retry, TMsgButton::Retry},
-                                                      {TRetryPolicy::Ignore, TMsgButton::Ignore},
-                                                      {TRetryPolicy::Cancel, TMsgButton::Cancel}};
+                                                       {TRetryPolicy::Ignore, TMsgButton::Ignore},
+                                                       {TRetryPolicy::Cancel, TMsgButton::Cancel}};
   host.YesNoPolicy = TYesNoPolicy::Ask;
   for (const auto& [policy, answer] : retry) {
     host.RetryPolicy = policy;

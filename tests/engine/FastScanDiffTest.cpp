@@ -242,8 +242,8 @@ TEST_F(FastScanDiffTest, MatchesEndingAtEveryPlaceAroundWindowEnds) {
   std::vector<TTestFile> files;
   const std::string match = "\x11\x55\x22\x33";
   // Far into a file, after long stretches without any occurrence, and around the ends of reads.
-  for (const int end : {1020, 1024, 1028, 1029, 1030, 1031, 1032, 1036, 2048, 2052, 2053, 2054, 2055, 3077, 3078, 3079,
-                        65535, 65536, 65537, 131071, 131072, 131073, 204800, 204801}) {
+  for (const int end : {1020, 1024, 1028, 1029, 1030,  1031,  1032,  1036,   2048,   2052,   2053,   2054,
+                        2055, 3077, 3078, 3079, 65535, 65536, 65537, 131071, 131072, 131073, 204800, 204801}) {
     for (const int size : {end, end + 1, end + 300}) {
       std::string bytes(static_cast<std::size_t>(size), '\x90');
       bytes.replace(static_cast<std::size_t>(end) - match.size(), match.size(), match);
@@ -328,7 +328,8 @@ TEST_F(FastScanDiffTest, ShippedPatternSetsOverMachineCodeGiveTheSameOutcome) {
     const std::string patterns = ReadHostFile(std::string(TOLVANE_SOURCE_DIR) + "/data/" + set);
     EXPECT_GT(ExpectSameOutcome(patterns, files, false, false), 0);
   }
-  EXPECT_GT(ExpectSameOutcome(ReadHostFile(std::string(TOLVANE_SOURCE_DIR) + "/data/Pattern.Sav"), files, true, true), 0);
+  EXPECT_GT(ExpectSameOutcome(ReadHostFile(std::string(TOLVANE_SOURCE_DIR) + "/data/Pattern.Sav"), files, true, true),
+            0);
 }
 
 // A window FindHit was given: its place, its bytes and what FindHit returned.

@@ -27,40 +27,34 @@ TEST_P(CopyFileArgTest, QuotesOrRefuses) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, CopyFileArgTest,
-    ::testing::Values(
-        // Ordinary names pass unchanged.
-        TArgCase{R"(C:\WIN\SYS.~20)", R"(C:\WIN\SYS.~20)"},
-        TArgCase{R"(C:\APP\MY_PROG-1.EXE)", R"(C:\APP\MY_PROG-1.EXE)"},
-        TArgCase{R"(C:\A~B!#$'@{}`\X.EXE)", R"(C:\A~B!#$'@{}`\X.EXE)"},
-        TArgCase{"C:\\\x84\xE9T\xC9.EXE", "C:\\\x84\xE9T\xC9.EXE"},
-        // A blank, separators and the characters the interpreter acts on go in quotes.
-        TArgCase{R"(C:\MY APPS\A.EXE)", R"("C:\MY APPS\A.EXE")"},
-        TArgCase{R"(C:\A&B.EXE)", R"("C:\A&B.EXE")"},
-        TArgCase{R"(C:\A^B.EXE)", R"("C:\A^B.EXE")"},
-        TArgCase{R"(C:\A,B.EXE)", R"("C:\A,B.EXE")"},
-        TArgCase{R"(C:\A;B.EXE)", R"("C:\A;B.EXE")"},
-        TArgCase{R"(C:\A=B.EXE)", R"("C:\A=B.EXE")"},
-        TArgCase{R"(C:\A+B.EXE)", R"("C:\A+B.EXE")"},
-        TArgCase{R"(C:\(A)[B].EXE)", R"("C:\(A)[B].EXE")"},
-        // "%" is doubled: a batch file expands it even inside quotes.
-        TArgCase{R"(C:\100%\A%1.EXE)", R"("C:\100%%\A%%1.EXE")"},
-        // No quoting carries these.
-        TArgCase{R"(C:\A"B.EXE)", ""},
-        TArgCase{"C:\\A\rB.EXE", ""},
-        TArgCase{"C:\\A\nB.EXE", ""},
-        TArgCase{"C:\\A\x1A" "B.EXE", ""},
-        TArgCase{"C:\\A\tB.EXE", ""},
-        TArgCase{"C:\\A\x7F" "B.EXE", ""},
-        TArgCase{R"(C:\A*.EXE)", ""},
-        TArgCase{R"(C:\A?.EXE)", ""},
-        TArgCase{R"(C:\A/B.EXE)", ""},
-        // A DOS prompt may redirect at these even between quotes.
-        TArgCase{R"(C:\A|B.EXE)", ""},
-        TArgCase{R"(C:\A<B.EXE)", ""},
-        TArgCase{R"(C:\A>B.EXE)", ""},
-        TArgCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(Names, CopyFileArgTest,
+                         ::testing::Values(
+                             // Ordinary names pass unchanged.
+                             TArgCase{R"(C:\WIN\SYS.~20)", R"(C:\WIN\SYS.~20)"},
+                             TArgCase{R"(C:\APP\MY_PROG-1.EXE)", R"(C:\APP\MY_PROG-1.EXE)"},
+                             TArgCase{R"(C:\A~B!#$'@{}`\X.EXE)", R"(C:\A~B!#$'@{}`\X.EXE)"},
+                             TArgCase{"C:\\\x84\xE9T\xC9.EXE", "C:\\\x84\xE9T\xC9.EXE"},
+                             // A blank, separators and the characters the interpreter acts on go in quotes.
+                             TArgCase{R"(C:\MY APPS\A.EXE)", R"("C:\MY APPS\A.EXE")"},
+                             TArgCase{R"(C:\A&B.EXE)", R"("C:\A&B.EXE")"}, TArgCase{R"(C:\A^B.EXE)", R"("C:\A^B.EXE")"},
+                             TArgCase{R"(C:\A,B.EXE)", R"("C:\A,B.EXE")"}, TArgCase{R"(C:\A;B.EXE)", R"("C:\A;B.EXE")"},
+                             TArgCase{R"(C:\A=B.EXE)", R"("C:\A=B.EXE")"}, TArgCase{R"(C:\A+B.EXE)", R"("C:\A+B.EXE")"},
+                             TArgCase{R"(C:\(A)[B].EXE)", R"("C:\(A)[B].EXE")"},
+                             // "%" is doubled: a batch file expands it even inside quotes.
+                             TArgCase{R"(C:\100%\A%1.EXE)", R"("C:\100%%\A%%1.EXE")"},
+                             // No quoting carries these.
+                             TArgCase{R"(C:\A"B.EXE)", ""}, TArgCase{"C:\\A\rB.EXE", ""}, TArgCase{"C:\\A\nB.EXE", ""},
+                             TArgCase{"C:\\A\x1A"
+                                      "B.EXE",
+                                      ""},
+                             TArgCase{"C:\\A\tB.EXE", ""},
+                             TArgCase{"C:\\A\x7F"
+                                      "B.EXE",
+                                      ""},
+                             TArgCase{R"(C:\A*.EXE)", ""}, TArgCase{R"(C:\A?.EXE)", ""}, TArgCase{R"(C:\A/B.EXE)", ""},
+                             // A DOS prompt may redirect at these even between quotes.
+                             TArgCase{R"(C:\A|B.EXE)", ""}, TArgCase{R"(C:\A<B.EXE)", ""},
+                             TArgCase{R"(C:\A>B.EXE)", ""}, TArgCase{"", ""}));
 
 TEST(CopyFileLineTest, KeepsTheCopyCommandForOrdinaryNames) {
   EXPECT_EQ(CopyFileLine(R"(C:\WIN\SYS.~20)", R"(C:\WIN\SYS.DLL)"), R"(COPY C:\WIN\SYS.~20 C:\WIN\SYS.DLL)");

@@ -47,7 +47,9 @@ class FixCommandTest : public ::testing::Test {
     return bytes;
   }
   void Stamp(std::string_view relative, mode_t mode) const { test::Stamp(HostPath(relative), mode, kTime); }
-  struct stat Stat(std::string_view relative) const { return test::StatOf(HostPath(relative)); }
+  struct stat Stat(std::string_view relative) const {
+    return test::StatOf(HostPath(relative));
+  }
   void ExpectModeAndTime(std::string_view relative, mode_t mode) const {
     const struct stat st = Stat(relative);
     EXPECT_EQ(st.st_mode & 07777, mode) << relative;
@@ -103,8 +105,7 @@ TEST_F(FixCommandTest, YesAllThenUndoGivesEveryFileBackWithItsModeAndTime) {
   // A second Undo finds the old bytes in place and writes nothing.
   const TRun again = Tolvane({"undo", "C:\\APPS"});
   ASSERT_EQ(again.code, 0) << again.err;
-  EXPECT_NE(again.out.find("File \"C:\\APPS\\A.EXE\" has been fixed at position 102"), std::string::npos)
-      << again.out;
+  EXPECT_NE(again.out.find("File \"C:\\APPS\\A.EXE\" has been fixed at position 102"), std::string::npos) << again.out;
   EXPECT_EQ(again.out.find("has been restored"), std::string::npos) << again.out;
   EXPECT_EQ(Read("APPS/A.EXE"), a);
   ExpectModeAndTime("APPS/A.EXE", 0644);
@@ -201,7 +202,8 @@ TEST_F(FixCommandTest, ARunningProgramWithoutAnAnswerEndsTheRun) {
 TEST_F(FixCommandTest, ABackupThatCannotBeMadeIsAnsweredByOnError) {
   // Every backup name is taken, so the backup warning comes up at the first fix.
   const std::string a = Program("APPS/A.EXE", 500, {100});
-  for (const char c : std::string("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ")) drive.Write(std::string("APPS/A._2") + c, "old");
+  for (const char c : std::string("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"))
+    drive.Write(std::string("APPS/A._2") + c, "old");
   const std::string canceled = "File C:\\APPS\\A.EXE can not be backed-up. Search has been canceled.";
   struct TCase {
     std::vector<std::string> extra;
@@ -239,13 +241,12 @@ TEST_F(FixCommandTest, RunSettingsAreOptions) {
 }
 
 TEST_F(FixCommandTest, AnswersThatAreNotOptionsAreRefused) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"fix", "C:\\APPS", "--yes-all", "--no-all"},
-        std::vector<std::string>{"fix", "C:\\APPS", "--indirect", "later"},
-        std::vector<std::string>{"fix", "C:\\APPS", "--on-error", "maybe"},
-        // the policies' internal numbers are not answers either
-        std::vector<std::string>{"fix", "C:\\APPS", "--on-error", "1"},
-        std::vector<std::string>{"fix", "C:\\APPS", "--indirect", "2"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"fix", "C:\\APPS", "--yes-all", "--no-all"},
+                                               std::vector<std::string>{"fix", "C:\\APPS", "--indirect", "later"},
+                                               std::vector<std::string>{"fix", "C:\\APPS", "--on-error", "maybe"},
+                                               // the policies' internal numbers are not answers either
+                                               std::vector<std::string>{"fix", "C:\\APPS", "--on-error", "1"},
+                                               std::vector<std::string>{"fix", "C:\\APPS", "--indirect", "2"}}) {
     const TRun run = Tolvane(args);
     EXPECT_NE(run.code, 0) << args.back();
     EXPECT_NE(run.err, "") << args.back();

@@ -243,9 +243,10 @@ TEST_F(PrepareTest, BackupIgnoredLeavesTheFileUnfixedWithItsMode) {
   dos::InjectFault(dos::TFaultOp::Write, 1, ENOSPC);
   host.boxAnswers = {TMsgButton::Ignore};
   EXPECT_FALSE(PrepareForWrite(scan));
-  EXPECT_EQ(host.questions,
-            (std::vector<std::string>{
-                R"(Warning: Can not backup file C:\APP\PROG.EXE to C:\APP\PROG._20. Would you like to continue searching?)"}));
+  EXPECT_EQ(
+      host.questions,
+      (std::vector<std::string>{
+          R"(Warning: Can not backup file C:\APP\PROG.EXE to C:\APP\PROG._20. Would you like to continue searching?)"}));
   EXPECT_FALSE(Exists("APP/PROG._20"));
   EXPECT_EQ(ModeOf("APP/PROG.EXE"), 0444u);
   EXPECT_TRUE(host.messages.empty());
@@ -264,8 +265,9 @@ TEST_F(PrepareTest, NoFreeBackupNameAsksAndRetriesAfterRoomIsMade) {
   for (const char c : suffixes) drive.Write(std::string("APP/PROG._2") + c, "old");
   host.boxAnswers = {TMsgButton::Ignore};
   EXPECT_FALSE(PrepareForWrite(scan));
-  EXPECT_EQ(host.questions.back(),
-            R"(Warning: Can not backup file C:\APP\PROG.EXE to C:\APP\PROG._2?. Would you like to continue searching?)");
+  EXPECT_EQ(
+      host.questions.back(),
+      R"(Warning: Can not backup file C:\APP\PROG.EXE to C:\APP\PROG._2?. Would you like to continue searching?)");
 
   // The next instance prepares again; Retry after a name was freed makes the backup there.
   struct TFreeOnAsk : TRecordingHost {

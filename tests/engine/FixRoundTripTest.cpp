@@ -60,7 +60,8 @@ class FixRoundTripTest : public test::EngineDrive {
     for (char& c : bytes) c = static_cast<char>(Between(0, 255));
     const int planted = Between(0, 8);
     for (int i = 0; i < planted; ++i) {
-      const std::string& piece = patterns[static_cast<std::size_t>(Between(0, static_cast<int>(patterns.size()) - 1))].bytes;
+      const std::string& piece =
+          patterns[static_cast<std::size_t>(Between(0, static_cast<int>(patterns.size()) - 1))].bytes;
       if (piece.size() > size) continue;
       std::size_t at = static_cast<std::size_t>(Between(0, static_cast<int>(size - piece.size())));
       if (i == 0) at = size - piece.size();
@@ -103,8 +104,10 @@ TEST_F(FixRoundTripTest, FixThenUndoGivesEveryFileBack) {
     std::vector<TOriginal> originals;
     const int files = Between(1, 6);
     for (int i = 0; i < files; ++i) {
-      TOriginal original{std::string(folders[Between(0, 2)]) + "F" + std::to_string(i) + ".EXE", MakeFile(patterns),
-                         modes[Between(0, 3)], {800000000 + Between(0, 1000000), Between(0, 999999999)}};
+      TOriginal original{std::string(folders[Between(0, 2)]) + "F" + std::to_string(i) + ".EXE",
+                         MakeFile(patterns),
+                         modes[Between(0, 3)],
+                         {800000000 + Between(0, 1000000), Between(0, 999999999)}};
       File(original.relative, original.bytes);
       ASSERT_NO_FATAL_FAILURE(test::Stamp(HostPath(original.relative), original.mode, original.time));
       originals.push_back(original);

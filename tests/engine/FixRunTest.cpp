@@ -26,8 +26,8 @@ using Lines = std::vector<std::string>;
 // REC1 turns 11 22 33 44 into 11 22 55 66. The exclusion never matches; its 36 positions make
 // the scan keep 35 bytes between blocks, so a hit just after a block boundary still has its
 // 32 bytes of lead-in in the buffer.
-const std::string kPatterns = "@ S1\r\n11 22\r\n# REC1 1\r\n11 22 33 44\r\n?? ?? 55 66\r\n^ X1\r\n" +
-                              std::string(36 * 3, 'E') + "\r\n";
+const std::string kPatterns =
+    "@ S1\r\n11 22\r\n# REC1 1\r\n11 22 33 44\r\n?? ?? 55 66\r\n^ X1\r\n" + std::string(36 * 3, 'E') + "\r\n";
 constexpr std::string_view kFound{"\x11\x22\x33\x44", 4};
 constexpr std::string_view kFixed{"\x11\x22\x55\x66", 4};
 constexpr const char* kFirstLine = "Search & Fix Y2k In files \"C:\\APPS\\*.*\"";
@@ -91,11 +91,11 @@ TEST_F(FixRunTest, WorkedExampleIsLoggedAndUndoRestoresIt) {
   ExpectModeAndTime("APPS/DEMO._20", 0644);
   EXPECT_EQ(host.questions,
             (Lines{"Problem found in file C:\\APPS\\DEMO.EXE at position 4064,Do you want to fix it now?"}));
-  EXPECT_EQ(host.messages, (Lines{kFirstLine, "Count 1 file(s),0.00 MB are scanning",
-                                  "Backup file \"C:\\APPS\\DEMO.EXE\" to \"C:\\APPS\\DEMO._20\"",
-                                  "  1 C:\\APPS\\DEMO.EXE,4064 Modified",
-                                  "1 File(s) Searched 1 instance(s) found in 1 File(s)",
-                                  "               1 instance(s) modified in 1 File(s)"}));
+  EXPECT_EQ(host.messages,
+            (Lines{kFirstLine, "Count 1 file(s),0.00 MB are scanning",
+                   "Backup file \"C:\\APPS\\DEMO.EXE\" to \"C:\\APPS\\DEMO._20\"",
+                   "  1 C:\\APPS\\DEMO.EXE,4064 Modified", "1 File(s) Searched 1 instance(s) found in 1 File(s)",
+                   "               1 instance(s) modified in 1 File(s)"}));
   // Head line, five lines of the 80 bytes before, the marker, the 36 bytes after, empty line.
   const std::string entry = "Find In C:\\APPS\\DEMO.EXE at 4064, (REC1)\r\n" + Dump(original, 4064, 80) +
                             "\r\nRepl With \r\n" + Dump(fixed, 4064, 36) + "\r\n\r\n";
@@ -186,7 +186,8 @@ TEST_F(FixRunTest, AnswersHoldPerInstanceOrForTheRestOfTheRun) {
     const std::string log = LogText();
     std::size_t entries = 0, replaced = 0;
     for (std::size_t at = log.find("Find In "); at != std::string::npos; at = log.find("Find In ", at + 1)) ++entries;
-    for (std::size_t at = log.find("Repl With "); at != std::string::npos; at = log.find("Repl With ", at + 1)) ++replaced;
+    for (std::size_t at = log.find("Repl With "); at != std::string::npos; at = log.find("Repl With ", at + 1))
+      ++replaced;
     EXPECT_EQ(entries, 3u);
     EXPECT_EQ(replaced, static_cast<std::size_t>(std::count(c.fixedInstances.begin(), c.fixedInstances.end(), true)));
   }

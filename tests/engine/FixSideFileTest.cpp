@@ -180,13 +180,12 @@ TEST_P(CopyFaultTest, CancelEndsTheRunAndLeavesNoSideFile) {
   EXPECT_FALSE(Exists("PROG._20"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, CopyFaultTest,
-    ::testing::Values(TFaultCase{"CreateRefused", dos::TFaultOp::Create, 1, EACCES},
-                      TFaultCase{"DiskFullAtFirstPiece", dos::TFaultOp::Write, 1, ENOSPC},
-                      TFaultCase{"DiskFullAtLastPiece", dos::TFaultOp::Write, 3, ENOSPC},
-                      TFaultCase{"ReadErrorMidway", dos::TFaultOp::Read, 2, EIO}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, CopyFaultTest,
+                         ::testing::Values(TFaultCase{"CreateRefused", dos::TFaultOp::Create, 1, EACCES},
+                                           TFaultCase{"DiskFullAtFirstPiece", dos::TFaultOp::Write, 1, ENOSPC},
+                                           TFaultCase{"DiskFullAtLastPiece", dos::TFaultOp::Write, 3, ENOSPC},
+                                           TFaultCase{"ReadErrorMidway", dos::TFaultOp::Read, 2, EIO}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SideFileTest, ABoxClosedOtherwiseCancels) {
   const dos::TFileEntry entry = MakeSource("PROG.EXE", "abc", 0644);

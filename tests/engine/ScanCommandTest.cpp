@@ -3,8 +3,8 @@
 // errors and exit codes, and Ctrl-C as Stop.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -136,14 +136,14 @@ TEST_F(ScanCommandTest, TheLogQuestionIsAnsweredByOptionAndIsCancelUnanswered) {
 // One tree with every selection rule and window case, scanned by the program as a person would.
 TEST_F(ScanCommandTest, ATreeOfFixturesGivesExactlyTheExpectedLines) {
   const test::TTempDir& root = drive.Drive();
-  root.Write("TREE/BOUND.EXE", Bytes(1100, {{1022, kMatch}}));           // across the first block's end
-  root.Write("TREE/EIGHT.EXE", Bytes(8, {{0, kMatch}}));                 // the smallest file selected
-  root.Write("TREE/TINY.EXE", Bytes(7, {{0, kMatch}}));                  // too small
+  root.Write("TREE/BOUND.EXE", Bytes(1100, {{1022, kMatch}}));  // across the first block's end
+  root.Write("TREE/EIGHT.EXE", Bytes(8, {{0, kMatch}}));        // the smallest file selected
+  root.Write("TREE/TINY.EXE", Bytes(7, {{0, kMatch}}));         // too small
   root.Write("TREE/EXCL.DLL", Bytes(600, {{100, kMatch}, {104, test::kExclusion}}));
-  root.Write("TREE/MAKEFILE", Bytes(10, {{0, kMatch}}));                 // no extension: selected
+  root.Write("TREE/MAKEFILE", Bytes(10, {{0, kMatch}}));  // no extension: selected
   root.Write("TREE/README.TXT", Bytes(100, {{0, kMatch}}));
-  root.Write("TREE/PROG._20", Bytes(100, {{0, kMatch}}));                // a backup
-  root.Write("TREE/PROG.~21", Bytes(100, {{0, kMatch}}));                // a copy
+  root.Write("TREE/PROG._20", Bytes(100, {{0, kMatch}}));                  // a backup
+  root.Write("TREE/PROG.~21", Bytes(100, {{0, kMatch}}));                  // a copy
   root.Write("TREE/TWICE.COM", Bytes(300, {{40, kMatch}, {49, kMatch}}));  // second window after the first hit
   root.Write("TREE/.HIDDEN/IN.EXE", Bytes(100, {{0, kMatch}}));
   root.Write("TREE/SUB/TWICE.COM", Bytes(100, {{20, kMatch}}));
@@ -176,8 +176,9 @@ TEST_F(ScanCommandTest, ATreeOfFixturesGivesExactlyTheExpectedLines) {
 }
 
 TEST_F(ScanCommandTest, DeepScanReportsTheFirstSchemesHitNotTheLowest) {
-  drive.Drive().Write("TOLVANE/Search.RVX",
-                      "@ S1\r\nAA BB\r\n@ S2\r\nCC DD\r\n# M1\r\nAA BB 01\r\nAA BB 01\r\n# M2\r\nCC DD 02\r\nCC DD 02\r\n");
+  drive.Drive().Write(
+      "TOLVANE/Search.RVX",
+      "@ S1\r\nAA BB\r\n@ S2\r\nCC DD\r\n# M1\r\nAA BB 01\r\nAA BB 01\r\n# M2\r\nCC DD 02\r\nCC DD 02\r\n");
   drive.Drive().Write("TWO/A.EXE", Bytes(1000, {{100, "\xCC\xDD\x02"}, {900, "\xAA\xBB\x01"}}));
   const auto run = drive.Run({"deep-scan", "C:\\TWO"});
   EXPECT_EQ(run.code, 0) << run.err;
@@ -214,7 +215,8 @@ TEST_F(ScanCommandTest, CtrlCStopsTheRunWhichThenEndsAsAStoppedRunDoes) {
   fs::resize_file(drive.Drive().path() / "APP" / "BIG.EXE", 4LL << 30);
   drive.Start({"scan", "C:\\APP"});
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (drive.OutSoFar().find("  1 C:\\APP\\A.EXE") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+  while (drive.OutSoFar().find("  1 C:\\APP\\A.EXE") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   drive.Interrupt();
   const auto run = drive.Wait();

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/ScanFixture.h"
+#include "engine/FastScan.h"
 #include "engine/FindHit.h"
 #include "engine/ScanFile.h"
-#include "engine/FastScan.h"
+#include "engine/ScanFixture.h"
 #include "patterns/TMMatch.h"
 
 namespace tolvane {
@@ -61,7 +61,8 @@ class ScanWindowsTest : public ScanFileTest, public testing::WithParamInterface<
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(WithAndWithoutIndex, ScanWindowsTest, testing::Values(TScanMethod::Blocks, TScanMethod::Regions),
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutIndex, ScanWindowsTest,
+                         testing::Values(TScanMethod::Blocks, TScanMethod::Regions),
                          [](const testing::TestParamInfo<TScanMethod>& info) {
                            return info.param == TScanMethod::Blocks ? "Reference" : "SchemeIndex";
                          });
@@ -174,9 +175,9 @@ TEST_F(ScanFileTest, PercentagesAndTheGaugeStayRightPastTwentyOneMegabytes) {
   EXPECT_EQ(host.gauge, everyPercent);
   for (const std::string& line : host.status) {
     std::int64_t base = 0, size = 0, percent = 0;
-    ASSERT_EQ(std::sscanf(line.c_str(), "File C:\\BIG.EXE %" SCNd64 " / %" SCNd64 ", %" SCNd64 "%%", &base, &size,
-                          &percent),
-              3)
+    ASSERT_EQ(
+        std::sscanf(line.c_str(), "File C:\\BIG.EXE %" SCNd64 " / %" SCNd64 ", %" SCNd64 "%%", &base, &size, &percent),
+        3)
         << line;
     ASSERT_EQ(percent, base * 100 / kSize) << line;
   }
@@ -206,13 +207,13 @@ TEST_F(FindHitTest, GoesSchemeBySchemeNotByPosition) {
   EXPECT_EQ(Log(), Entry("C:\\A.EXE", 868, "M1", Dump(bytes, 868, 80)));
 }
 
-
 // Within one scheme's window the lowest accepted hit wins, whatever the records' lengths; at one
 // place the longer record wins. An exclusion cancels only a hit it lies near, and a cancelled hit
 // does not hide a later one of the same record.
 TEST_F(FindHitTest, LowestAcceptedHitOfTheSchemeWins) {
-  Load("@ S\r\nAA BB\r\n# LONG\r\nAA BB 01 02 03\r\n??\r\n# SHORT\r\nAA BB 01\r\n??\r\n"
-       "^ X\r\nEE [AA CC] BB 01 ?? ?? ?? ??\r\n");
+  Load(
+      "@ S\r\nAA BB\r\n# LONG\r\nAA BB 01 02 03\r\n??\r\n# SHORT\r\nAA BB 01\r\n??\r\n"
+      "^ X\r\nEE [AA CC] BB 01 ?? ?? ?? ??\r\n");
   struct Case {
     const char* what;
     std::vector<std::pair<std::size_t, std::string_view>> pieces;
@@ -221,12 +222,18 @@ TEST_F(FindHitTest, LowestAcceptedHitOfTheSchemeWins) {
   };
   const Case cases[] = {
       {"a short record's early hit before a long record's later one",
-       {{100, "\xAA\xBB\x01"}, {700, "\xAA\xBB\x01\x02\x03"}}, 100, "SHORT"},
+       {{100, "\xAA\xBB\x01"}, {700, "\xAA\xBB\x01\x02\x03"}},
+       100,
+       "SHORT"},
       {"both at one place: the longer one", {{100, "\xAA\xBB\x01\x02\x03"}}, 100, "LONG"},
       {"the first hit excluded, the record's second one found",
-       {{99, "\xEE\xAA\xBB\x01"}, {500, "\xAA\xBB\x01"}}, 500, "SHORT"},
+       {{99, "\xEE\xAA\xBB\x01"}, {500, "\xAA\xBB\x01"}},
+       500,
+       "SHORT"},
       {"an exclusion far away does not shelter the hit next to another one",
-       {{100, "\xAA\xBB\x02"}, {150, "\xEE\xCC\xBB\x01"}, {599, "\xEE\xAA\xBB\x01"}}, -1, ""},
+       {{100, "\xAA\xBB\x02"}, {150, "\xEE\xCC\xBB\x01"}, {599, "\xEE\xAA\xBB\x01"}},
+       -1,
+       ""},
   };
   for (const Case& c : cases) {
     std::string bytes = Bytes(1000, c.pieces);

@@ -62,8 +62,8 @@ class ScanDrive : public EngineDrive {
   // A log entry of an unchanged instance.
   static std::string Entry(std::string_view path, std::int64_t position, std::string_view name,
                            const std::string& dump) {
-    return "Find In " + std::string(path) + " at " + std::to_string(position) + ", (" + std::string(name) +
-           ")\r\n" + dump + "\r\n\r\n";
+    return "Find In " + std::string(path) + " at " + std::to_string(position) + ", (" + std::string(name) + ")\r\n" +
+           dump + "\r\n\r\n";
   }
 
   TRVXSeek seek;

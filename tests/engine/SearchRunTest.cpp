@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/FastScan.h"
 #include "engine/Commands.h"
+#include "engine/FastScan.h"
 #include "engine/ScanFixture.h"
 #include "text/Errors.h"
 
@@ -48,7 +48,8 @@ class SearchRunTest : public test::ScanDrive {
     EXPECT_EQ(BatchSlot.Handle, dos::kNoHandle);
   }
   std::string ScanEntries() const {
-    return Entry("C:\\APP\\A.EXE", 0, "F_1", Dump(a, 0, 80)) + Entry("C:\\APP\\SUB\\B.DLL", 68, "F_1", Dump(b, 68, 80)) +
+    return Entry("C:\\APP\\A.EXE", 0, "F_1", Dump(a, 0, 80)) +
+           Entry("C:\\APP\\SUB\\B.DLL", 68, "F_1", Dump(b, 68, 80)) +
            Entry("C:\\APP\\SUB\\B.DLL", 1068, "F_1", Dump(b, 1068, 80));
   }
 
@@ -103,10 +104,10 @@ TEST_F(SearchRunTest, AllFilesSearchesEveryExtension) {
 TEST_F(SearchRunTest, ATargetThatSelectsNothingReportsZeros) {
   state.EditDir = "C:\\NOWHERE";
   Run(TSearchCommand::Scan);
-  EXPECT_EQ(host.messages, (Lines{"Search Y2K without Fix in files \"C:\\NOWHERE\\*.*\"",
-                                  "Count 0 file(s),0.00 MB are scanning",
-                                  "0 File(s) Searched 0 instance(s) found in 0 File(s)",
-                                  "               0 instance(s) modified in 0 File(s)"}));
+  EXPECT_EQ(host.messages,
+            (Lines{"Search Y2K without Fix in files \"C:\\NOWHERE\\*.*\"", "Count 0 file(s),0.00 MB are scanning",
+                   "0 File(s) Searched 0 instance(s) found in 0 File(s)",
+                   "               0 instance(s) modified in 0 File(s)"}));
   EXPECT_EQ(host.results.size(), 1u);
   EXPECT_EQ(LogText(), "");  // a run that finds nothing leaves an empty log
 }
@@ -128,7 +129,8 @@ TEST_F(SearchRunTest, AMissingPatternFileEndsTheRunBeforeTheLogIsOpened) {
   } catch (const TUserException& e) {
     EXPECT_EQ(e.Message(), "Error! Pattern File \"C:\\TOLVANE\\Search.RVX\" was not found.");
   }
-  EXPECT_EQ(host.messages, (Lines{"Wide Search Y2K in files \"C:\\APP\\*.*\"", "Count 2 file(s),0.00 MB are scanning"}));
+  EXPECT_EQ(host.messages,
+            (Lines{"Wide Search Y2K in files \"C:\\APP\\*.*\"", "Count 2 file(s),0.00 MB are scanning"}));
   EXPECT_TRUE(host.results.empty());
   EXPECT_FALSE(HasLog());
   ExpectIdle();
@@ -248,11 +250,11 @@ TEST_F(SearchRunTest, AFixRunFixesInPlaceAndLogsTheBytesAfterTheFix) {
   state.BackUpIf = false;
   host.fixAnswers = {TFixAnswer::YesAll};
   Run(TSearchCommand::Fix);
-  EXPECT_EQ(host.messages, (Lines{"Search & Fix Y2k In files \"C:\\APP\\*.*\"", "Count 2 file(s),0.00 MB are scanning",
-                                  "  1 C:\\APP\\A.EXE,   0 Modified", "  2 C:\\APP\\SUB\\B.DLL,  68 Modified",
-                                  "  3 C:\\APP\\SUB\\B.DLL,1068 Modified",
-                                  "2 File(s) Searched 3 instance(s) found in 2 File(s)",
-                                  "               3 instance(s) modified in 2 File(s)"}));
+  EXPECT_EQ(host.messages,
+            (Lines{"Search & Fix Y2k In files \"C:\\APP\\*.*\"", "Count 2 file(s),0.00 MB are scanning",
+                   "  1 C:\\APP\\A.EXE,   0 Modified", "  2 C:\\APP\\SUB\\B.DLL,  68 Modified",
+                   "  3 C:\\APP\\SUB\\B.DLL,1068 Modified", "2 File(s) Searched 3 instance(s) found in 2 File(s)",
+                   "               3 instance(s) modified in 2 File(s)"}));
   const std::string fixedA = Bytes(3000, {{10, "\x12\x3C\x5B\x01"}});
   EXPECT_EQ(Read("APP/A.EXE"), fixedA);
   const std::string firstEntry = "Find In C:\\APP\\A.EXE at 0, (F_1)\r\n" + Dump(a, 0, 80) + "\r\nRepl With \r\n" +
@@ -275,10 +277,11 @@ TEST_F(SearchRunTest, AFileFixedThroughACopyEndsWithTheDeferredCopyNotice) {
   dos::InjectFault(dos::TFaultOp::Open, 4, ETXTBSY);
   Run(TSearchCommand::Fix);
   const std::string notice = "Undirectly modify used,please run \"C:\\TOLVANE\\COPYFILE.BAT\"";
-  EXPECT_EQ(host.messages, (Lines{"Search & Fix Y2k In files \"C:\\APP\\A.EXE\"", "Count 1 file(s),0.00 MB are scanning",
-                                  "copy file \"C:\\APP\\A.EXE\" to \"C:\\APP\\A.~20\"", "  1 C:\\APP\\A.~20,   0 Modified",
-                                  "1 File(s) Searched 1 instance(s) found in 1 File(s)",
-                                  "               1 instance(s) modified in 1 File(s)", notice}));
+  EXPECT_EQ(host.messages,
+            (Lines{"Search & Fix Y2k In files \"C:\\APP\\A.EXE\"", "Count 1 file(s),0.00 MB are scanning",
+                   "copy file \"C:\\APP\\A.EXE\" to \"C:\\APP\\A.~20\"", "  1 C:\\APP\\A.~20,   0 Modified",
+                   "1 File(s) Searched 1 instance(s) found in 1 File(s)",
+                   "               1 instance(s) modified in 1 File(s)", notice}));
   EXPECT_EQ(host.questions.back(), "Confirm: " + notice);
   EXPECT_EQ(Read("TOLVANE/COPYFILE.BAT"), "COPY C:\\OLD.~20 C:\\OLD.EXE\r\nCOPY C:\\APP\\A.~20 C:\\APP\\A.EXE\r\n");
   EXPECT_EQ(Read("APP/A.EXE"), a);

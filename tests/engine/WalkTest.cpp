@@ -44,10 +44,11 @@ TEST_F(WalkTest, VisitsFilesBeforeSubdirectoriesWithTheMaskInEveryDirectory) {
   FileOfSize("TOOLS/ZED.EXE", 10);
 
   EXPECT_EQ(Walk("C:\\TOOLS"), (std::vector<std::string>{"C:\\TOOLS\\A.COM", "C:\\TOOLS\\B.EXE", "C:\\TOOLS\\ZED.EXE",
-                                                          "C:\\TOOLS\\SUB\\C.EXE", "C:\\TOOLS\\SUB\\DEEP\\D.EXE"}));
+                                                         "C:\\TOOLS\\SUB\\C.EXE", "C:\\TOOLS\\SUB\\DEEP\\D.EXE"}));
   visited.clear();
-  EXPECT_EQ(Walk("c:\\tools\\*.exe"), (std::vector<std::string>{"C:\\TOOLS\\B.EXE", "C:\\TOOLS\\ZED.EXE",
-                                                                "C:\\TOOLS\\SUB\\C.EXE", "C:\\TOOLS\\SUB\\DEEP\\D.EXE"}));
+  EXPECT_EQ(Walk("c:\\tools\\*.exe"),
+            (std::vector<std::string>{"C:\\TOOLS\\B.EXE", "C:\\TOOLS\\ZED.EXE", "C:\\TOOLS\\SUB\\C.EXE",
+                                      "C:\\TOOLS\\SUB\\DEEP\\D.EXE"}));
 }
 
 TEST_F(WalkTest, TargetsAreMadeAbsoluteAndUpperCased) {
@@ -62,8 +63,7 @@ TEST_F(WalkTest, AFileTargetAlsoVisitsThatNameInSubdirectories) {
   FileOfSize("TOOLS/EDIT.COM", 10);
   FileOfSize("TOOLS/OTHER.COM", 10);
   FileOfSize("TOOLS/OLD/EDIT.COM", 10);
-  EXPECT_EQ(Walk("C:\\TOOLS\\EDIT.COM"),
-            (std::vector<std::string>{"C:\\TOOLS\\EDIT.COM", "C:\\TOOLS\\OLD\\EDIT.COM"}));
+  EXPECT_EQ(Walk("C:\\TOOLS\\EDIT.COM"), (std::vector<std::string>{"C:\\TOOLS\\EDIT.COM", "C:\\TOOLS\\OLD\\EDIT.COM"}));
 }
 
 TEST_F(WalkTest, HiddenDirectoriesAreNotEnteredButHiddenAndReadOnlyFilesAreListed) {
@@ -109,21 +109,32 @@ struct SelectCase {
 
 TEST(SelectTest, ExtensionSizeAndSideFileTags) {
   const SelectCase cases[] = {
-      {"C:\\X.EXE", 7, false, 0},          {"C:\\X.EXE", 8, false, 1},
-      {"C:\\README.TXT", 100, false, 0},   {"C:\\README.TXT", 100, true, 1},
-      {"C:\\setup.exe", 100, false, 1},    {"C:\\MAKEFILE", 100, false, 1},
-      {"C:\\A.B\\MAKEFILE", 100, false, 1}, {"C:\\DRV.386", 100, false, 1},
-      {"C:\\LIB.PLB", 100, false, 1},      {"C:\\X.EX", 100, false, 0},
-      {"C:\\X.", 100, false, 0},           {"C:\\PROG._20", 100, false, 0},
-      {"C:\\PROG._20", 100, true, 0},      {"C:\\PROG.~21", 100, true, 0},
-      {"C:\\PROG._2", 100, true, 0},       {"C:\\PROG._3", 100, true, 1},
-      {"C:\\Prog.Dll", 100, false, 1},      {"C:\\PROG.XE", 100, false, 0},
-      {"C:\\PROG.EXECUTABLE", 100, false, 0}, {"C:\\PROG.E", 100, false, 0},
+      {"C:\\X.EXE", 7, false, 0},
+      {"C:\\X.EXE", 8, false, 1},
+      {"C:\\README.TXT", 100, false, 0},
+      {"C:\\README.TXT", 100, true, 1},
+      {"C:\\setup.exe", 100, false, 1},
+      {"C:\\MAKEFILE", 100, false, 1},
+      {"C:\\A.B\\MAKEFILE", 100, false, 1},
+      {"C:\\DRV.386", 100, false, 1},
+      {"C:\\LIB.PLB", 100, false, 1},
+      {"C:\\X.EX", 100, false, 0},
+      {"C:\\X.", 100, false, 0},
+      {"C:\\PROG._20", 100, false, 0},
+      {"C:\\PROG._20", 100, true, 0},
+      {"C:\\PROG.~21", 100, true, 0},
+      {"C:\\PROG._2", 100, true, 0},
+      {"C:\\PROG._3", 100, true, 1},
+      {"C:\\Prog.Dll", 100, false, 1},
+      {"C:\\PROG.XE", 100, false, 0},
+      {"C:\\PROG.EXECUTABLE", 100, false, 0},
+      {"C:\\PROG.E", 100, false, 0},
   };
   for (const SelectCase& c : cases) {
     dos::TFileEntry entry;
     entry.Size = c.size;
-    EXPECT_EQ(SelectExecutable(c.path, entry, c.allFiles), c.executable) << c.path << " size " << c.size << " all " << c.allFiles;
+    EXPECT_EQ(SelectExecutable(c.path, entry, c.allFiles), c.executable)
+        << c.path << " size " << c.size << " all " << c.allFiles;
     EXPECT_EQ(SelectAll(c.path, entry), 1) << c.path;
   }
 }
@@ -158,7 +169,7 @@ TEST_F(WalkTest, StopDuringTheFilePassEndsTheWalkAfterTheEntryAtHand) {
   FileOfSize("APP/B.EXE", 10);
   FileOfSize("APP/C.EXE", 10);
   FileOfSize("APP/SUB/D.EXE", 10);
-  host.stopAt = 2;  // while the events before B.EXE run
+  host.stopAt = 2;       // while the events before B.EXE run
   StopFlag.store(true);  // a flag left from an earlier run is cleared by the walk
   EXPECT_EQ(Walk("C:\\APP"), (std::vector<std::string>{"C:\\APP\\A.EXE", "C:\\APP\\B.EXE"}));
   EXPECT_TRUE(StopFlag.load());

@@ -16,20 +16,21 @@ TExplanation ExplainFixture(const char* file, std::int64_t position, int hit, in
   static std::vector<std::uint8_t> bytes;
   bytes = FixtureBytes(file);
   const TExeLayout layout = ReadLayout(TMemorySource(bytes), file);
-  const std::span<const std::uint8_t> window(bytes.data() + position, bytes.size() - static_cast<std::size_t>(position));
-  return ExplainInstance(layout, {.Position = position, .Hit = hit, .MatchLen = matchLen, .Before = window, .After = after});
+  const std::span<const std::uint8_t> window(bytes.data() + position,
+                                             bytes.size() - static_cast<std::size_t>(position));
+  return ExplainInstance(layout,
+                         {.Position = position, .Hit = hit, .MatchLen = matchLen, .Before = window, .After = after});
 }
 
 TEST(Decode, ShowsTheInstructionsOfAnInstanceWithTheMatchMarked) {
   // The window starts at the file's first byte; the match is "sub cx,76Ch" 4 bytes on.
   const TExplanation explanation = ExplainFixture("YEAR.COM", 0, 4, 4);
-  EXPECT_THAT(ExplanationLines(explanation, "    "),
-              ElementsAre("    COM image (code) CS:0104",
-                          "      CS:0100  B4 2A                mov ah, 0x2A",
-                          "      CS:0102  CD 21                int 0x21",
-                          "    > CS:0104  81 E9 6C 07          sub cx, 0x76C",
-                          "      CS:0108  88 0E 11 01          mov [0x0111], cl",
-                          "      CS:010C  B8 00 4C             mov ax, 0x4C00"));
+  EXPECT_THAT(
+      ExplanationLines(explanation, "    "),
+      ElementsAre("    COM image (code) CS:0104", "      CS:0100  B4 2A                mov ah, 0x2A",
+                  "      CS:0102  CD 21                int 0x21", "    > CS:0104  81 E9 6C 07          sub cx, 0x76C",
+                  "      CS:0108  88 0E 11 01          mov [0x0111], cl",
+                  "      CS:010C  B8 00 4C             mov ax, 0x4C00"));
 }
 
 TEST(Decode, AWindowThatStartsInsideAnInstructionIsReadSoThatTheMatchStartsOne) {
@@ -84,13 +85,13 @@ TEST(Decode, AMatchOutsideCodeIsMarkedInData) {
     std::int64_t offset;
     bool inData;
   } cases[] = {
-      {"YEAR.EXE", 0x40, true},      // the data segment
-      {"YEAR.EXE", 0x28, false},     // the code segment
-      {"YEARNE.EXE", 0x100, true},   // segment 1, data
-      {"YEARNE.EXE", 0x160, true},   // the resource
-      {"YEARPE.EXE", 0x400, true},   // .data
-      {"YEARPE.EXE", 0x10, true},    // the header
-      {"YEAR.COM", 0x11, false},     // a .COM is all code
+      {"YEAR.EXE", 0x40, true},     // the data segment
+      {"YEAR.EXE", 0x28, false},    // the code segment
+      {"YEARNE.EXE", 0x100, true},  // segment 1, data
+      {"YEARNE.EXE", 0x160, true},  // the resource
+      {"YEARPE.EXE", 0x400, true},  // .data
+      {"YEARPE.EXE", 0x10, true},   // the header
+      {"YEAR.COM", 0x11, false},    // a .COM is all code
   };
   for (const auto& c : cases) {
     const TExplanation explanation = ExplainFixture(c.file, c.offset, 0, 2);

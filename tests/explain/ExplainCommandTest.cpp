@@ -93,7 +93,8 @@ TEST_F(ExplainCommandTest, DeepScanMarksInstancesOutsideCode) {
   drive.Drive().Write("TOLVANE/Search.RVX", "@ S\r\n6C 07\r\n# WORD1900 1\r\n6C 07\r\n?? ??\r\n");
   const auto run = drive.Run({"deep-scan", "C:\\APP\\YEARNE.EXE", "--explain"});
   ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_NE(run.out.find("  1 C:\\APP\\YEARNE.EXE,224\n      NE segment 1 (data) 0001:0000, in data\n"), std::string::npos)
+  EXPECT_NE(run.out.find("  1 C:\\APP\\YEARNE.EXE,224\n      NE segment 1 (data) 0001:0000, in data\n"),
+            std::string::npos)
       << run.out;
   // The second lies inside "sub cx,76Ch", which is shown whole: decoding starts where the
   // segment starts.
@@ -133,8 +134,9 @@ TEST_F(ExplainCommandTest, JsonCarriesThePlaceAndTheInstructionsWithExplain) {
   const nlohmann::json found = first(scan.out);
   EXPECT_EQ(found["place"], "COM image (code) CS:0100");
   EXPECT_EQ(found["in_data"], false);
-  EXPECT_EQ(found["instructions"]["before"][2],
-            (nlohmann::json{{"address", "CS:0104"}, {"bytes", "81 E9 6C 07"}, {"text", "sub cx, 0x76C"}, {"matched", true}}));
+  EXPECT_EQ(
+      found["instructions"]["before"][2],
+      (nlohmann::json{{"address", "CS:0104"}, {"bytes", "81 E9 6C 07"}, {"text", "sub cx, 0x76C"}, {"matched", true}}));
   EXPECT_EQ(found["instructions"]["after"][2]["text"], "sub cx, 0x7D0");
   EXPECT_EQ(found["instructions"]["before"][3]["matched"], false);
 

@@ -51,10 +51,8 @@ TEST(Layout, DecodesEachKindInItsOwnMode) {
     TExeKind kind;
     TCodeMode mode;
   } cases[] = {
-      {"YEAR.COM", TExeKind::Com, TCodeMode::Real16},
-      {"YEAR.EXE", TExeKind::Mz, TCodeMode::Real16},
-      {"YEARNE.EXE", TExeKind::Ne, TCodeMode::Protected16},
-      {"YEARPE.EXE", TExeKind::Pe, TCodeMode::Flat32},
+      {"YEAR.COM", TExeKind::Com, TCodeMode::Real16},       {"YEAR.EXE", TExeKind::Mz, TCodeMode::Real16},
+      {"YEARNE.EXE", TExeKind::Ne, TCodeMode::Protected16}, {"YEARPE.EXE", TExeKind::Pe, TCodeMode::Flat32},
       {"YEARLE.VXD", TExeKind::Le, TCodeMode::Flat32},
   };
   for (const auto& c : cases) {
@@ -89,7 +87,8 @@ struct TPatch {
 
 std::vector<std::uint8_t> Patched(std::vector<std::uint8_t> bytes, std::initializer_list<TPatch> patches) {
   for (const TPatch& p : patches)
-    for (int k = 0; k < p.size; ++k) bytes[static_cast<std::size_t>(p.at + k)] = static_cast<std::uint8_t>(p.value >> (8 * k));
+    for (int k = 0; k < p.size; ++k)
+      bytes[static_cast<std::size_t>(p.at + k)] = static_cast<std::uint8_t>(p.value >> (8 * k));
   return bytes;
 }
 
@@ -146,7 +145,8 @@ TEST(Layout, BrokenAndHostileHeadersGiveUnknownLayout) {
       EXPECT_EQ(Locate(layout, offset).Text, "unknown layout") << c.what;
     // The bytes are still shown as 16-bit code.
     const std::vector<std::uint8_t> code = {0x81, 0xE9, 0x6C, 0x07};
-    const TExplanation explanation = ExplainInstance(layout, {.Position = 0, .Hit = 0, .MatchLen = 4, .Before = code, .After = {}});
+    const TExplanation explanation =
+        ExplainInstance(layout, {.Position = 0, .Hit = 0, .MatchLen = 4, .Before = code, .After = {}});
     ASSERT_EQ(explanation.Before.size(), 1u) << c.what;
     EXPECT_EQ(explanation.Before[0].Text, "sub cx, 0x76C") << c.what;
   }

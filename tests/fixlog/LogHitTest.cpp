@@ -53,8 +53,8 @@ TEST_F(LogHitTest, AChangedInstanceAddsReplWithAndTheAfterDump) {
   foundInstances = 3;
   LogHit("C:\\APPS\\DEMO.EXE", 5, "11 22 33 44 \r\n55 ", "11 22 55 66 ", record.Name, foundInstances);
   LogHit("C:\\APPS\\DEMO.EXE", 4064, "77 ", "88 ", record.Name, foundInstances);
-  EXPECT_EQ(host.messages, (std::vector<std::string>{"  3 C:\\APPS\\DEMO.EXE,   5 Modified",
-                                                     "  3 C:\\APPS\\DEMO.EXE,4064 Modified"}));
+  EXPECT_EQ(host.messages,
+            (std::vector<std::string>{"  3 C:\\APPS\\DEMO.EXE,   5 Modified", "  3 C:\\APPS\\DEMO.EXE,4064 Modified"}));
   EXPECT_EQ(Log(),
             "Find In C:\\APPS\\DEMO.EXE at 5, (REC1)\r\n11 22 33 44 \r\n55 \r\nRepl With \r\n11 22 55 66 \r\n\r\n"
             "Find In C:\\APPS\\DEMO.EXE at 4064, (REC1)\r\n77 \r\nRepl With \r\n88 \r\n\r\n");

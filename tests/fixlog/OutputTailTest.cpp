@@ -14,8 +14,7 @@ namespace {
 
 using test::TTempDir;
 
-const std::string kWhole =
-    "Find In C:\\A.EXE at 0, (R)\r\n2D 6C 07 \r\nRepl With \r\n2D D0 07 \r\n\r\n";
+const std::string kWhole = "Find In C:\\A.EXE at 0, (R)\r\n2D 6C 07 \r\nRepl With \r\n2D D0 07 \r\n\r\n";
 const std::string kNext = "Find In C:\\B.EXE at 4, (R)\r\n2D 6C 07 \r\n";
 
 class OutputTailTest : public ::testing::Test {

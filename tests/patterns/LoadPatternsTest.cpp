@@ -48,12 +48,12 @@ TEST_F(LoadPatternsTest, OnlyCommentsLoadsNothing) {
 
 TEST_F(LoadPatternsTest, HeadersAndLineRules) {
   const std::string path = WritePatternFile(
-      "P.RVX", CrLf({"@", "3C",                       // a scheme with no name
+      "P.RVX", CrLf({"@", "3C",                                             // a scheme with no name
                      " @ SPACED", "3C 01", "\tskipped even here", "3C 02",  // a match record: marker "@"
-                     "X1 # F_2", "3C 03 04", "??",     // leading text before the marker
-                     "# F_3,7", "3C 05 06 07", "??",     // "," ends the name; the number word is empty
+                     "X1 # F_2", "3C 03 04", "??",                          // leading text before the marker
+                     "# F_3,7", "3C 05 06 07", "??",  // "," ends the name; the number word is empty
                      "^ X", "12"}) +
-                        "# LAST\r\n3C 08 09 0A 0B");  // ends after the match string
+                   "# LAST\r\n3C 08 09 0A 0B");  // ends after the match string
   TRVXSeek seek;
   EXPECT_EQ(LoadPatterns(seek, path), 4);
   EXPECT_EQ(seek.SchemeList[0]->Name, "");
@@ -76,7 +76,8 @@ TEST_F(LoadPatternsTest, LineEndsCtrlZAndLongLines) {
   // A CR alone ends a line; Ctrl-Z ends the file; only 255 characters of a line are read.
   const std::string longMatch = "3C" + std::string(252, ' ') + "1 22";  // "1" is the 255th character
   TRVXSeek other;
-  EXPECT_EQ(LoadPatterns(other, WritePatternFile("CR.RVX", "@ S\r3C\r# F\r" + longMatch + "\r??\r\x1A# G\r3C\r3C\r")), 1);
+  EXPECT_EQ(LoadPatterns(other, WritePatternFile("CR.RVX", "@ S\r3C\r# F\r" + longMatch + "\r??\r\x1A# G\r3C\r3C\r")),
+            1);
   EXPECT_EQ(DescribeMatch(*other.MatchList[0]), "b3C b01");
 }
 
@@ -135,28 +136,30 @@ std::string SeventeenSchemesAndOnlyTheLast() {
   return text + CrLf({"# LATE", "B0 26", "??"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Messages, LoadPatternsErrors,
-    ::testing::Values(
-        TErrorCase{"no marker", CrLf({"@ S", "3C", "F_1", "3C", "3C"}),
-                   "The pattern file is invalid or has been modified,(F_1)", false},
-        TErrorCase{"spaces where a header is due", CrLf({"@ S", "3C", "   ", "3C"}),
-                   "The pattern file is invalid or has been modified,(   )", false},
-        TErrorCase{"not a number", CrLf({"@ S", "3C", "# F_1 7x", "3C", "3C"}), "'7x' is not a valid integer value", true},
-        TErrorCase{"past 16 bits", CrLf({"@ S", "3C", "# F_1 40000", "3C", "3C"}),
-                   "'40000' is not a valid integer value", true},
-        TErrorCase{"outside every scheme", CrLf({"@ S", "3C 5A", "# F_1", "3C 5B", "00"}),
-                   "Match record F_1 not Include in scheme record", false},
-        TErrorCase{"no scheme records", CrLf({"# F_1", "3C", "00"}), "Match record F_1 not Include in scheme record", false},
-        TErrorCase{"empty match string", CrLf({"@ S", "3C"}) + "# EMPTY\r\n",
-                   "Match record EMPTY not Include in scheme record", false},
-        TErrorCase{"only the 17th scheme", SeventeenSchemesAndOnlyTheLast(),
-                   "Match record LATE not Include in scheme record", false}),
-    [](const auto& info) {
-      std::string name;
-      for (char ch : std::string(info.param.label)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Messages, LoadPatternsErrors,
+                         ::testing::Values(TErrorCase{"no marker", CrLf({"@ S", "3C", "F_1", "3C", "3C"}),
+                                                      "The pattern file is invalid or has been modified,(F_1)", false},
+                                           TErrorCase{"spaces where a header is due", CrLf({"@ S", "3C", "   ", "3C"}),
+                                                      "The pattern file is invalid or has been modified,(   )", false},
+                                           TErrorCase{"not a number", CrLf({"@ S", "3C", "# F_1 7x", "3C", "3C"}),
+                                                      "'7x' is not a valid integer value", true},
+                                           TErrorCase{"past 16 bits", CrLf({"@ S", "3C", "# F_1 40000", "3C", "3C"}),
+                                                      "'40000' is not a valid integer value", true},
+                                           TErrorCase{"outside every scheme",
+                                                      CrLf({"@ S", "3C 5A", "# F_1", "3C 5B", "00"}),
+                                                      "Match record F_1 not Include in scheme record", false},
+                                           TErrorCase{"no scheme records", CrLf({"# F_1", "3C", "00"}),
+                                                      "Match record F_1 not Include in scheme record", false},
+                                           TErrorCase{"empty match string", CrLf({"@ S", "3C"}) + "# EMPTY\r\n",
+                                                      "Match record EMPTY not Include in scheme record", false},
+                                           TErrorCase{"only the 17th scheme", SeventeenSchemesAndOnlyTheLast(),
+                                                      "Match record LATE not Include in scheme record", false}),
+                         [](const auto& info) {
+                           std::string name;
+                           for (char ch : std::string(info.param.label))
+                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return name;
+                         });
 
 TEST_F(LoadPatternsTest, MissingFileAndUnreadableFile) {
   TRVXSeek seek;
@@ -183,8 +186,8 @@ TEST_F(LoadPatternsTest, ErrorKeepsTheRecordsLoadedBefore) {
 
 // Equal lengths take the quicksort's order, not the file order.
 struct TSortCase {
-  std::vector<int> lengths;         // of records named a, b, c, ... in that order
-  std::string expected;             // names after the sort
+  std::vector<int> lengths;  // of records named a, b, c, ... in that order
+  std::string expected;      // names after the sort
 };
 
 class SortByMatchLenCases : public ::testing::TestWithParam<TSortCase> {};
@@ -209,8 +212,8 @@ INSTANTIATE_TEST_SUITE_P(Order, SortByMatchLenCases,
                                            TSortCase{{1, 2, 2, 3}, "dcba"}, TSortCase{{5}, "a"}));
 
 TEST_F(LoadPatternsTest, EqualLengthsInTheFileChangePlaces) {
-  const std::string path =
-      WritePatternFile("P.RVX", CrLf({"@ S", "3C", "# FIRST", "3C 01", "??", "# SECOND", "3C 02", "??", "^ X1", "3C", "^ X2", "3D"}));
+  const std::string path = WritePatternFile(
+      "P.RVX", CrLf({"@ S", "3C", "# FIRST", "3C 01", "??", "# SECOND", "3C 02", "??", "^ X1", "3C", "^ X2", "3D"}));
   TRVXSeek seek;
   LoadPatterns(seek, path);
   EXPECT_EQ(Names(seek.MatchList), (std::vector<std::string>{"SECOND", "FIRST"}));

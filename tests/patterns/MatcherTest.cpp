@@ -27,12 +27,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // the worked examples
         TFindCase{kWorked, "00 12 34 FF 78 C3 C3 9A 00", 1}, TFindCase{kWorked, "00 12 34 FF 78 C3 C4 9A 00", -1},
-        TFindCase{kWorked, "00 12 34 FF 79 C3 C3 9A 00", -1},
-        TFindCase{"CD 21 *04 3C 13", "CD 21 AA BB CC 3C 13", 0},
-        TFindCase{"CD 21 *04 3C 13", "CD 21 AA BB CC DD EE 3C 13", -1},
-        TFindCase{"CD 21 *04 3C 13", "CD 21 3C 13", 0}, TFindCase{"CD 21 *04 3C 13", "CD 21 1 2 3 4 3C 13", 0},
+        TFindCase{kWorked, "00 12 34 FF 79 C3 C3 9A 00", -1}, TFindCase{"CD 21 *04 3C 13", "CD 21 AA BB CC 3C 13", 0},
+        TFindCase{"CD 21 *04 3C 13", "CD 21 AA BB CC DD EE 3C 13", -1}, TFindCase{"CD 21 *04 3C 13", "CD 21 3C 13", 0},
+        TFindCase{"CD 21 *04 3C 13", "CD 21 1 2 3 4 3C 13", 0},
         // variables start afresh at each position
-        TFindCase{"%0 %0", "01 02 03 03", 2}, TFindCase{"%B %B", "01 05 05", 1}, TFindCase{"%1 %2 %1", "01 02 03 01", -1},
+        TFindCase{"%0 %0", "01 02 03 03", 2}, TFindCase{"%B %B", "01 05 05", 1},
+        TFindCase{"%1 %2 %1", "01 02 03 01", -1},
         // brackets
         TFindCase{"12 [34 56]", "12 56", 0}, TFindCase{"12 [34 56]", "12 34", 0}, TFindCase{"12 [34 56]", "12 78", -1},
         TFindCase{"[12 34][56 78] 00", "78 00", 0}, TFindCase{"[80 FF] 00", "7F 00 FF 00", 2},
@@ -107,15 +107,14 @@ TEST_P(FindBytesCases, ComparesPlainBytes) {
   EXPECT_EQ(FindBytes(buffer.data(), static_cast<int>(buffer.size()), r), c.expected) << c.match << " in " << c.buffer;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    PlainBytes, FindBytesCases,
-    ::testing::Values(TFindCase{"3C 5A", "12 3C 5A 01", 1}, TFindCase{"3C 5A", "3C 3C 5A", 1},
-                      TFindCase{"12 ??", "12 3F", 0}, TFindCase{"12 ??", "12 00", -1},
-                      TFindCase{"%1", "00 01", 1},                // a variable compares as its number
-                      TFindCase{"[12 34]", "34 12", 1},           // MatchLen 1: only the first byte
-                      TFindCase{"12 34", "12 34", 0}, TFindCase{"12 34", "00 12", -1},
-                      TFindCase{"12 34 56", "12 34", -1}, TFindCase{"", "00", -1},
-                      TFindCase{"]]", "00 00", -1}, TFindCase{"12 ]", "12 00", -1}));
+INSTANTIATE_TEST_SUITE_P(PlainBytes, FindBytesCases,
+                         ::testing::Values(TFindCase{"3C 5A", "12 3C 5A 01", 1}, TFindCase{"3C 5A", "3C 3C 5A", 1},
+                                           TFindCase{"12 ??", "12 3F", 0}, TFindCase{"12 ??", "12 00", -1},
+                                           TFindCase{"%1", "00 01", 1},       // a variable compares as its number
+                                           TFindCase{"[12 34]", "34 12", 1},  // MatchLen 1: only the first byte
+                                           TFindCase{"12 34", "12 34", 0}, TFindCase{"12 34", "00 12", -1},
+                                           TFindCase{"12 34 56", "12 34", -1}, TFindCase{"", "00", -1},
+                                           TFindCase{"]]", "00 00", -1}, TFindCase{"12 ]", "12 00", -1}));
 
 struct TReplaceCase {
   const char* match;

@@ -32,11 +32,10 @@ INSTANTIATE_TEST_SUITE_P(
         TCompileCase{"B4", "bB4", 1}, TCompileCase{"b4", "bB4", 1}, TCompileCase{"12GH34", "b12 b34", 2},
         TCompileCase{"0x1F", "b01 b0F", 2}, TCompileCase{"1 2", "b01 b02", 2},
         TCompileCase{"FF 80 7f", "bFF b80 b7F", 3}, TCompileCase{"1]23", "b01 b23", 2},
-        TCompileCase{"1?2", "b01 b02", 2},  // the "?" after a lone digit is its separator
+        TCompileCase{"1?2", "b01 b02", 2},   // the "?" after a lone digit is its separator
         TCompileCase{"1;23", "b01 b23", 2},  // so is a ";" there: reading goes on
         // comments and control characters where an element begins
-        TCompileCase{"12 34 ; comment", "b12 b34", 2}, TCompileCase{"12\t34", "b12", 1},
-        TCompileCase{"12 ;", "b12", 1},
+        TCompileCase{"12 34 ; comment", "b12 b34", 2}, TCompileCase{"12\t34", "b12", 1}, TCompileCase{"12 ;", "b12", 1},
         // any byte
         TCompileCase{"?", "?3F", 1}, TCompileCase{"12 ?", "b12 ?3F", 2}, TCompileCase{"???", "?3F ?3F", 2},
         TCompileCase{"?12", "?3F b12", 2},
@@ -80,16 +79,15 @@ TEST_P(CompileRepl, FillsMatchLenPositions) {
 
 INSTANTIATE_TEST_SUITE_P(
     Notation, CompileRepl,
-    ::testing::Values(
-        TReplCase{"12 34 ?? [56 78] %1 %1 9A", "12 34 ?? 00 %1 90 9A", "b12 b34 ?3F b00 v01 b90 b9A"},
-        TReplCase{"12 34 ?? [56 78] %1 %1 9A", "12 34 ?? 00", "b12 b34 ?3F b00 ?3F ?3F ?3F"},
-        TReplCase{"11 22 33", "12 ; 34", "b12 ?3F b34"},  // ";" keeps one position, reading goes on
-        TReplCase{"11 22 33", "?;", "?3F ?3F ?3F"},
-        TReplCase{"11 22", "12 34 56 78", "b12 b34"},  // the excess is ignored
-        TReplCase{"11 22 33", "*[12] x,", "b12 ?3F ?3F"},
-        TReplCase{"11 22", "1?", "b01 ?3F"},  // the "?" after the lone digit is consumed
-        TReplCase{"11 22", "%A%", "v0A v00"}, TReplCase{"11 22 33", "", "?3F ?3F ?3F"},
-        TReplCase{"11", "1P2", "b12"}, TReplCase{"", "12 34", ""}));
+    ::testing::Values(TReplCase{"12 34 ?? [56 78] %1 %1 9A", "12 34 ?? 00 %1 90 9A", "b12 b34 ?3F b00 v01 b90 b9A"},
+                      TReplCase{"12 34 ?? [56 78] %1 %1 9A", "12 34 ?? 00", "b12 b34 ?3F b00 ?3F ?3F ?3F"},
+                      TReplCase{"11 22 33", "12 ; 34", "b12 ?3F b34"},  // ";" keeps one position, reading goes on
+                      TReplCase{"11 22 33", "?;", "?3F ?3F ?3F"},
+                      TReplCase{"11 22", "12 34 56 78", "b12 b34"},  // the excess is ignored
+                      TReplCase{"11 22 33", "*[12] x,", "b12 ?3F ?3F"},
+                      TReplCase{"11 22", "1?", "b01 ?3F"},  // the "?" after the lone digit is consumed
+                      TReplCase{"11 22", "%A%", "v0A v00"}, TReplCase{"11 22 33", "", "?3F ?3F ?3F"},
+                      TReplCase{"11", "1P2", "b12"}, TReplCase{"", "12 34", ""}));
 
 }  // namespace
 }  // namespace tolvane::test

@@ -43,8 +43,8 @@ std::vector<std::string> WrittenLines(const std::string& contents) {
   return lines;
 }
 
-const std::string kWorkedSource = CrLf({"; sample patterns", "@ S1", "3C 5A", "", "# F_1 7", "12 3C 5A %1",
-                                        "12 3C 5B %1", "^ X1", "12 3C 5A 00 77"});
+const std::string kWorkedSource =
+    CrLf({"; sample patterns", "@ S1", "3C 5A", "", "# F_1 7", "12 3C 5A %1", "12 3C 5B %1", "^ X1", "12 3C 5A 00 77"});
 
 TEST_F(RewriteTest, WorkedExampleIsWrittenRenumberedAndNormalised) {
   TRVXSeek seek;
@@ -80,14 +80,14 @@ TEST_P(NormalisedTexts, WriteOneNotation) {
   EXPECT_EQ(ReplToText(r), c.replText) << c.repl;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, NormalisedTexts,
-    ::testing::Values(TTextCase{"12 34 ?? [56 78] %1 %1 9A", "12 34 ?? 00", "1234??[5678]%1%19A", "1234??00??????"},
-                      TTextCase{"a 0b ? c ; comment", "1 ? %a", "0A0B??0C", "01??%A??"},
-                      TTextCase{"%A *5 [1 2][3] ff", "", "%A*50[010203FF]", "????"},
-                      TTextCase{"[12 ?? 34] 56", "", "[12]??[34]56", "??????"},
-                      TTextCase{"%F *FF", "%f %b", "%F*FF", "%F%B"}, TTextCase{"", "12", "", ""},
-                      TTextCase{"]]", "", "", "????"}));
+INSTANTIATE_TEST_SUITE_P(Texts, NormalisedTexts,
+                         ::testing::Values(TTextCase{"12 34 ?? [56 78] %1 %1 9A", "12 34 ?? 00", "1234??[5678]%1%19A",
+                                                     "1234??00??????"},
+                                           TTextCase{"a 0b ? c ; comment", "1 ? %a", "0A0B??0C", "01??%A??"},
+                                           TTextCase{"%A *5 [1 2][3] ff", "", "%A*50[010203FF]", "????"},
+                                           TTextCase{"[12 ?? 34] 56", "", "[12]??[34]56", "??????"},
+                                           TTextCase{"%F *FF", "%f %b", "%F*FF", "%F%B"}, TTextCase{"", "12", "", ""},
+                                           TTextCase{"]]", "", "", "????"}));
 
 TEST(ByteToHexText, TwoUpperCaseDigits) {
   EXPECT_EQ(ByteToHex(0x00), "00");
@@ -214,8 +214,8 @@ std::string GeneratedSource(unsigned seed) {
   for (int i = 0, n = 1 + gen.Below(12); i < n; ++i) {
     int positions = 0;
     const std::string match = gen.MatchString(schemes[gen.Below(4)], &positions);
-    text += CrLf({"# REC" + std::to_string(i) + " " + std::to_string(gen.Below(100)), match,
-                  gen.Replacement(positions) + "x"});
+    text += CrLf(
+        {"# REC" + std::to_string(i) + " " + std::to_string(gen.Below(100)), match, gen.Replacement(positions) + "x"});
   }
   for (int i = 0, n = gen.Below(4); i < n; ++i) {
     int positions = 0;
@@ -236,21 +236,23 @@ TEST_F(RewriteTest, GeneratedSourcesReadBackAsTheSamePatternSet) {
     ExpectSamePatternSet(source, back);
     // Headers renumbered in list order; texts only upper-case digits, "??", "%", "[", "]", "*".
     std::size_t line = 0;
-    for (std::size_t j = 0; j < back.SchemeList.size(); ++j, line += 2) EXPECT_EQ(lines[line], "@ " + std::to_string(j));
+    for (std::size_t j = 0; j < back.SchemeList.size(); ++j, line += 2)
+      EXPECT_EQ(lines[line], "@ " + std::to_string(j));
     for (std::size_t j = 0; j < back.MatchList.size(); ++j, line += 3) {
       EXPECT_EQ(lines[line], "# F_" + std::to_string(j));
       EXPECT_EQ(lines[line + 1], MatchToText(*source.MatchList[j]));
       EXPECT_EQ(lines[line + 2], ReplToText(*source.MatchList[j]));
     }
-    for (std::size_t j = 0; j < back.ExcludeList.size(); ++j, line += 2) EXPECT_EQ(lines[line], "^ " + std::to_string(j));
+    for (std::size_t j = 0; j < back.ExcludeList.size(); ++j, line += 2)
+      EXPECT_EQ(lines[line], "^ " + std::to_string(j));
     EXPECT_EQ(line, lines.size());
     for (const auto& r : back.MatchList) EXPECT_EQ(r->Number, 0);
   }
 }
 
 TEST_F(RewriteTest, RecordsWithoutTextAndGapFirstRecordsReadBackTheSame) {
-  const std::string source = CrLf({"@ POSITIONS", "]]",  // positions, no elements
-                                   "@ NOTHING", "xyz",   // nothing at all
+  const std::string source = CrLf({"@ POSITIONS", "]]",                        // positions, no elements
+                                   "@ NOTHING", "xyz",                         // nothing at all
                                    "@ S", "3C", "# UNCLOSED", "[3C 5A", "12",  // MatchLen 0, elements
                                    "# GAPFIRST", "G*05 3C", "??", "^ GAPX", ",*02 3C 01", "^ EMPTYX", "   "});
   TRVXSeek seek;

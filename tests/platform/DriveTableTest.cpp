@@ -41,7 +41,8 @@ TEST_F(DriveTableTest, ADrivesIniThatIsNoRegularFileOrTooLargeIsRefusedWithoutRe
 
 TEST_F(DriveTableTest, MalformedDriveSpecsAreRefused) {
   drive.Write("d/x", "");
-  for (const std::string& mapping : std::vector<std::string>{"C", "CC=" + Host("d"), "1=" + Host("d"), "C=", "=" + Host("d"), "C=" + Host("nowhere")})
+  for (const std::string& mapping : std::vector<std::string>{"C", "CC=" + Host("d"), "1=" + Host("d"),
+                                                             "C=", "=" + Host("d"), "C=" + Host("nowhere")})
     EXPECT_FALSE(dos::MapDriveOption(mapping)) << mapping;
   EXPECT_EQ(*dos::DriveFolder('C'), drive.str());
   ASSERT_TRUE(dos::MapDriveOption("d=" + Host("d") + "/"));
@@ -49,7 +50,8 @@ TEST_F(DriveTableTest, MalformedDriveSpecsAreRefused) {
 
   drive.Write("TOLVANE/drives.ini", "D=" + Host("d") + "\nbroken line\nE=" + Host("d") + "\n");
   EXPECT_FALSE(dos::LoadDrivesIni(Host("TOLVANE/drives.ini")));
-  EXPECT_EQ(dos::LastErrorText(), Host("TOLVANE/drives.ini") + ", line 2: 'broken line' is not a drive mapping (X=FOLDER)");
+  EXPECT_EQ(dos::LastErrorText(),
+            Host("TOLVANE/drives.ini") + ", line 2: 'broken line' is not a drive mapping (X=FOLDER)");
   EXPECT_FALSE(dos::DriveFolder('E'));
 }
 

@@ -15,13 +15,26 @@ TEST(MaskTest, DosWildcardRules) {
     const char* name;
     bool matches;
   } cases[] = {
-      {"*.*", "README", true},        {"*.*", "game.exe", true},      {"*.*", ".hidden", true},
-      {"*.EXE", "game.exe", true},    {"*.EXE", "GAME.EXE.BAK", false}, {"*.EXE", "a.b.exe", true},
-      {"*.EXE", "exe", false},        {"?.COM", "A.COM", true},       {"?.COM", "AB.COM", false},
-      {"?.COM", ".COM", false},       {"GAME.*", "GAME", true},       {"GAME.*", "game.dat", true},
-      {"*.", "README", true},         {"*.", "A.B", false},           {"G*E.EXE", "GAME.EXE", true},
-      {"G*E.EXE", "GAMES.EXE", false}, {"*A*", "xyz", false},         {"CONFIG.SYS", "Config.sys", true},
-      {"T??L.*", "TOOL.COM", true},   {"*", "anything.at.all", true},
+      {"*.*", "README", true},
+      {"*.*", "game.exe", true},
+      {"*.*", ".hidden", true},
+      {"*.EXE", "game.exe", true},
+      {"*.EXE", "GAME.EXE.BAK", false},
+      {"*.EXE", "a.b.exe", true},
+      {"*.EXE", "exe", false},
+      {"?.COM", "A.COM", true},
+      {"?.COM", "AB.COM", false},
+      {"?.COM", ".COM", false},
+      {"GAME.*", "GAME", true},
+      {"GAME.*", "game.dat", true},
+      {"*.", "README", true},
+      {"*.", "A.B", false},
+      {"G*E.EXE", "GAME.EXE", true},
+      {"G*E.EXE", "GAMES.EXE", false},
+      {"*A*", "xyz", false},
+      {"CONFIG.SYS", "Config.sys", true},
+      {"T??L.*", "TOOL.COM", true},
+      {"*", "anything.at.all", true},
   };
   for (const auto& c : cases) EXPECT_EQ(dos::MatchesMask(c.mask, c.name), c.matches) << c.mask << " / " << c.name;
 }
@@ -145,7 +158,8 @@ TEST_F(FindFilesTest, LeftOutEntriesAreCountedByKindWhereTheWalkWouldHaveUsedThe
       {"a file one character over 255 is left out, one of 255 is listed",
        [] { EXPECT_EQ(dos::FindFiles("C:\\LONG\\*.*", files).size(), 1u); },
        {{R::LongPath, "long/" + std::string(248, 'b')}}},
-      {"so is a directory", [] { EXPECT_TRUE(dos::FindDirectories("C:\\LONG").empty()); },
+      {"so is a directory",
+       [] { EXPECT_TRUE(dos::FindDirectories("C:\\LONG").empty()); },
        {{R::LongPath, "long/" + std::string(248, 'c')}}},
   };
   for (const auto& c : cases) {

@@ -60,12 +60,14 @@ TEST_F(UnfinishedCopyTest, AnythingElseIsKept) {
          t.LeaveUnfinished("short");
          Stamp(t.CopyPath(), 0200, {700000000, 0});
        }},
-      {"another mode", [](UnfinishedCopyTest& t) {
+      {"another mode",
+       [](UnfinishedCopyTest& t) {
          t.LeaveUnfinished("short");
          chmod(t.CopyPath().c_str(), 0600);
        }},
       {"a user's short file", [](UnfinishedCopyTest& t) { WriteHostFile(t.CopyPath(), "short"); }},
-      {"a link to an unfinished copy", [](UnfinishedCopyTest& t) {
+      {"a link to an unfinished copy",
+       [](UnfinishedCopyTest& t) {
          t.LeaveUnfinished("short");
          fs::rename(t.CopyPath(), t.CopyPath().parent_path() / "REAL._20");
          fs::create_symlink("REAL._20", t.CopyPath());

@@ -59,8 +59,8 @@ class HostileFsTest : public ReliabilityDrive {
  protected:
   // Runs action once, when a status line begins with the text.
   void AtStatus(std::string text, std::function<void()> action) {
-    host.onStatus = Once([text = std::move(text)](std::string_view shown) { return shown.rfind(text, 0) == 0; },
-                         std::move(action));
+    host.onStatus =
+        Once([text = std::move(text)](std::string_view shown) { return shown.rfind(text, 0) == 0; }, std::move(action));
   }
   // Runs action once, at the first pane line that names the file: the walk has listed the
   // file's folder, and the files after it in name order are yet to be opened.
@@ -170,8 +170,17 @@ TEST_F(HostileFsTest, AFolderThatTakesNoBackupLeavesItsFilesUnfixedOnIgnore) {
 
 TEST_F(HostileFsTest, NamesWithBlanksAmpersandsPercentsAndOtherBytesAreFixedAndUndone) {
   const std::string bytes = WithInstances(900, {64, 512});
-  const char* names[] = {"A B.EXE", "X&Y.EXE", "100%.EXE", "%PATH%.EXE", "\xC3\x9C" "ber.EXE", "\xFF\xFE.EXE",
-                         "semi;colon.EXE", "(paren).EXE", "caret^.EXE", "dots.in.name.EXE"};
+  const char* names[] = {"A B.EXE",
+                         "X&Y.EXE",
+                         "100%.EXE",
+                         "%PATH%.EXE",
+                         "\xC3\x9C"
+                         "ber.EXE",
+                         "\xFF\xFE.EXE",
+                         "semi;colon.EXE",
+                         "(paren).EXE",
+                         "caret^.EXE",
+                         "dots.in.name.EXE"};
   for (const char* name : names) AddFile(name, bytes);
   // A name a DOS path cannot carry is not listed, so not touched.
   drive.Write("T/quote\".EXE", bytes);

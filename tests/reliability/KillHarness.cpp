@@ -22,8 +22,8 @@
 // or newly dated), 1 otherwise, 2 on a bad set-up.
 #include <fcntl.h>
 #include <signal.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -183,17 +183,28 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (arg == "--cli" && hasValue) options.cli = argv[++i];
-    else if (arg == "--points" && hasValue) options.points = std::atoi(argv[++i]);
-    else if (arg == "--files" && hasValue) options.files = std::atoi(argv[++i]);
-    else if (arg == "--seed" && hasValue) options.seed = static_cast<unsigned>(std::atoi(argv[++i]));
-    else if (arg == "--work" && hasValue) options.work = argv[++i];
-    else if (arg == "--no-backup") options.noBackup = true;
-    else if (arg == "--signal" && hasValue) options.signal = argv[++i];
-    else if (arg == "--second-fix") options.secondFix = true;
-    else if (arg == "--concurrent") options.concurrent = true;
-    else if (arg == "--swap-links") options.swapLinks = true;
-    else return false;
+    if (arg == "--cli" && hasValue)
+      options.cli = argv[++i];
+    else if (arg == "--points" && hasValue)
+      options.points = std::atoi(argv[++i]);
+    else if (arg == "--files" && hasValue)
+      options.files = std::atoi(argv[++i]);
+    else if (arg == "--seed" && hasValue)
+      options.seed = static_cast<unsigned>(std::atoi(argv[++i]));
+    else if (arg == "--work" && hasValue)
+      options.work = argv[++i];
+    else if (arg == "--no-backup")
+      options.noBackup = true;
+    else if (arg == "--signal" && hasValue)
+      options.signal = argv[++i];
+    else if (arg == "--second-fix")
+      options.secondFix = true;
+    else if (arg == "--concurrent")
+      options.concurrent = true;
+    else if (arg == "--swap-links")
+      options.swapLinks = true;
+    else
+      return false;
   }
   const bool knownSignal = options.signal == "KILL" || options.signal == "TERM" || options.signal == "HUP" ||
                            options.signal == "INT" || options.signal == "INT2" || options.signal == "PIPE";
@@ -295,8 +306,10 @@ int main(int argc, char** argv) {
       if (WaitProgram(second) != 0) ++runsFailed;
     } else {
       TPipedRun run;
-      if (options.signal == "PIPE") run = StartPiped(program, FixArgs(options), options.work / "out.fifo");
-      else run.pid = Start(program, FixArgs(options));
+      if (options.signal == "PIPE")
+        run = StartPiped(program, FixArgs(options), options.work / "out.fifo");
+      else
+        run.pid = Start(program, FixArgs(options));
       std::this_thread::sleep_for(std::chrono::microseconds(delay));
       if (options.signal == "PIPE") {
         CloseReader(run);
@@ -305,7 +318,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 2000));
         kill(run.pid, SIGINT);
       } else {
-        const int number = options.signal == "TERM" ? SIGTERM
+        const int number = options.signal == "TERM"  ? SIGTERM
                            : options.signal == "HUP" ? SIGHUP
                            : options.signal == "INT" ? SIGINT
                                                      : SIGKILL;
@@ -356,9 +369,10 @@ int main(int argc, char** argv) {
               finishedBeforeKill, tree.size(), options.noBackup ? "off" : "on");
   std::printf("file checks %zu: unchanged %d, restored by undo %d, by backup only %d, not restorable %d\n",
               tree.size() * options.points, unchanged, undone, backupOnly, lost);
-  std::printf("after the interrupted run: files left writable %d, newly dated %d, backups not the original %d; "
-              "runs that failed %d, ended by the signal itself %d\n",
-              leftWritable, newlyDated, badBackups, runsFailed, endedBySignal);
+  std::printf(
+      "after the interrupted run: files left writable %d, newly dated %d, backups not the original %d; "
+      "runs that failed %d, ended by the signal itself %d\n",
+      leftWritable, newlyDated, badBackups, runsFailed, endedBySignal);
   std::printf("undo runs that failed %d, files whose mode differs after undo %d\n", undoFailed, modeLost);
   if (options.swapLinks)
     std::printf("outside files changed %d, side files made outside %d; runs that ended with an error %d\n",
@@ -366,5 +380,6 @@ int main(int argc, char** argv) {
   // A swap between two steps of a file's preparation can leave that file writable (counted above).
   const bool tidy = killed || options.swapLinks || (leftWritable == 0 && newlyDated == 0);
   fs::remove_all(options.work, ec);
-  return lost == 0 && badBackups == 0 && runsFailed == 0 && tidy && outsideChanged == 0 && outsideSideFiles == 0 ? 0 : 1;
+  return lost == 0 && badBackups == 0 && runsFailed == 0 && tidy && outsideChanged == 0 && outsideSideFiles == 0 ? 0
+                                                                                                                 : 1;
 }

@@ -54,8 +54,12 @@ TEST_F(DriverInstallTest, TheLineIsAddedFirstOrReplacesEveryMention) {
       // DOS reads up to the Ctrl-Z: a mention after it is no line and stays as it is.
       {"a mention after a Ctrl-Z", "FILES=30\r\n\x1a\r\nDEVICE=C:\\OLD\\TOLVN.SYS 1900\r\n", 1970,
        "DEVICE=C:\\TOLVANE\\TOLVN.SYS 1970\r\nFILES=30\r\n\x1a\r\nDEVICE=C:\\OLD\\TOLVN.SYS 1900\r\n"},
-      {"a mention before a Ctrl-Z on its line", "DEVICE=C:\\OLD\\TOLVN.SYS 1900\x1a" "DEVICE=X", 1970,
-       "DEVICE=C:\\TOLVANE\\TOLVN.SYS 1970\x1a" "DEVICE=X\r\n"},
+      {"a mention before a Ctrl-Z on its line",
+       "DEVICE=C:\\OLD\\TOLVN.SYS 1900\x1a"
+       "DEVICE=X",
+       1970,
+       "DEVICE=C:\\TOLVANE\\TOLVN.SYS 1970\x1a"
+       "DEVICE=X\r\n"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(drive.path() / "Config.sys");
@@ -79,7 +83,9 @@ TEST_F(DriverInstallTest, FindDriverLineLooksForTheFileNameInCapitals) {
       {"DEVICE=C:\\TOLVANE\\TOLVN.SY", false},
       {"", false},
       {"FILES=30\r\n\x1a\r\nDEVICE=C:\\TOLVANE\\TOLVN.SYS 1950\r\n", false},  // the text ended at the Ctrl-Z
-      {"FILES=30\x1a" "DEVICE=C:\\TOLVANE\\TOLVN.SYS 1950\r\n", false},
+      {"FILES=30\x1a"
+       "DEVICE=C:\\TOLVANE\\TOLVN.SYS 1950\r\n",
+       false},
       {"DEVICE=C:\\TOLVANE\\TOLVN.SYS 1950\x1a\r\n", true},
   };
   for (const auto& c : cases) {
@@ -136,9 +142,9 @@ TEST_F(DriverInstallTest, AFreshLineShowsTheRebootNoticeAndOKEndsWindows) {
 
 TEST_F(DriverInstallTest, AFailedWriteKeepsTheOldFileAndStopsBeforeBoxAndInterrupt) {
   const std::string before = "FILES=30\r\nBUFFERS=20\r\nSHELL=C:\\COMMAND.COM\r\n";
-  for (const auto& [op, nth, error] : {std::tuple{dos::TFaultOp::Write, 2, ENOSPC},
-                                       std::tuple{dos::TFaultOp::Create, 1, EIO},
-                                       std::tuple{dos::TFaultOp::Read, 1, EIO}}) {
+  for (const auto& [op, nth, error] :
+       {std::tuple{dos::TFaultOp::Write, 2, ENOSPC}, std::tuple{dos::TFaultOp::Create, 1, EIO},
+        std::tuple{dos::TFaultOp::Read, 1, EIO}}) {
     drive.Write("Config.sys", before);
     // A failed create fails in both places the old content could be kept: the root and the
     // program's folder.

@@ -18,8 +18,10 @@ TBusyProgram::TBusyProgram(const std::filesystem::path& file, int seconds) {
   // The file refuses writing only from the moment it runs.
   for (int i = 0; i < 500 && !busy_; ++i) {
     const int fd = open(file.c_str(), O_WRONLY);
-    if (fd < 0 && errno == ETXTBSY) busy_ = true;
-    else usleep(2000);
+    if (fd < 0 && errno == ETXTBSY)
+      busy_ = true;
+    else
+      usleep(2000);
     if (fd >= 0) close(fd);
   }
 }

@@ -7,16 +7,22 @@ void TFakeDriverPort::Interrupt(std::uint8_t number, dos::TRegisters& registers)
     ++presenceChecks;
     answered_ = resident && registers.AX == dos::kDriverQueryAX && registers.BX == dos::kDriverQueryBX &&
                 registers.CX == dos::kDriverQueryCX;
-    if (answered_) registers.AX = dos::kDriverReplyAX;
-    else if (resident) violations.push_back("presence check with other query words");
+    if (answered_)
+      registers.AX = dos::kDriverReplyAX;
+    else if (resident)
+      violations.push_back("presence check with other query words");
     return;
   }
   if (number == dos::kSetYearInterrupt) {
     if (!resident) return;
-    if (!answered_) violations.push_back("set-year call without a positive presence check");
-    else if ((registers.AX & 0xFF) != dos::kSetYearFunction) violations.push_back("set-year call with AL other than A0h");
-    else if ((registers.AX >> 8) != (dos::kDriverReplyAX >> 8)) violations.push_back("set-year call with AH changed");
-    else years.push_back(registers.BX);
+    if (!answered_)
+      violations.push_back("set-year call without a positive presence check");
+    else if ((registers.AX & 0xFF) != dos::kSetYearFunction)
+      violations.push_back("set-year call with AL other than A0h");
+    else if ((registers.AX >> 8) != (dos::kDriverReplyAX >> 8))
+      violations.push_back("set-year call with AH changed");
+    else
+      years.push_back(registers.BX);
     answered_ = false;
     return;
   }

@@ -11,7 +11,7 @@ namespace tolvane::test {
 
 class TFakeDriverPort : public dos::IDriverPort {
  public:
-  bool resident = true;           // false: no handler answers, as on a machine without the driver
+  bool resident = true;  // false: no handler answers, as on a machine without the driver
   bool agreeToExitWindows = false;
 
   std::vector<int> years;               // the years the driver received

@@ -55,8 +55,8 @@ TEST(FormatTest, ADirectiveWithoutAFittingArgumentIsAProgramFault) {
     const char* format;
     std::initializer_list<FormatArg> args;
   } cases[] = {
-      {"%d", {}},         {"%d", {"text"}},   {"%s", {5}},    {"%f", {"x"}}, {"%d %d", {1}},
-      {"%d", {1, 2}},     {"100%", {}},       {"%x", {1}},    {"%3", {1}},   {"%-3d", {1}},
+      {"%d", {}},     {"%d", {"text"}}, {"%s", {5}}, {"%f", {"x"}}, {"%d %d", {1}},
+      {"%d", {1, 2}}, {"100%", {}},     {"%x", {1}}, {"%3", {1}},   {"%-3d", {1}},
   };
   for (const auto& c : cases) EXPECT_THROW(Format(c.format, c.args), std::logic_error) << c.format;
 }
@@ -65,7 +65,10 @@ TEST(TextTest, Cut255CapitalsAndComparison) {
   const struct {
     std::string text;
     std::size_t length;
-  } cuts[] = {{"", 0}, {std::string(254, 'a'), 254}, {std::string(255, 'a'), 255}, {std::string(256, 'a'), 255},
+  } cuts[] = {{"", 0},
+              {std::string(254, 'a'), 254},
+              {std::string(255, 'a'), 255},
+              {std::string(256, 'a'), 255},
               {std::string(1000, 'a'), 255}};
   for (const auto& c : cuts) EXPECT_EQ(Cut255(c.text), c.text.substr(0, c.length));
 
@@ -82,8 +85,13 @@ TEST(StrToIntTest, WholeDecimalNumbers) {
     const char* text;
     long long value;
   } cases[] = {
-      {"0", 0},        {"1950", 1950},   {"-1950", -1950}, {"+12", 12},
-      {"007", 7},      {"-0", 0},        {"9223372036854775807", LLONG_MAX},
+      {"0", 0},
+      {"1950", 1950},
+      {"-1950", -1950},
+      {"+12", 12},
+      {"007", 7},
+      {"-0", 0},
+      {"9223372036854775807", LLONG_MAX},
       {"-9223372036854775808", LLONG_MIN},
   };
   for (const auto& c : cases) EXPECT_EQ(StrToInt(c.text), c.value) << c.text;
@@ -115,8 +123,12 @@ TEST(TextLineReaderTest, LinesEndAtCarriageReturnAndTheFileAtCtrlZ) {
       {"a\r\r\nb", {"a", "", "b"}},
       {"\r\n\r\n", {"", ""}},
       {"a\r\n\x1a", {"a"}},
-      {"a\r\nb\x1a" "c\r\nd\r\n", {"a", "b"}},
-      {"\x1a" "a\r\n", {}},
+      {"a\r\nb\x1a"
+       "c\r\nd\r\n",
+       {"a", "b"}},
+      {"\x1a"
+       "a\r\n",
+       {}},
       {std::string(300, 'L') + "\r\nnext", {std::string(255, 'L'), "next"}},
       {std::string(255, 'L') + "\r\n", {std::string(255, 'L')}},
   };
@@ -150,8 +162,7 @@ TEST(ErrorsTest, UserErrorsAndTheSilentAbort) {
 }
 
 TEST(ErrorsTest, TheBoxAddsAFullStopOnlyWhereTheMessageHasNone) {
-  EXPECT_EQ(ErrorBoxText("Error! Starting year must between 100-9900."),
-            "Error! Starting year must between 100-9900.");
+  EXPECT_EQ(ErrorBoxText("Error! Starting year must between 100-9900."), "Error! Starting year must between 100-9900.");
   EXPECT_EQ(ErrorBoxText("File C:\\A.EXE write error"), "File C:\\A.EXE write error.");
   EXPECT_EQ(ErrorBoxText(""), ".");
 }

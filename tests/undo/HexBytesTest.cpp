@@ -22,17 +22,17 @@ TEST(HexToBytes, DecodesDumpsAndTheirVariants) {
   const THexCase cases[] = {
       {"", ""},
       {"11 22 33 ", Bytes({0x11, 0x22, 0x33})},
-      {"11 22 33", Bytes({0x11, 0x22, 0x33})},                  // no blank after the last pair
-      {"ab cD Ef", Bytes({0xAB, 0xCD, 0xEF})},                  // lower case digits
-      {"00 FF 7f", Bytes({0x00, 0xFF, 0x7F})},                  // zero byte kept
-      {"11,22;33\t44", Bytes({0x11, 0x22, 0x33, 0x44})},        // other separators
-      {"5 66 ", Bytes({0x05, 0x66})},                           // a lone digit is a byte of its value
-      {"66 5", Bytes({0x66, 0x05})},                            // a lone digit at the end too
-      {"112233", Bytes({0x11, 0x22, 0x33})},                    // pairs need no separator
-      {"123", Bytes({0x12, 0x03})},                             // the odd digit closes at the end
-      {"1G2", Bytes({0x01, 0x02})},                             // G is no digit but a separator
-      {"  ,, ", ""},                                            // separators alone give nothing
-      {"11 \r\n22 ", Bytes({0x11, 0x22})},                      // a line end inside a joined dump
+      {"11 22 33", Bytes({0x11, 0x22, 0x33})},            // no blank after the last pair
+      {"ab cD Ef", Bytes({0xAB, 0xCD, 0xEF})},            // lower case digits
+      {"00 FF 7f", Bytes({0x00, 0xFF, 0x7F})},            // zero byte kept
+      {"11,22;33\t44", Bytes({0x11, 0x22, 0x33, 0x44})},  // other separators
+      {"5 66 ", Bytes({0x05, 0x66})},                     // a lone digit is a byte of its value
+      {"66 5", Bytes({0x66, 0x05})},                      // a lone digit at the end too
+      {"112233", Bytes({0x11, 0x22, 0x33})},              // pairs need no separator
+      {"123", Bytes({0x12, 0x03})},                       // the odd digit closes at the end
+      {"1G2", Bytes({0x01, 0x02})},                       // G is no digit but a separator
+      {"  ,, ", ""},                                      // separators alone give nothing
+      {"11 \r\n22 ", Bytes({0x11, 0x22})},                // a line end inside a joined dump
   };
   for (const THexCase& c : cases) EXPECT_EQ(HexToBytes(c.text), c.bytes) << '"' << c.text << '"';
 }

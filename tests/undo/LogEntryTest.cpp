@@ -164,7 +164,11 @@ TEST(ReadLogEntry, RefusesAHeadLineOfTheWrongShape) {
 TEST(ReadLogEntry, PathsWithCommasAndAtComeBackWhole) {
   // Head lines as a Fix writes them, and as earlier runs wrote them: taken apart from the right.
   const char* paths[] = {
-      "C:\\A,B.EXE", "C:\\X at Y.EXE", "C:\\X AT Y\\Z.EXE", "C:\\Q at 5, (R).EXE", "C:\\A, (B) at 7, (C)\\D.EXE",
+      "C:\\A,B.EXE",
+      "C:\\X at Y.EXE",
+      "C:\\X AT Y\\Z.EXE",
+      "C:\\Q at 5, (R).EXE",
+      "C:\\A, (B) at 7, (C)\\D.EXE",
       "C:\\100% AND BLANKS .EXE",
   };
   for (const char* path : paths) {
@@ -213,7 +217,8 @@ TEST(ReadLogEntry, LongLinesAndLongDumpsAreCutAt255) {
 
   // Joined dump lines are cut at 255 characters as well.
   const std::string line48 = Dump(Ramp(16));
-  const auto joined = ReadAll(Lines({"Find In C:\\A.EXE at 0, (R)", line48, line48, line48, line48, line48, line48, ""}));
+  const auto joined =
+      ReadAll(Lines({"Find In C:\\A.EXE at 0, (R)", line48, line48, line48, line48, line48, line48, ""}));
   ASSERT_EQ(joined.size(), 1u);
   EXPECT_EQ(joined[0].record.OldBytes.size(), 85u);  // 255 characters of joined 48-character lines
 }

@@ -24,10 +24,13 @@ std::string BigLog(std::size_t pad) {
   int k = 0;
   while (log.size() < 200 * 1024) {
     const std::string path = "C:\\T\\F" + std::to_string(k) + ".EXE";
-    if (k % 3 == 0) log += Entry(path, k, Ramp(80, k));
-    else log += Entry(path, k, Ramp(80, k), Ramp(33, k) + "\x01");
+    if (k % 3 == 0)
+      log += Entry(path, k, Ramp(80, k));
+    else
+      log += Entry(path, k, Ramp(80, k), Ramp(33, k) + "\x01");
     if (k % 7 == 0) log += "Find In C:\\T\\CUT.EXE at 1, (R)\r\n2D 6C\r\n";  // cut short by a kill
-    if (k % 11 == 0) log += "Find In C:\\T\\L.EXE at 2, (R)\r\n" + std::string(300, 'A') + "\r\n\r\n";  // too long a line
+    if (k % 11 == 0)
+      log += "Find In C:\\T\\L.EXE at 2, (R)\r\n" + std::string(300, 'A') + "\r\n\r\n";  // too long a line
     ++k;
   }
   return log + "\x1A" + Entry("C:\\T\\AFTER.EXE", 0, Ramp(4), Ramp(2));

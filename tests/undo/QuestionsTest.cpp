@@ -36,7 +36,8 @@ class QuestionsTest : public test::UndoDrive {
   void SetUp() override {
     UndoDrive::SetUp();
     for (const char* name : {"A.EXE", "B.EXE"}) File(std::string("APPS/") + name, kFixed);
-    Log(Entry("C:\\APPS\\A.EXE", 0, kOriginal, kContext + "\xBB") + Entry("C:\\APPS\\B.EXE", 0, kOriginal, kContext + "\xBB"));
+    Log(Entry("C:\\APPS\\A.EXE", 0, kOriginal, kContext + "\xBB") +
+        Entry("C:\\APPS\\B.EXE", 0, kOriginal, kContext + "\xBB"));
     ReadLog(engine, kUndoLog);
   }
   void Undo() { UndoFiles(engine, "C:\\APPS\\*.*"); }
@@ -49,9 +50,13 @@ TEST_F(QuestionsTest, AFileThatCannotBeOpenedIsAskedAbout) {
     std::vector<std::string> questions;
     std::string summary;
   } cases[] = {
-      {TMsgButton::Ignore, kFixed, {CannotRestore("C:\\APPS\\A.EXE")},
+      {TMsgButton::Ignore,
+       kFixed,
+       {CannotRestore("C:\\APPS\\A.EXE")},
        "2 File(s) searched 1 instance(s) undo in 1 File(s)"},
-      {TMsgButton::Retry, kOriginal, {CannotRestore("C:\\APPS\\A.EXE")},
+      {TMsgButton::Retry,
+       kOriginal,
+       {CannotRestore("C:\\APPS\\A.EXE")},
        "2 File(s) searched 2 instance(s) undo in 2 File(s)"},
   };
   for (const TCase& c : cases) {

@@ -57,20 +57,20 @@ TEST_F(RestoreTest, WritesTheOldBytesBackAndASecondUndoChangesNothing) {
   Log(demo.LogEntry("C:\\APPS\\DEMO.EXE"));
 
   EXPECT_EQ(Undo("C:\\APPS\\*.*"), (std::vector<std::string>{
-                                        "There are 1 fixed Record(s)",
-                                        "File \"C:\\APPS\\DEMO.EXE\" has been restored at position 4098",
-                                        "1 File(s) searched 1 instance(s) undo in 1 File(s)",
-                                    }));
+                                       "There are 1 fixed Record(s)",
+                                       "File \"C:\\APPS\\DEMO.EXE\" has been restored at position 4098",
+                                       "1 File(s) searched 1 instance(s) undo in 1 File(s)",
+                                   }));
   EXPECT_EQ(Read("APPS/DEMO.EXE"), demo.original);
   EXPECT_EQ(Stat("APPS/DEMO.EXE").st_mode & 07777, 0640u);
   EXPECT_EQ(Stat("APPS/DEMO.EXE").st_mtim.tv_sec, kStamp.tv_sec);
   EXPECT_EQ(Stat("APPS/DEMO.EXE").st_mtim.tv_nsec, kStamp.tv_nsec);
 
   EXPECT_EQ(Undo("C:\\APPS\\*.*"), (std::vector<std::string>{
-                                        "There are 1 fixed Record(s)",
-                                        "File \"C:\\APPS\\DEMO.EXE\" has been fixed at position 4098",
-                                        "1 File(s) searched 0 instance(s) undo in 0 File(s)",
-                                    }));
+                                       "There are 1 fixed Record(s)",
+                                       "File \"C:\\APPS\\DEMO.EXE\" has been fixed at position 4098",
+                                       "1 File(s) searched 0 instance(s) undo in 0 File(s)",
+                                   }));
   EXPECT_EQ(Read("APPS/DEMO.EXE"), demo.original);
   EXPECT_EQ(Stat("APPS/DEMO.EXE").st_mtim.tv_nsec, kStamp.tv_nsec);
 }
@@ -106,13 +106,13 @@ TEST_F(RestoreTest, EntriesOfOneFileGoInLogOrderEachAgainstWhatTheEarlierLeft) {
       Entry("C:\\APPS\\TWICE.EXE", 0, context + "\xBB" + Ramp(20), context + "\xCC"));
 
   EXPECT_EQ(Undo("C:\\APPS\\*.*"), (std::vector<std::string>{
-                                        "There are 4 fixed Record(s)",
-                                        "File \"C:\\APPS\\DEMO.EXE\" has been restored at position 4098",
-                                        "File \"C:\\APPS\\DEMO.EXE\" has been restored at position 100",
-                                        "File \"C:\\APPS\\TWICE.EXE\" has been fixed at position 10",
-                                        "File \"C:\\APPS\\TWICE.EXE\" has been restored at position 10",
-                                        "2 File(s) searched 3 instance(s) undo in 2 File(s)",
-                                    }));
+                                       "There are 4 fixed Record(s)",
+                                       "File \"C:\\APPS\\DEMO.EXE\" has been restored at position 4098",
+                                       "File \"C:\\APPS\\DEMO.EXE\" has been restored at position 100",
+                                       "File \"C:\\APPS\\TWICE.EXE\" has been fixed at position 10",
+                                       "File \"C:\\APPS\\TWICE.EXE\" has been restored at position 10",
+                                       "2 File(s) searched 3 instance(s) undo in 2 File(s)",
+                                   }));
   std::string both = demo.original;
   both[100] = 0x70;
   EXPECT_EQ(Read("APPS/DEMO.EXE"), both);
@@ -140,10 +140,10 @@ TEST_F(RestoreTest, EntriesForFilesOutsideTheTargetAreCountedButNotApplied) {
   Log(demo.LogEntry("C:\\APPS\\DEMO.EXE") + demo.LogEntry("C:\\OTHER\\DEMO.EXE"));
 
   EXPECT_EQ(Undo("C:\\APPS\\*.*"), (std::vector<std::string>{
-                                        "There are 2 fixed Record(s)",
-                                        "File \"C:\\APPS\\DEMO.EXE\" has been restored at position 4098",
-                                        "1 File(s) searched 1 instance(s) undo in 1 File(s)",
-                                    }));
+                                       "There are 2 fixed Record(s)",
+                                       "File \"C:\\APPS\\DEMO.EXE\" has been restored at position 4098",
+                                       "1 File(s) searched 1 instance(s) undo in 1 File(s)",
+                                   }));
   EXPECT_EQ(Read("APPS/DEMO.EXE"), demo.original);
   EXPECT_EQ(Read("OTHER/DEMO.EXE"), demo.fixed);
 
@@ -171,10 +171,10 @@ TEST_F(RestoreTest, FilesUnderEightBytesAreCountedButNeverOpened) {
       Entry("C:\\APPS\\EIGHT.BIN", 0, Ramp(6, 1) + "\xAA" + "\x08", Ramp(6, 1) + "\xBB"));
 
   EXPECT_EQ(Undo("C:\\APPS\\*.*"), (std::vector<std::string>{
-                                        "There are 2 fixed Record(s)",
-                                        "File \"C:\\APPS\\EIGHT.BIN\" has been restored at position 6",
-                                        "2 File(s) searched 1 instance(s) undo in 1 File(s)",
-                                    }));
+                                       "There are 2 fixed Record(s)",
+                                       "File \"C:\\APPS\\EIGHT.BIN\" has been restored at position 6",
+                                       "2 File(s) searched 1 instance(s) undo in 1 File(s)",
+                                   }));
   EXPECT_EQ(Read("APPS/SEVEN.BIN"), Bytes({1, 2, 3, 4, 5, 6, 0xBB}));
   EXPECT_EQ(Read("APPS/EIGHT.BIN"), Bytes({1, 2, 3, 4, 5, 6, 0xAA, 8}));
 }
@@ -192,12 +192,12 @@ TEST_F(RestoreTest, AnEntryWithNothingLeftToWriteNeverChangesOrShortensTheFile) 
       Entry("C:\\APPS\\LONGER.EXE", 0, Ramp(4, 0x40) + "\xAA", Ramp(4, 0x40) + Bytes({0xBB, 0xCC, 0xDD})));
 
   EXPECT_EQ(Undo("C:\\APPS\\*.*"), (std::vector<std::string>{
-                                        "There are 3 fixed Record(s)",
-                                        "File \"C:\\APPS\\LONGER.EXE\" has been restored at position 4",
-                                        "File \"C:\\APPS\\SHORT.EXE\" has nothing to restore at position 4",
-                                        "File \"C:\\APPS\\SHORT.EXE\" has nothing to restore at position 3",
-                                        "2 File(s) searched 1 instance(s) undo in 1 File(s)",
-                                    }));
+                                       "There are 3 fixed Record(s)",
+                                       "File \"C:\\APPS\\LONGER.EXE\" has been restored at position 4",
+                                       "File \"C:\\APPS\\SHORT.EXE\" has nothing to restore at position 4",
+                                       "File \"C:\\APPS\\SHORT.EXE\" has nothing to restore at position 3",
+                                       "2 File(s) searched 1 instance(s) undo in 1 File(s)",
+                                   }));
   EXPECT_EQ(Read("APPS/SHORT.EXE"), body);
   EXPECT_EQ(Stat("APPS/SHORT.EXE").st_mtim.tv_nsec, kStamp.tv_nsec);
   EXPECT_EQ(Read("APPS/LONGER.EXE"), Ramp(4, 0x40) + Bytes({0xAA, 0xCC, 0xDD}) + Ramp(20));
@@ -208,9 +208,9 @@ TEST_F(RestoreTest, ALogWithoutChangedInstancesWalksNothing) {
   Log(Entry("C:\\APPS\\DEMO.EXE", 4064, demo.fixed.substr(4064, 80)) + "\r\n");
 
   EXPECT_EQ(Undo("C:\\APPS\\*.*"), (std::vector<std::string>{
-                                        "There are 0 fixed Record(s)",
-                                        "No files need to be restored. Undo canceled.",
-                                    }));
+                                       "There are 0 fixed Record(s)",
+                                       "No files need to be restored. Undo canceled.",
+                                   }));
   EXPECT_EQ(engine.SearchedFiles, 0);
   EXPECT_EQ(Read("APPS/DEMO.EXE"), demo.fixed);
 }
@@ -262,8 +262,8 @@ TEST_F(RestoreTest, AStopWhileTheLogIsReadRestoresNothingAndTheSummaryFollows) {
     UndoFiles(engine, "C:\\APPS\\*.*");
     EXPECT_TRUE(StopFlag.load());  // the command line then ends with the interrupted code
   }
-  EXPECT_EQ(stopping.messages, (std::vector<std::string>{"*** User stopped ***",
-                                                         "0 File(s) searched 0 instance(s) undo in 0 File(s)"}));
+  EXPECT_EQ(stopping.messages,
+            (std::vector<std::string>{"*** User stopped ***", "0 File(s) searched 0 instance(s) undo in 0 File(s)"}));
   EXPECT_EQ(Read("APPS/A.EXE"), demo.fixed);
   EXPECT_EQ(Read("APPS/B.EXE"), demo.fixed);
 
@@ -291,14 +291,14 @@ TEST_F(RestoreTest, EntriesOfFilesInterleavedInTheLogComeBackPerFileInLogOrder) 
       fix("C:\\APPS\\A.EXE", 2, 0xA3, 0xB3));
 
   EXPECT_EQ(Undo("C:\\APPS\\*.*"), (std::vector<std::string>{
-                                        "There are 5 fixed Record(s)",
-                                        "File \"C:\\APPS\\A.EXE\" has been restored at position 25",
-                                        "File \"C:\\APPS\\A.EXE\" has been restored at position 8",
-                                        "File \"C:\\APPS\\A.EXE\" has been restored at position 42",
-                                        "File \"C:\\APPS\\B.EXE\" has been restored at position 8",
-                                        "File \"C:\\APPS\\B.EXE\" has been restored at position 25",
-                                        "2 File(s) searched 5 instance(s) undo in 2 File(s)",
-                                    }));
+                                       "There are 5 fixed Record(s)",
+                                       "File \"C:\\APPS\\A.EXE\" has been restored at position 25",
+                                       "File \"C:\\APPS\\A.EXE\" has been restored at position 8",
+                                       "File \"C:\\APPS\\A.EXE\" has been restored at position 42",
+                                       "File \"C:\\APPS\\B.EXE\" has been restored at position 8",
+                                       "File \"C:\\APPS\\B.EXE\" has been restored at position 25",
+                                       "2 File(s) searched 5 instance(s) undo in 2 File(s)",
+                                   }));
   EXPECT_EQ(Read("APPS/A.EXE"), place(0xA1) + place(0xA2) + place(0xA3));
   EXPECT_EQ(Read("APPS/B.EXE"), place(0xA1) + place(0xA2));
 }

@@ -18,8 +18,8 @@ namespace {
 constexpr int kSeeds = 25;
 
 struct TPattern {
-  std::string match;        // bytes
-  std::vector<int> repl;    // per byte: -1 keeps it, otherwise the new value
+  std::string match;      // bytes
+  std::vector<int> repl;  // per byte: -1 keeps it, otherwise the new value
 };
 
 std::string HexByte(int value) {
@@ -116,7 +116,8 @@ TEST_F(RoundTripTest, FixThenUndoGivesEveryFileBack) {
       EXPECT_EQ(st.st_mtim.tv_nsec, 1000 * seed) << names[i];
     }
     ASSERT_FALSE(host.messages.empty());
-    EXPECT_NE(host.messages.back().find(" " + std::to_string(fixes) + " instance(s) undo in " + std::to_string(changed) + " File(s)"),
+    EXPECT_NE(host.messages.back().find(" " + std::to_string(fixes) + " instance(s) undo in " +
+                                        std::to_string(changed) + " File(s)"),
               std::string::npos)
         << host.messages.back();
   }

@@ -18,8 +18,12 @@ class UndoDrive : public DosDrive {
   void Log(std::string_view contents) const { drive.Write("TOLVANE/RVXFIND.LOG", contents); }
 
   // Gives the file a mode and a last-write time to the nanosecond.
-  void Stamp(std::string_view relative, mode_t mode, timespec time) const { test::Stamp(HostPath(relative), mode, time); }
-  struct stat Stat(std::string_view relative) const { return StatOf(HostPath(relative)); }
+  void Stamp(std::string_view relative, mode_t mode, timespec time) const {
+    test::Stamp(HostPath(relative), mode, time);
+  }
+  struct stat Stat(std::string_view relative) const {
+    return StatOf(HostPath(relative));
+  }
 
   TRecordingHost host;
   THostGuard guard{host};

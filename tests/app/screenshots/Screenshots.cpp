@@ -1,21 +1,20 @@
 // Shows the desktop program's windows on a real display (Xvfb) and saves a picture of each:
-// the driver question of a first start, the main window after a Fix run, the fix question, the result window and both settings
-// dialogs; then the fix question with its Details open and the result window's code view, over
-// a demo program and the shipped pattern file; the fix question about a file deep in long folder
-// names and the file picker. scripts/screenshots.sh runs it: app_screenshots OUTPUT_FOLDER; with
-// a second argument "2x" (and QT_SCALE_FACTOR=2) it takes only the top of the main window, the
-// toolbar and the pictures, at twice the pixels.
+// the driver question of a first start, the main window after a Fix run, the fix question, the result window and both
+// settings dialogs; then the fix question with its Details open and the result window's code view, over a demo program
+// and the shipped pattern file; the fix question about a file deep in long folder names and the file picker.
+// scripts/screenshots.sh runs it: app_screenshots OUTPUT_FOLDER; with a second argument "2x" (and QT_SCALE_FACTOR=2) it
+// takes only the top of the main window, the toolbar and the pictures, at twice the pixels.
 #include <QApplication>
+#include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QEventLoop>
-#include <QFile>
-#include <QPlainTextEdit>
-#include <QTextBlock>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
@@ -227,41 +226,41 @@ int main(int argc, char** argv) {
 
   bool questionShot = false;
   {  // a Fix run over programs made for the pictures, and the two settings dialogs
-  TAppDrive drive;
-  drive.WriteDriverLine();
-  drive.WritePatterns();
-  drive.Write("DEMO/CLOCK.EXE", Program(6000, {310, 4400}));
-  drive.Write("DEMO/GAMES/SCORES.COM", Program(2500, {96}));
-  drive.Write("DEMO/TOOLS/BACKUP.EXE", Program(9000, {}));
+    TAppDrive drive;
+    drive.WriteDriverLine();
+    drive.WritePatterns();
+    drive.Write("DEMO/CLOCK.EXE", Program(6000, {310, 4400}));
+    drive.Write("DEMO/GAMES/SCORES.COM", Program(2500, {96}));
+    drive.Write("DEMO/TOOLS/BACKUP.EXE", Program(9000, {}));
 
-  TMainForm form;
-  if (!form.FormCreate(false)) return 1;
-  form.show();
-  form.EditDir->setText("C:\\DEMO");
-  Settle(300);
+    TMainForm form;
+    if (!form.FormCreate(false)) return 1;
+    form.show();
+    form.EditDir->setText("C:\\DEMO");
+    Settle(300);
 
-  TModalScript script([&](QWidget* modal) {
-    if (modal->objectName() == "TInfoBoxForm") {
-      if (!questionShot) Shoot(modal, "fix-question");
-      questionShot = true;
-      ClickButton(modal, "&Yes");
-    } else if (auto* result = qobject_cast<TInfoForm*>(modal)) {
-      Shoot(result, "result-window");
-      result->BtnOk->click();
-    } else if (auto* options = qobject_cast<TOptionForm*>(modal)) {
-      Shoot(options, "configuration");
-      options->CancelBtn->click();
-    } else if (auto* range = qobject_cast<TYearSetForm*>(modal)) {
-      Shoot(range, "set-range");
-      range->CancelBtn->click();
-    } else {
-      modal->close();
-    }
-  });
-  form.EBSearchFix->click();
-  Shoot(&form, "main-window");
-  form.Option1Click();
-  form.SetYear1Click();
+    TModalScript script([&](QWidget* modal) {
+      if (modal->objectName() == "TInfoBoxForm") {
+        if (!questionShot) Shoot(modal, "fix-question");
+        questionShot = true;
+        ClickButton(modal, "&Yes");
+      } else if (auto* result = qobject_cast<TInfoForm*>(modal)) {
+        Shoot(result, "result-window");
+        result->BtnOk->click();
+      } else if (auto* options = qobject_cast<TOptionForm*>(modal)) {
+        Shoot(options, "configuration");
+        options->CancelBtn->click();
+      } else if (auto* range = qobject_cast<TYearSetForm*>(modal)) {
+        Shoot(range, "set-range");
+        range->CancelBtn->click();
+      } else {
+        modal->close();
+      }
+    });
+    form.EBSearchFix->click();
+    Shoot(&form, "main-window");
+    form.Option1Click();
+    form.SetYear1Click();
   }
   const bool codeShot = ShootCode();
   const bool longPathShot = ShootLongPath();
