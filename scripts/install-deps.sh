@@ -2,7 +2,7 @@
 # Installs the Debian packages the project builds, tests and benchmarks with (only the missing ones).
 set -euo pipefail
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config clang-format
   qt6-base-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   libzydis-dev

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Checks the include graph against the layers and that the core compiles for aarch64, builds and
-# runs every test, then the core tests once more under AddressSanitizer and UBSan. When a stage
-# fails, the last line names it. Every warning is an error (TOLVANE_WERROR=OFF lets them pass).
+# Checks the include graph against the layers, the files' layout and that the core compiles for
+# aarch64, builds and runs every test, then the core tests once more under AddressSanitizer and
+# UBSan. When a stage fails, the last line names it. Every warning is an error (TOLVANE_WERROR=OFF
+# lets them pass).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # TOLVANE_JOBS caps build and test parallelism (for a machine shared with other builds).
@@ -12,6 +13,8 @@ trap 'status=$?; [ $status -eq 0 ] || echo "scripts/test.sh: FAILED at stage: $s
 
 stage="include graph"
 scripts/include-graph.sh --quiet
+stage="layout"
+scripts/format-check.sh
 stage="aarch64 compile"
 scripts/cross-compile.sh
 werror=-DTOLVANE_WERROR=${TOLVANE_WERROR:-ON}
