@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -27,6 +28,10 @@ void TAppDrive::Write(const std::string& relative, std::string_view contents) co
 std::string TAppDrive::Read(const std::string& relative) const { return temp_.Read("drive_c/" + relative); }
 
 bool TAppDrive::Exists(const std::string& relative) const { return std::filesystem::exists(C() / relative); }
+
+QString TAppDrive::HostPath(const std::string& relative) const {
+  return QFileInfo(QString::fromStdString((C() / relative).string())).absoluteFilePath();
+}
 
 void TAppDrive::WriteDriverLine() const { Write("Config.sys", "FILES=30\r\nDEVICE=C:\\TOLVANE\\TOLVN.SYS 1950\r\n"); }
 

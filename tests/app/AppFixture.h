@@ -2,6 +2,7 @@
 // What the desktop tests share: a drive C: in a temporary folder with the program in C:\TOLVANE,
 // and a script that answers the modal windows as they open.
 #include <QObject>
+#include <QString>
 #include <QTimer>
 #include <functional>
 #include <string>
@@ -23,6 +24,8 @@ class TAppDrive {
   void Write(const std::string& relative, std::string_view contents) const;
   std::string Read(const std::string& relative) const;
   bool Exists(const std::string& relative) const;
+  // The absolute host path of a folder or file below C: (relative host path, "" for C: itself).
+  QString HostPath(const std::string& relative) const;
   void WriteDriverLine() const;  // C:\Config.sys with the clock driver's line
   // C:\TOLVANE\Pattern.RVX with the one test pattern B4 2A CD 21 -> B4 2A CD 22.
   void WritePatterns() const;

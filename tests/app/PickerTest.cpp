@@ -20,12 +20,6 @@ using namespace tolvane::app;
 using tolvane::test::TAppDrive;
 using tolvane::test::TModalScript;
 
-namespace {
-QString HostPathOf(const TAppDrive& drive, const std::string& relative) {
-  return QFileInfo(QString::fromStdString((drive.C() / relative).string())).absoluteFilePath();
-}
-}  // namespace
-
 class TPickerTest : public QObject {
   Q_OBJECT
  private slots:
@@ -135,7 +129,7 @@ class TPickerTest : public QObject {
       startName = dialog.NameBox()->text();
       startLookIn = dialog.LookIn()->text();
       if (typed == "open SUB")  // as a double click on the folder does
-        dialog.setDirectory(HostPathOf(drive, "DEMO/SUB"));
+        dialog.setDirectory(drive.HostPath("DEMO/SUB"));
       else if (!typed.isEmpty())
         dialog.NameBox()->setText(typed);
       dialog.accept();
@@ -188,14 +182,14 @@ class TPickerTest : public QObject {
     TDosFileDialog dialog(nullptr);
     QToolButton* up = dialog.findChild<QToolButton*>("toParentButton");
     QVERIFY(up);
-    dialog.setDirectory(HostPathOf(drive, "DEMO"));
+    dialog.setDirectory(drive.HostPath("DEMO"));
     QCOMPARE(dialog.LookIn()->text(), QString("C:\\DEMO"));
     QVERIFY(up->isEnabled());
-    dialog.setDirectory(HostPathOf(drive, ""));
+    dialog.setDirectory(drive.HostPath(""));
     QCOMPARE(dialog.LookIn()->text(), QString("C:\\"));
     QVERIFY(!up->isEnabled());
-    dialog.setDirectory(QFileInfo(HostPathOf(drive, "")).absolutePath());  // the host folder above C:
-    QCOMPARE(dialog.directory().absolutePath(), QDir::cleanPath(HostPathOf(drive, "")));
+    dialog.setDirectory(QFileInfo(drive.HostPath("")).absolutePath());  // the host folder above C:
+    QCOMPARE(dialog.directory().absolutePath(), QDir::cleanPath(drive.HostPath("")));
     QCOMPARE(dialog.LookIn()->text(), QString("C:\\"));
   }
 
@@ -209,7 +203,7 @@ class TPickerTest : public QObject {
     TMainForm form;
     QVERIFY(form.FormCreate(false));
     form.EditDir->setText("C:\\DEMO\\");
-    const QString folder = HostPathOf(drive, "DEMO/LONG");
+    const QString folder = drive.HostPath("DEMO/LONG");
     struct TColumn {
       int size, needed;
     };

@@ -30,13 +30,6 @@ using namespace tolvane::app;
 using tolvane::test::TAppDrive;
 using tolvane::test::TModalScript;
 
-namespace {
-// The absolute host path of a folder or file below the test drive's C:.
-QString HostPathOf(const TAppDrive& drive, const std::string& relative) {
-  return QFileInfo(QString::fromStdString((drive.C() / relative).string())).absoluteFilePath();
-}
-}  // namespace
-
 class TPiecesTest : public QObject {
   Q_OBJECT
  private slots:
@@ -105,7 +98,7 @@ class TPiecesTest : public QObject {
     TMainForm form;
     QVERIFY(form.FormCreate(false));
     form.EditDir->setText("C:\\DEMO\\");
-    const QString sub = HostPathOf(drive, "DEMO/SUB");
+    const QString sub = drive.HostPath("DEMO/SUB");
     QString title, startDir;
     bool listed = false;
     TModalScript script([&](QWidget* modal) {
@@ -144,7 +137,7 @@ class TPiecesTest : public QObject {
     form.SpeedButton1->click();
     QCOMPARE(script.handled, 1);
     QCOMPARE(title, QString("Define Files And Directories to Scan"));
-    QCOMPARE(startDir, HostPathOf(drive, "DEMO"));
+    QCOMPARE(startDir, drive.HostPath("DEMO"));
     QCOMPARE(form.EditDir->text(), QString("C:\\DEMO\\SUB\\"));
     QCOMPARE(form.EditFile->text(), QString("DATE.COM"));
   }
@@ -170,10 +163,10 @@ class TPiecesTest : public QObject {
       directoriesOnly = dialog.fileMode() == QFileDialog::Directory && dialog.testOption(QFileDialog::ShowDirsOnly) &&
                         dialog.testOption(QFileDialog::ReadOnly);
       if (!confirm) return std::nullopt;
-      return HostPathOf(drive, "DEMO/SUB");
+      return drive.HostPath("DEMO/SUB");
     };
     form.Button2->click();
-    QCOMPARE(startDir, HostPathOf(drive, "DEMO"));
+    QCOMPARE(startDir, drive.HostPath("DEMO"));
     QVERIFY(directoriesOnly);
     QCOMPARE(form.EditDir->text(), confirm ? QString("C:\\DEMO\\SUB") : QString("C:\\DEMO"));
     QCOMPARE(form.EditFile->text(), QString("*.EXE"));
@@ -203,13 +196,13 @@ class TPiecesTest : public QObject {
       if (!confirm) return std::nullopt;
       return answer;
     };
-    answer = HostPathOf(drive, "LOGS") + "/NEW.LOG";
+    answer = drive.HostPath("LOGS") + "/NEW.LOG";
     form.SpeedButton3->click();  // the log-file pick
-    answer = HostPathOf(drive, "LOGS") + "/MINE.RVX";
+    answer = drive.HostPath("LOGS") + "/MINE.RVX";
     form.SpeedButton1->click();  // a pattern-file pick
     QCOMPARE(asked.size(), size_t(2));
     QCOMPARE(asked[0].title, QString("Please Create a file to save TOLVN  Procedure Record "));
-    QCOMPARE(asked[0].startDir, HostPathOf(drive, "LOGS"));
+    QCOMPARE(asked[0].startDir, drive.HostPath("LOGS"));
     QVERIFY(asked[0].anyName && asked[1].anyName);  // a file that does not exist yet is accepted
     QCOMPARE(form.EditRecFile->text(), confirm ? QString("C:\\LOGS\\NEW.LOG") : QString("C:\\LOGS\\OLD.LOG"));
     QCOMPARE(form.EditSearch->text(), confirm ? QString("C:\\LOGS\\MINE.RVX") : QString("C:\\TOLVANE\\Search.RVX"));

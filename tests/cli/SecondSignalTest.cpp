@@ -13,20 +13,12 @@
 #include "cli/TerminalHost.h"
 #include "host/Feedback.h"
 #include "host/Unbreakable.h"
+#include "support/StreamText.h"
 
 namespace tolvane::test {
 namespace {
 
 using namespace tolvane::cli;
-
-std::string Contents(std::FILE* file) {
-  std::fflush(file);
-  std::rewind(file);
-  std::string text;
-  char buffer[512];
-  while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, file)) text.append(buffer, got);
-  return text;
-}
 
 enum class TStuck { OutsideAnyPart, InsideAPart };
 
