@@ -17,9 +17,14 @@ namespace {
 bool IsReadOnly(const dos::TFileEntry& entry) { return (entry.Attr & dos::faReadOnly) != 0; }
 
 // A file that ends without a fix keeps the mode it had; only a file with a fix written, or
-// one that the batch file is to replace later, stays writable.
+// one that the batch file is to replace later, stays writable. Through the open handle where
+// there is one: the file prepared, whatever its path leads to by now.
 void PutModeBack(const TFileScan& scan, bool readOnlyTaken) {
-  if (readOnlyTaken) dos::FileRestoreAttr(scan.FileName, scan.Entry);
+  if (!readOnlyTaken) return;
+  if (scan.Handle != dos::kNoHandle)
+    dos::FileRestoreAttr(scan.Handle, scan.Entry);
+  else
+    dos::FileRestoreAttr(scan.FileName, scan.Entry);
 }
 
 // No batch line could put a copy of this file in place without running something else, or
@@ -81,12 +86,8 @@ bool PrepareForWrite(TFileScan& scan) {
   scan.Handle = dos::kNoHandle;
 
   bool readOnlyTaken = false;
-  bool writable = true;
-  if (IsReadOnly(scan.Entry)) {
-    readOnlyTaken = dos::FileSetAttr(scan.FileName, scan.Entry.Attr & ~dos::faReadOnly);
-    writable = readOnlyTaken;
-  }
-  if (writable) scan.Handle = dos::FileOpen(scan.FileName, dos::TOpenMode::ReadWrite);
+  scan.Handle = IsReadOnly(scan.Entry) ? dos::FileOpenTakingReadOnly(scan.FileName, readOnlyTaken)
+                                       : dos::FileOpen(scan.FileName, dos::TOpenMode::ReadWrite);
 
   bool indirect = false;
   if (scan.Handle == dos::kNoHandle) {

@@ -36,7 +36,7 @@ TChangedRange WriteFix(TFileScan& scan, int hit) {
     if (!scan.Modified) {
       // ScanFile puts time and mode back only for a file that holds a fix.
       dos::FileSetTime(scan.Handle, scan.Entry);
-      dos::FileRestoreAttr(scan.FileName, scan.Entry);
+      dos::FileRestoreAttr(scan.Handle, scan.Entry);
     }
     RaiseUserError("File %s write error. Search has been canceled.", {scan.FileName});
   }

@@ -45,7 +45,7 @@ TChangedRange FixAndLog(TFileScan& scan, int hit, int start, std::int64_t positi
   } catch (...) {
     ShowHit(scan.FileName, position, false, scan.Seek->FoundInstances);
     // ScanFile puts the mode back only for a file that holds a fix; read-only may be off.
-    if (!scan.Modified) dos::FileRestoreAttr(scan.FileName, scan.Entry);
+    if (!scan.Modified) dos::FileRestoreAttr(scan.Handle, scan.Entry);
     throw;
   }
   TChangedRange changed;

@@ -143,6 +143,12 @@ enum class TOpenMode { Read, ReadWrite };
 // Opens an existing regular file. A file "in use" (a running program: ETXTBSY, or one the user
 // may not write) fails to open for ReadWrite; so does a read-only one, for every user (root too).
 THandle FileOpen(std::string_view path, TOpenMode mode);
+// Opens an existing regular file for reading and writing after taking off its read-only mark,
+// both through one handle: the mark comes off the very file that is then opened, also when a
+// folder on its path is swapped for a link in between (a second lookup of the path would find
+// the link refused, and the file left writable). `readOnlyTaken` says whether the mark came off;
+// when the open fails after that, the file is left writable for the caller to decide.
+THandle FileOpenTakingReadOnly(std::string_view path, bool& readOnlyTaken);
 // Creates (or truncates) a regular file for reading and writing; a read-only one is refused.
 THandle FileCreate(std::string_view path);
 // Creates a regular file that does not exist yet, for reading and writing; fails (EEXIST) when

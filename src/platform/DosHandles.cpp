@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/DosInternal.h"
+#include "platform/FileHandle.h"
 
 namespace tolvane::dos {
 
@@ -224,6 +225,28 @@ THandle FileOpen(std::string_view path, TOpenMode mode) {
   if (mode == TOpenMode::Read) return OpenRegular(*host, O_RDONLY);
   if (ReadOnlyEntry(*host)) return FailHandle(EACCES);
   return OpenRegularBeneath(path, *host, O_RDWR);
+}
+
+THandle FileOpenTakingReadOnly(std::string_view path, bool& readOnlyTaken) {
+  readOnlyTaken = false;
+  auto host = HostPathOf(path);
+  if (!host) return kNoHandle;
+  const int entry = detail::OpenBeneath(path, *host, O_PATH | O_NOFOLLOW);
+  if (entry < 0) return FailHandle(errno);
+  const TFile held(entry);
+  struct stat st;
+  if (fstat(entry, &st) != 0) return FailHandle(errno);
+  if (!S_ISREG(st.st_mode)) return FailHandle(S_ISDIR(st.st_mode) ? EISDIR : ELOOP);
+  // A descriptor opened with O_PATH takes no fchmod and no read or write; its /proc name reaches
+  // the same file for both, whatever became of the path since.
+  const std::string self = "/proc/self/fd/" + std::to_string(entry);
+  if (chmod(self.c_str(), (st.st_mode | S_IWUSR) & 07777) != 0) return FailHandle(errno);
+  readOnlyTaken = true;
+  int error = 0;
+  if (detail::TakeFault(TFaultOp::Open, error)) return FailHandle(error);
+  const int fd = open(self.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return FailHandle(errno);
+  return KeepRegular(fd, true);
 }
 
 THandle FileCreate(std::string_view path) {

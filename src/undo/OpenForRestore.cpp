@@ -18,13 +18,15 @@ bool OpenForRestore(const std::string& path, const dos::TFileEntry& entry, dos::
   const bool readOnly = (entry.Attr & dos::faReadOnly) != 0;
   for (;;) {
     std::string question;
-    if (readOnly && !dos::FileSetAttr(path, static_cast<std::uint8_t>(entry.Attr & ~dos::faReadOnly))) {
+    bool readOnlyTaken = false;
+    if (readOnly) handle = dos::FileOpenTakingReadOnly(path, readOnlyTaken);
+    if (readOnly && !readOnlyTaken) {
       question = Format(
           "Undo file \"%s\", but it is Read-only and It's attribute can not be changed. Would like to "
           "continue with undo?",
           {path});
     } else {
-      handle = dos::FileOpen(path, dos::TOpenMode::ReadWrite);
+      if (!readOnly) handle = dos::FileOpen(path, dos::TOpenMode::ReadWrite);
       if (handle != dos::kNoHandle) return true;
       // Nothing will be written to it now, so it keeps the mode it was found with.
       if (readOnly) dos::FileRestoreAttr(path, entry);

@@ -108,5 +108,34 @@ TEST_F(WriteSideTest, WithoutALinkTheyWorkAsBefore) {
   EXPECT_FALSE(fs::exists(HostPath("T/A._21")));
 }
 
+// Taking off the read-only mark and opening go through one handle, so the mark comes off only the
+// file that is then opened.
+TEST_F(WriteSideTest, TakingOffReadOnlyAndOpeningReachOneFile) {
+  chmod(HostPath("T/SUB/A.EXE").c_str(), 0444);
+  bool taken = false;
+  const dos::THandle h = dos::FileOpenTakingReadOnly("C:\\T\\SUB\\A.EXE", taken);
+  ASSERT_NE(h, dos::kNoHandle);
+  EXPECT_TRUE(taken);
+  EXPECT_EQ(dos::FileWrite(h, "IN", 2), 2);
+  dos::FileClose(h);
+  EXPECT_EQ(ReadHostFile(HostPath("T/SUB/A.EXE")), "INside");
+  EXPECT_EQ(fs::status(HostPath("T/SUB/A.EXE")).permissions(), fs::perms(0644));
+
+  // Refused before the mark comes off: a folder on the way swapped for a link, a missing file.
+  ResolvedThenSwapped();
+  for (const char* path : {"C:\\T\\SUB\\A.EXE", "C:\\T\\NONE.EXE"}) {
+    EXPECT_EQ(dos::FileOpenTakingReadOnly(path, taken), dos::kNoHandle) << path;
+    EXPECT_FALSE(taken) << path;
+  }
+  EXPECT_EQ(fs::status(outside.path() / "A.EXE").permissions(), fs::perms(0600));
+
+  // An open that fails after the mark came off says so: the caller puts the mode back.
+  chmod(HostPath("T/OLD/A.EXE").c_str(), 0444);
+  dos::InjectFault(dos::TFaultOp::Open, 1, EIO);
+  EXPECT_EQ(dos::FileOpenTakingReadOnly("C:\\T\\OLD\\A.EXE", taken), dos::kNoHandle);
+  EXPECT_TRUE(taken);
+  dos::ClearFaults();
+}
+
 }  // namespace
 }  // namespace tolvane::test
