@@ -3,22 +3,11 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/TerminalHost.h"
+#include "engine/HexText.h"
 #include "platform/DosFs.h"
 #include "platform/SkippedEntries.h"
 
 namespace tolvane::cli {
-
-std::string HexBytes(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (!out.empty()) out += ' ';
-    out += kDigits[byte >> 4];
-    out += kDigits[byte & 15];
-  }
-  return out;
-}
 
 nlohmann::ordered_json InstanceObject(std::string_view command, const TInstanceReport& report) {
   nlohmann::ordered_json object;
@@ -34,8 +23,8 @@ nlohmann::ordered_json InstanceObject(std::string_view command, const TInstanceR
   object["record"] = report.HasRecord
                          ? nlohmann::ordered_json{{"number", report.RecordNumber}, {"name", report.RecordName}}
                          : nlohmann::ordered_json(nullptr);
-  object["matched"] = HexBytes(report.Matched);
-  object["replacement"] = HexBytes(report.Replacement);
+  object["matched"] = SpacedHex(report.Matched);
+  object["replacement"] = SpacedHex(report.Replacement);
   return object;
 }
 
@@ -69,7 +58,7 @@ nlohmann::ordered_json CodeLines(const std::vector<explain::TCodeLine>& lines) {
   for (const explain::TCodeLine& line : lines)
     out.push_back(
         {{"address", line.Address},
-         {"bytes", HexBytes(std::string_view(reinterpret_cast<const char*>(line.Bytes.data()), line.Bytes.size()))},
+         {"bytes", SpacedHex(std::string_view(reinterpret_cast<const char*>(line.Bytes.data()), line.Bytes.size()))},
          {"text", line.Text},
          {"matched", line.Marked}});
   return out;

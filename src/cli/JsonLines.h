@@ -29,8 +29,6 @@ namespace tolvane::cli {
 nlohmann::ordered_json InstanceObject(std::string_view command, const TInstanceReport& report);
 // The object of the run's summary, with what the walks left out so far.
 nlohmann::ordered_json SummaryObject(std::string_view command, const TRunSummary& summary);
-// "B4 2A CD 21"
-std::string HexBytes(std::string_view bytes);
 
 class TJsonLines final : public IInstanceSink {
  public:

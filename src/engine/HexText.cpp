@@ -21,4 +21,15 @@ std::string HexText(const std::uint8_t* bytes, int limit, int available) {
   return text;
 }
 
+std::string SpacedHex(std::string_view bytes) {
+  std::string out;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (!out.empty()) out += ' ';
+    out += HexDigit(byte >> 4);
+    out += HexDigit(byte);
+  }
+  return out;
+}
+
 }  // namespace tolvane

@@ -91,8 +91,8 @@ class TInstanceBytes {
 
   // A dry run's line under the pane line: the bytes as they are and as a fix would write them.
   void ShowWouldFix() const {
-    AddMessage("      old %s", {Spaced(matched_)});
-    AddMessage("      new %s", {Spaced(replacement_)});
+    AddMessage("      old %s", {SpacedHex(matched_)});
+    AddMessage("      new %s", {SpacedHex(replacement_)});
   }
 
   void Report(const TFileScan& scan, std::int64_t position, TInstanceOutcome outcome) const {
@@ -112,18 +112,6 @@ class TInstanceBytes {
   }
 
  private:
-  static std::string Spaced(const std::string& bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : bytes) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (!out.empty()) out += ' ';
-      out += kDigits[byte >> 4];
-      out += kDigits[byte & 15];
-    }
-    return out;
-  }
-
   bool active_;
   int hit_;
   std::string matched_;
