@@ -155,11 +155,12 @@ void TSchemeIndex::AddLiterals(const std::vector<std::string>& literals, const s
          literal.size() > 2 ? static_cast<std::uint8_t>(literal[2]) : std::uint8_t{0}});
   }
   // The nibble tables: bit k % 8 for filter entry k, in the low and high nibble tables of its
-  // first byte (0, 1) and of its second (2, 3; every nibble for a one-byte scheme), both lanes.
+  // first byte (0, 1) and of its second (2, 3; every nibble for a one-byte scheme), in every
+  // 16-byte lane of the widest pass.
   std::size_t k = 0;
   const auto add = [&](std::uint8_t first, int second) {  // second < 0: any byte
     const auto bit = static_cast<std::uint8_t>(1u << (k++ % 8));
-    for (int lane = 0; lane < 32; lane += 16) {
+    for (int lane = 0; lane < 64; lane += 16) {
       nibbles_[0][lane + (first & 15)] |= bit;
       nibbles_[1][lane + (first >> 4)] |= bit;
       for (int nibble = 0; nibble < 16; ++nibble) {
@@ -414,7 +415,88 @@ __attribute__((target("avx2"))) bool TSchemeIndex::FindNibbles(const std::uint8_
   return false;
 }
 
+// With AVX-512, 64 positions a vector and a round: one or two pairs in registers, compared
+// straight into masks, and every other filter through the nibble tables.
+#define TOLVANE_AVX512 __attribute__((target("avx512f,avx512bw")))
+
+namespace {
+
+template <std::size_t Pairs, class TVerify>
+TOLVANE_AVX512 std::int64_t FewPairRounds512(const std::vector<TPair>& pairs, const std::uint8_t* data, std::int64_t at,
+                                             std::int64_t stop, TVerify& verify) {
+  __m512i firsts[Pairs];
+  __m512i seconds[Pairs];
+  for (std::size_t k = 0; k < Pairs; ++k) {
+    firsts[k] = _mm512_set1_epi8(static_cast<char>(pairs[k].first));
+    seconds[k] = _mm512_set1_epi8(static_cast<char>(pairs[k].second));
+  }
+  for (; at < stop; at += 64) {
+    const __m512i here = _mm512_loadu_si512(data + at);
+    const __m512i next = _mm512_loadu_si512(data + at + 1);
+    __mmask64 bits = 0;
+    for (std::size_t k = 0; k < Pairs; ++k)
+      bits |= _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(here, firsts[k]), next, seconds[k]);
+    if (bits != 0 && verify(at, bits)) return -1;
+  }
+  return at;
+}
+
+template <class TVerify>
+TOLVANE_AVX512 std::int64_t NibbleRounds512(const std::uint8_t (&tables)[4][64], const std::uint8_t* data,
+                                            std::int64_t at, std::int64_t stop, TVerify& verify) {
+  const __m512i low0 = _mm512_load_si512(tables[0]);
+  const __m512i high0 = _mm512_load_si512(tables[1]);
+  const __m512i low1 = _mm512_load_si512(tables[2]);
+  const __m512i high1 = _mm512_load_si512(tables[3]);
+  const __m512i nibble = _mm512_set1_epi8(0x0F);
+  for (; at < stop; at += 64) {
+    const __m512i here = _mm512_loadu_si512(data + at);
+    const __m512i next = _mm512_loadu_si512(data + at + 1);
+    const __m512i a = _mm512_shuffle_epi8(low0, _mm512_and_si512(here, nibble));
+    const __m512i b = _mm512_shuffle_epi8(high0, _mm512_and_si512(_mm512_srli_epi16(here, 4), nibble));
+    const __m512i c = _mm512_shuffle_epi8(low1, _mm512_and_si512(next, nibble));
+    const __m512i d = _mm512_shuffle_epi8(high1, _mm512_and_si512(_mm512_srli_epi16(next, 4), nibble));
+    // A position passes where some bit is set in all four lookups (0x80: a & b & c).
+    const __mmask64 bits = _mm512_test_epi8_mask(_mm512_ternarylogic_epi32(a, b, c, 0x80), d);
+    if (bits != 0 && verify(at, bits)) return -1;
+  }
+  return at;
+}
+
+}  // namespace
+
+TOLVANE_AVX512 bool TSchemeIndex::FindWide512(const std::uint8_t* data, std::int64_t& from, std::int64_t to,
+                                              std::int64_t length, std::int64_t base,
+                                              std::vector<TSchemeOccurrence>& out, bool first) const {
+  const std::int64_t stop = std::min(to, length - 64);  // the load at + 1 reads 64 bytes
+  const auto verify = [&](std::int64_t round, std::uint64_t bits) {
+    return VerifyCandidates(data, round, bits, to, length, base, out, first);
+  };
+  std::int64_t at = from;
+  if (singles_.empty() && pairs_.size() == 1)
+    at = FewPairRounds512<1>(pairs_, data, at, stop, verify);
+  else if (singles_.empty() && pairs_.size() == 2)
+    at = FewPairRounds512<2>(pairs_, data, at, stop, verify);
+  else
+    at = NibbleRounds512(nibbles_, data, at, stop, verify);
+  if (at < 0) return true;
+  from = std::max(from, std::min(at, to));
+  return false;
+}
+
 #endif  // TOLVANE_X86_FILTER
+
+TSchemePass TSchemeIndex::WidestPass() {
+#if TOLVANE_X86_FILTER
+  static const TSchemePass widest = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+                                        ? TSchemePass::Avx512
+                                    : __builtin_cpu_supports("avx2") ? TSchemePass::Avx2
+                                                                     : TSchemePass::Sse2;
+  return widest;
+#else
+  return TSchemePass::Table;
+#endif
+}
 
 void TSchemeIndex::FindFrom(const std::uint8_t* data, std::int64_t length, std::int64_t base, std::int64_t from,
                             std::int64_t startLimit, std::vector<TSchemeOccurrence>& out, bool first) const {
@@ -422,16 +504,21 @@ void TSchemeIndex::FindFrom(const std::uint8_t* data, std::int64_t length, std::
   const std::int64_t to = std::min(length, startLimit - base);
   if (to <= from) return;
 #if TOLVANE_X86_FILTER
-  static const bool wide = __builtin_cpu_supports("avx2");
   const std::size_t entries = pairs_.size() + singles_.size();
-  // Up to four pairs stay in registers; beyond, the nibble tables cost less (and up to eight
-  // entries they pass no other bytes).
-  if (wide && (entries > kMaxRegisterPairs || !singles_.empty())) {
-    if (FindNibbles(data, from, to, length, base, out, first)) return;
-  } else if (wide) {
-    if (FindWide(data, from, to, length, base, out, first)) return;
+  // Each pass leaves from where its rounds ended; a narrower one takes the rest.
+  if (pass_ >= TSchemePass::Avx512 && FindWide512(data, from, to, length, base, out, first)) return;
+  if (pass_ >= TSchemePass::Avx2) {
+    // Up to four pairs stay in registers; beyond, the nibble tables cost less (and up to eight
+    // entries they pass no other bytes).
+    if (entries > kMaxRegisterPairs || !singles_.empty()) {
+      if (FindNibbles(data, from, to, length, base, out, first)) return;
+    } else if (FindWide(data, from, to, length, base, out, first)) {
+      return;
+    }
   }
-  if (entries <= kMaxVectorFilters && FindVector(data, from, to, length, base, out, first)) return;
+  if (pass_ >= TSchemePass::Sse2 && entries <= kMaxVectorFilters &&
+      FindVector(data, from, to, length, base, out, first))
+    return;
 #endif
   FindScalar(data, from, to, length, base, out, first);
 }

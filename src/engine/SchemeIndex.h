@@ -2,6 +2,7 @@
 // Where in a stretch of a file the scheme records that can lead to a hit occur, found in one pass
 // over it. FindHit returns -1 for every window without a complete occurrence of such a scheme, so
 // the scan needs FindHit only where this index reports one (WindowSkip.h).
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,8 +18,14 @@ struct TSchemeOccurrence {
   std::int64_t End;
 };
 
+// The passes that test every position against the filter, narrowest first. Each finds the same
+// occurrences; a processor runs the widest it has.
+enum class TSchemePass { Table, Sse2, Avx2, Avx512 };
+
 class TSchemeIndex {
  public:
+  // The widest pass this processor runs.
+  static TSchemePass WidestPass();
   // The schemes that can select a match record: one of the first sixteen, with its bit set in some
   // match record's mask, and bytes that FindBytes can find at all.
   explicit TSchemeIndex(const TPatternSet& patterns);
@@ -27,6 +34,11 @@ class TSchemeIndex {
   bool Empty() const { return literals_.empty(); }
   // Longest scheme: an occurrence this long or shorter can reach into a changed byte.
   int LongestLiteral() const { return longest_; }
+
+  // Runs no pass wider than widest (nor wider than the processor has): for the tests, which hold
+  // every pass to the same occurrences, and for comparing them.
+  void LimitPass(TSchemePass widest) { pass_ = std::min(widest, WidestPass()); }
+  TSchemePass Pass() const { return pass_; }
 
   // False when FindHit cannot hit in these bytes: every match record that FindHit may try holds
   // a run of literal bytes, and none of those runs occurs here. Most windows with a scheme
@@ -66,7 +78,10 @@ class TSchemeIndex {
                   std::vector<TSchemeOccurrence>& out, bool first) const;
   bool FindNibbles(const std::uint8_t* data, std::int64_t& from, std::int64_t to, std::int64_t length,
                    std::int64_t base, std::vector<TSchemeOccurrence>& out, bool first) const;
+  bool FindWide512(const std::uint8_t* data, std::int64_t& from, std::int64_t to, std::int64_t length,
+                   std::int64_t base, std::vector<TSchemeOccurrence>& out, bool first) const;
 
+  TSchemePass pass_ = WidestPass();
   std::vector<std::string> literals_;  // shortest first
   int longest_ = 0;
   // First two bytes of every scheme of two or more bytes, and first bytes of one-byte schemes:
@@ -90,7 +105,7 @@ class TSchemeIndex {
   // For filters with more entries than the byte-parallel pass holds: a position passes when, for
   // some bit k % 8 of filter entry k, the nibbles of its byte and of the next one all carry it
   // (every entry's bytes do, a few others too: candidates are checked in full as always).
-  alignas(32) std::uint8_t nibbles_[4][32] = {};
+  alignas(64) std::uint8_t nibbles_[4][64] = {};
   // The literal runs of the match records; null when some record has none (every window may hit).
   std::shared_ptr<const TSchemeIndex> recordRuns_;
 };
