@@ -23,6 +23,7 @@
 #include "fixlog/OutputSlot.h"
 #include "host/Feedback.h"
 #include "patterns/TMMatch.h"
+#include "platform/ThreadHandles.h"
 #include "text/Text.h"
 
 namespace tolvane {
@@ -218,6 +219,9 @@ class TScanAhead::TWork {
   }
 
   void Work() {
+    // A worker opens, reads and closes only files of its own: with a handle table of its own it
+    // does not queue on the process's table for every open and close.
+    dos::UseOwnHandleTable();
     const TPatternSet& patterns = seek_;
     const TSchemeIndex own(patterns);
     for (;;) {
