@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/RecordGate.h"
 #include "patterns/PatternSet.h"
 #include "patterns/TMMatch.h"
 
@@ -31,22 +32,6 @@ bool SelectsAnyMatch(const TPatternSet& seek, std::size_t scheme) {
   return false;
 }
 
-// The longest run of literal bytes next to each other in the match string. A hit lies wholly in
-// the bytes FindMatch is given, so these bytes occur there too. Empty when there is none.
-std::string LiteralRun(const TMMatch& match) {
-  std::string best;
-  std::string run;
-  for (int i = 0; i < match.ElementCount(); ++i) {
-    if (match.KindAt(i) == ekByte) {
-      run += static_cast<char>(match.ByteAt(i));
-      if (run.size() > best.size()) best = run;
-    } else {
-      run.clear();  // a gap, bracket, variable or any byte: what follows is not next to it
-    }
-  }
-  return best;
-}
-
 }  // namespace
 
 TSchemeIndex::TSchemeIndex(const TPatternSet& seek) : pairBits_(65536 / 64, 0), groupOf_(65536, 0) {
@@ -59,21 +44,11 @@ TSchemeIndex::TSchemeIndex(const TPatternSet& seek) : pairBits_(65536 / 64, 0), 
     literals.push_back(scheme.MatchBytes.substr(0, static_cast<std::size_t>(scheme.MatchLen)));
   }
   AddLiterals(literals);
-  // Every record that some scheme may select needs a literal run, or no window can be ruled out.
-  std::vector<std::string> runs;
-  for (const auto& match : seek.MatchList) {
-    if (match->SchemeMask == 0) continue;  // never tried
-    std::string run = LiteralRun(*match);
-    if (run.empty()) return;
-    runs.push_back(std::move(run));
-  }
-  recordRuns_.reset(new TSchemeIndex(runs, pairs_));
+  gate_ = TRecordGate::Make(seek, literals);
 }
 
-TSchemeIndex::TSchemeIndex(const std::vector<std::string>& literals,
-                           const std::vector<std::pair<std::uint8_t, std::uint8_t>>& avoid)
-    : pairBits_(65536 / 64, 0), groupOf_(65536, 0) {
-  AddLiterals(literals, &avoid);
+TSchemeIndex::TSchemeIndex(const std::vector<std::string>& literals) : pairBits_(65536 / 64, 0), groupOf_(65536, 0) {
+  AddLiterals(literals);
 }
 
 namespace {
@@ -171,12 +146,6 @@ void TSchemeIndex::AddLiterals(const std::vector<std::string>& literals, const s
   };
   for (const auto& [first, second] : pairs_) add(first, second);
   for (const std::uint8_t single : singles_) add(single, -1);
-}
-
-bool TSchemeIndex::MayHit(const std::uint8_t* window, std::int64_t length) const {
-  if (!recordRuns_) return true;
-  TSchemeOccurrence found{};
-  return recordRuns_->FindFirst(window, length, 0, 0, length, found);
 }
 
 int TSchemeIndex::MatchingLength(const std::uint8_t* data, std::int64_t length, std::int64_t at,

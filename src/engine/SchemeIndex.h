@@ -22,6 +22,8 @@ struct TSchemeOccurrence {
 // occurrences; a processor runs the widest it has.
 enum class TSchemePass { Table, Sse2, Avx2, Avx512 };
 
+class TRecordGate;
+
 class TSchemeIndex {
  public:
   // The widest pass this processor runs.
@@ -29,6 +31,8 @@ class TSchemeIndex {
   // The schemes that can select a match record: one of the first sixteen, with its bit set in some
   // match record's mask, and bytes that FindBytes can find at all.
   explicit TSchemeIndex(const TPatternSet& patterns);
+  // An index of the given byte strings (each of one byte or more).
+  explicit TSchemeIndex(const std::vector<std::string>& literals);
 
   // No window of any file can produce a hit.
   bool Empty() const { return literals_.empty(); }
@@ -40,10 +44,9 @@ class TSchemeIndex {
   void LimitPass(TSchemePass widest) { pass_ = std::min(widest, WidestPass()); }
   TSchemePass Pass() const { return pass_; }
 
-  // False when FindHit cannot hit in these bytes: every match record that FindHit may try holds
-  // a run of literal bytes, and none of those runs occurs here. Most windows with a scheme
-  // occurrence are passed over by this test alone.
-  bool MayHit(const std::uint8_t* window, std::int64_t length) const;
+  // The gate of the match records that FindHit may try (RecordGate.h); null when it cannot rule
+  // out any window.
+  const TRecordGate* Gate() const { return gate_.get(); }
 
   // Appends every occurrence that lies wholly in data[0, length) and starts below startLimit, in
   // order of start, with offsets counted from base; at one start only the shortest scheme.
@@ -54,10 +57,6 @@ class TSchemeIndex {
                  std::int64_t startLimit, TSchemeOccurrence& found) const;
 
  private:
-  // The index of the match records' literal runs, which only tells whether one occurs: its
-  // filter looks at a pair inside each run that the given pairs (the schemes') do not suggest.
-  TSchemeIndex(const std::vector<std::string>& literals,
-               const std::vector<std::pair<std::uint8_t, std::uint8_t>>& avoid);
   void AddLiterals(const std::vector<std::string>& literals,
                    const std::vector<std::pair<std::uint8_t, std::uint8_t>>* avoid = nullptr);
   // The shortest scheme that starts at data[at] and fits before length; 0 for none. start is
@@ -106,8 +105,7 @@ class TSchemeIndex {
   // some bit k % 8 of filter entry k, the nibbles of its byte and of the next one all carry it
   // (every entry's bytes do, a few others too: candidates are checked in full as always).
   alignas(64) std::uint8_t nibbles_[4][64] = {};
-  // The literal runs of the match records; null when some record has none (every window may hit).
-  std::shared_ptr<const TSchemeIndex> recordRuns_;
+  std::shared_ptr<const TRecordGate> gate_;
 };
 
 }  // namespace tolvane

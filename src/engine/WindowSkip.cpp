@@ -4,12 +4,15 @@
 #include <climits>
 
 #include "engine/FileScan.h"
+#include "engine/RecordGate.h"
 #include "engine/RegionReader.h"
 
 namespace tolvane {
 
 bool TWindowSkip::MaySearch(std::int64_t from, std::int64_t to) {
-  return HoldsOccurrence(from, to) && index_.MayHit(region_.At(from), to - from);
+  if (!HoldsOccurrence(from, to)) return false;
+  const TRecordGate* gate = index_.Gate();
+  return gate == nullptr || gate->MayHit(region_.At(from), to - from);
 }
 
 bool TWindowSkip::HoldsOccurrence(std::int64_t from, std::int64_t to) {

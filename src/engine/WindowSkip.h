@@ -1,7 +1,8 @@
 #pragma once
 // Which of the block loop's windows FindHit need not see, decided by the scheme index over the
 // bytes a region holds: FindHit returns -1 for every window without a complete occurrence of a
-// scheme that can lead to a hit, and for every window without a match record's literal run.
+// scheme that can lead to a hit, and for every window in which no match record matches (the
+// record gate, RecordGate.h).
 #include <cstdint>
 
 #include "engine/SchemeIndex.h"

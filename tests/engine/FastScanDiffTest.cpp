@@ -283,6 +283,40 @@ TEST_F(FastScanDiffTest, WindowsWithoutARecordsLiteralRunArePassedOverExactly) {
   }
 }
 
+// Windows in which no record matches are passed over without FindHit, also those that hold a
+// record's key: instances of records whose key lies after a gap (the gap at its widest), in a
+// bracket's other spelling or three positions into the record, among decoys that hold the key
+// but not the record, each instance ending at places around the window ends.
+TEST_F(FastScanDiffTest, WindowsInWhichNoRecordMatchesArePassedOverExactly) {
+  struct TCase {
+    const char* records;
+    std::string instance;
+    std::string decoy;
+  };
+  const TCase cases[] = {
+      // The exclusion makes the windows overlap by more than the gapped instance covers.
+      {"# GAP_KEY\r\n22 33 *06 44 55 [66 77]\r\n?? ?? 00\r\n^ LONG\r\n99 99 99 99 99 99 99 99 99 99 99 99 99 99\r\n",
+       "\x22\x33\x90\x90\x90\x90\x90\x90\x44\x55\x77", "\x22\x33\x90\x90\x90\x90\x90\x90\x90\x44\x55\x66"},
+      {"# BRACKET_KEY\r\n[11 12] 22 33 44 %1 %1\r\n00\r\n", "\x12\x22\x33\x44\x05\x05", "\x12\x22\x33\x44\x05\x06"},
+      {"# LATE_KEY\r\n%1 ?? 22 33 55 66 %1\r\n00\r\n# OTHER\r\n22 33 *03 77 88\r\n00\r\n",
+       "\x01\x02\x22\x33\x55\x66\x01", "\x01\x02\x22\x33\x55\x66\x02"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.records);
+    const std::string patterns = std::string("@ S\r\n22 33\r\n") + c.records;
+    std::vector<TTestFile> files;
+    for (const int end : {1020, 1029, 1031, 1036, 2053, 2055, 70000}) {
+      std::string bytes(static_cast<std::size_t>(end + 500), '\x90');
+      for (std::size_t at = 100; at + c.decoy.size() < bytes.size(); at += 300)
+        bytes.replace(at, c.decoy.size(), c.decoy);
+      bytes.replace(static_cast<std::size_t>(end) - c.instance.size(), c.instance.size(), c.instance);
+      files.push_back({"E" + std::to_string(end) + ".EXE", bytes});
+    }
+    EXPECT_EQ(ExpectSameOutcome(patterns, files, false, false), static_cast<int>(files.size()));
+    EXPECT_EQ(ExpectSameOutcome(patterns, files, true, false), static_cast<int>(files.size()));
+  }
+}
+
 // Files crowded with scheme bytes (every second byte starts one), among schemes that share their
 // first two bytes with different lengths and records whose literal runs begin with a scheme's
 // bytes or hold them inside: instances planted around window ends, in step with the crowd and
