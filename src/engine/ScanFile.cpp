@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "engine/FastScan.h"
 #include "engine/FileScan.h"
@@ -20,6 +21,7 @@
 #include "host/Host.h"
 #include "host/InstanceSink.h"
 #include "patterns/TMMatch.h"
+#include "text/Text.h"
 
 namespace tolvane {
 
@@ -256,7 +258,7 @@ void FinishFile(TFileScan& scan) {
 
 }  // namespace
 
-int ScanFile(const std::string& path, const dos::TFileEntry& entry, TRun& run) {
+int ScanFile(const std::string& path, const dos::TFileEntry& entry, TRun& run, std::optional<dos::THandle> opened) {
   TRVXSeek& seek = run.CurrentSeek;
   TFileScan scan;
   scan.FileName = path;
@@ -265,7 +267,7 @@ int ScanFile(const std::string& path, const dos::TFileEntry& entry, TRun& run) {
   scan.Run = &run;
   ++seek.SearchedFiles;
   // A failed open shows up as a failed first read.
-  scan.Handle = dos::FileOpen(path, dos::TOpenMode::Read);
+  scan.Handle = opened ? *opened : dos::FileOpen(path, dos::TOpenMode::Read);
   try {
     // The reference searches every window; otherwise the run's index (or, outside a walk that
     // built one, the file's own) passes over those that cannot hit.
@@ -291,6 +293,27 @@ void ShowFileStatus(const TFileScan& scan) {
 
 TWalkCallback ScanEntry(TRun& run) {
   return [&run](const std::string& path, const dos::TFileEntry& entry) { return ScanFile(path, entry, run); };
+}
+
+TOpeningWalk ScanOpenedEntry(TRun& run) {
+  // The run's output files, their paths in capitals: they grow during the run, so the walk takes
+  // their entries at the listing, as WalkFiles does.
+  std::vector<std::string> outputs;
+  for (const TOutputSlot* slot : {&LogSlot, &BatchSlot})
+    if (!slot->Path.empty()) outputs.push_back(UpperCase(dos::ExpandPath(slot->Path)));
+  TOpeningWalk walk;
+  walk.Action = [&run](const std::string& path, const dos::TFileEntry& entry, std::optional<dos::THandle> opened) {
+    return ScanFile(path, entry, run, opened);
+  };
+  walk.Use = [outputs = std::move(outputs), allFilesIf = run.Options.AllFilesIf](const std::string& directory,
+                                                                                 std::string_view name) {
+    if (!ExecutableName(name, allFilesIf)) return dos::TFileUse::Pass;
+    for (const std::string& output : outputs)
+      if (output.size() == directory.size() + name.size() && UpperCase(directory + std::string(name)) == output)
+        return dos::TFileUse::ListNow;
+    return dos::TFileUse::Open;
+  };
+  return walk;
 }
 
 }  // namespace tolvane

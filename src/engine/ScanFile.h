@@ -2,6 +2,7 @@
 // The per-file action of the search walk: reads a file in blocks, reports every hit and, in a
 // Fix run, lets the fix step change it.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/Walk.h"
@@ -15,12 +16,18 @@ struct TRun;
 // Scans the file for the patterns of the run's engine and returns the instances found. A file
 // that cannot be opened or read is counted as searched and yields nothing. Pending events run
 // before every block read; Stop leaves the file before its next block.
-int ScanFile(const std::string& path, const dos::TFileEntry& entry, TRun& run);
+// With opened, the file is the walk's handle (kNoHandle: the walk's open failed) instead of one
+// opened here.
+int ScanFile(const std::string& path, const dos::TFileEntry& entry, TRun& run,
+             std::optional<dos::THandle> opened = std::nullopt);
 
 // "File %s %d / %d, %d%% finished" for the scan's place in its file (scan.Base).
 void ShowFileStatus(const TFileScan& scan);
 
 // The search walk's action: ScanFile for the run (which must outlive the walk).
 TWalkCallback ScanEntry(TRun& run);
+// The same for a walk that opens the files it offers (WalkFilesOpening), with the run's output
+// files (which grow during the run) listed as WalkFiles lists them.
+TOpeningWalk ScanOpenedEntry(TRun& run);
 
 }  // namespace tolvane

@@ -120,8 +120,11 @@ void SearchFiles(const std::vector<std::string>& targets, TRun& run, std::vector
       const TFileTargetGroups::TUse grouped(groups, i);
       // Workers scan ahead when --jobs asks for them.
       const TScanAhead ahead(targets[i], run, counted != nullptr ? &(*counted)[i] : nullptr);
-      // Each walk starts with Stop cleared.
-      WalkFiles(targets[i], ahead.Action(), selection);
+      // Each walk starts with Stop cleared. On one thread the walk opens the files it scans.
+      if (TScanAhead::Wanted(run))
+        WalkFiles(targets[i], ahead.Action(), selection);
+      else
+        WalkFilesOpening(targets[i], ScanOpenedEntry(run), selection);
       if (StopFlag.load()) break;
     }
   } catch (...) {

@@ -1,6 +1,7 @@
 #include "engine/Walk.h"
 
 #include "host/Feedback.h"
+#include "platform/FileHandle.h"
 #include "text/Text.h"
 
 namespace tolvane {
@@ -24,16 +25,25 @@ TWalkLister plainLister;
 
 TWalkLister& Lister() { return WalkLister != nullptr ? *WalkLister : plainLister; }
 
-std::int64_t WalkFilePass(const std::string& directory, const std::string& mask, const TWalkCallback& action,
-                          const TWalkCallback& selection) {
+// What a walk does: its action (or, for a walk that opens its files, the opening walk's) and its
+// selection.
+struct TWalkOf {
+  const TWalkCallback* Action;
+  const TOpeningWalk* Opening;
+  const TWalkCallback& Selection;
+};
+
+std::int64_t WalkDirOf(const std::string& directory, const std::string& mask, const TWalkOf& walk);
+
+std::int64_t WalkFilePass(const std::string& directory, const std::string& mask, const TWalkOf& walk) {
   std::int64_t total = 0;
   for (const dos::TFileEntry& entry : Lister().Files(directory, mask)) {
     ProcessMessages();
     // Joined uncut: the listing leaves out what would be longer than a DOS path may be.
     const std::string path = directory + entry.Name;
-    if (selection(path, entry) > 0) {
+    if (walk.Selection(path, entry) > 0) {
       ShowStatus("File \"%s\"", {path});
-      total += action(path, entry);
+      total += walk.Action != nullptr ? (*walk.Action)(path, entry) : walk.Opening->Action(path, entry, std::nullopt);
       GaugeAdvance(entry.Size / 1024);
     }
     if (StopFlag.load()) break;
@@ -41,16 +51,48 @@ std::int64_t WalkFilePass(const std::string& directory, const std::string& mask,
   return total;
 }
 
-std::int64_t WalkSubdirectories(const std::string& directory, const std::string& mask, const TWalkCallback& action,
-                                const TWalkCallback& selection) {
+// The file pass of a walk that opens its files: the same files, entries and status lines.
+std::int64_t WalkOpenedFilePass(const std::string& directory, const std::string& mask, const TWalkOf& walk) {
+  const TOpeningWalk& opening = *walk.Opening;
+  dos::TDirectoryFiles files(directory, mask, kListedFiles,
+                             [&](std::string_view name) { return opening.Use(directory, name); });
+  std::int64_t total = 0;
+  for (std::size_t k = 0; k < files.Count(); ++k) {
+    ProcessMessages();
+    dos::TFileEntry entry;
+    std::optional<dos::THandle> opened;
+    if (files.Take(k, entry, opened)) {
+      dos::TFile held(opened.value_or(dos::kNoHandle));  // closed unless the action takes it
+      const std::string path = directory + entry.Name;
+      if (walk.Selection(path, entry) > 0) {
+        ShowStatus("File \"%s\"", {path});
+        held.Release();
+        total += opening.Action(path, entry, opened);
+        GaugeAdvance(entry.Size / 1024);
+      }
+    }
+    if (StopFlag.load()) break;
+  }
+  return total;
+}
+
+std::int64_t WalkSubdirectories(const std::string& directory, const std::string& mask, const TWalkOf& walk) {
   std::int64_t total = 0;
   for (const dos::TFileEntry& entry : Lister().Subdirectories(directory)) {
     const std::string subdirectory = directory + entry.Name + "\\";
     ShowStatus("Directory \"%s\"", {subdirectory});
     ProcessMessages();
-    total += WalkDir(subdirectory, mask, action, selection);
+    total += WalkDirOf(subdirectory, mask, walk);
     if (StopFlag.load()) break;
   }
+  return total;
+}
+
+std::int64_t WalkDirOf(const std::string& directory, const std::string& mask, const TWalkOf& walk) {
+  if (StopFlag.load()) return 0;
+  const bool opens = walk.Opening != nullptr && WalkLister == nullptr;
+  std::int64_t total = opens ? WalkOpenedFilePass(directory, mask, walk) : WalkFilePass(directory, mask, walk);
+  total += WalkSubdirectories(directory, mask, walk);
   return total;
 }
 
@@ -115,10 +157,13 @@ std::int64_t WalkFiles(const std::string& target, const TWalkCallback& action, c
 
 std::int64_t WalkDir(const std::string& directory, const std::string& mask, const TWalkCallback& action,
                      const TWalkCallback& selection) {
-  if (StopFlag.load()) return 0;
-  std::int64_t total = WalkFilePass(directory, mask, action, selection);
-  total += WalkSubdirectories(directory, mask, action, selection);
-  return total;
+  return WalkDirOf(directory, mask, {&action, nullptr, selection});
+}
+
+std::int64_t WalkFilesOpening(const std::string& target, const TOpeningWalk& walk, const TWalkCallback& selection) {
+  const TWalkTarget split = SplitTarget(target);
+  StopFlag.store(false);
+  return WalkDirOf(split.Directory, split.Mask, {nullptr, &walk, selection});
 }
 
 // Whether the extension (from its dot on; none counts too) followed by a dot occurs in
@@ -131,13 +176,16 @@ bool ExecutableExtension(std::string_view extension) {
   return kExecutableExtensions.find(std::string_view(needle, extension.size() + 1)) != std::string_view::npos;
 }
 
-std::int64_t SelectExecutable(const std::string& path, const dos::TFileEntry& entry, bool allFilesIf) {
-  const std::size_t dot = path.rfind('.');
-  const std::string_view extension =
-      dot == std::string::npos || dot < NameStart(path) ? std::string_view() : std::string_view(path).substr(dot);
+bool ExecutableName(std::string_view name, bool allFilesIf) {
+  const std::size_t dot = name.rfind('.');
+  const std::string_view extension = dot == std::string_view::npos ? std::string_view() : name.substr(dot);
   const std::string_view tag = extension.substr(0, 3);
-  if (tag == "._2" || tag == ".~2") return 0;
-  if (!allFilesIf && !ExecutableExtension(extension)) return 0;
+  if (tag == "._2" || tag == ".~2") return false;
+  return allFilesIf || ExecutableExtension(extension);
+}
+
+std::int64_t SelectExecutable(const std::string& path, const dos::TFileEntry& entry, bool allFilesIf) {
+  if (!ExecutableName(std::string_view(path).substr(NameStart(path)), allFilesIf)) return 0;
   return entry.Size >= 8 ? 1 : 0;
 }
 

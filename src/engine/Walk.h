@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "platform/DirectoryFiles.h"
 #include "platform/DosFs.h"
 
 namespace tolvane {
@@ -54,6 +56,25 @@ std::int64_t WalkFiles(const std::string& target, const TWalkCallback& action, c
 std::int64_t WalkDir(const std::string& directory, const std::string& mask, const TWalkCallback& action,
                      const TWalkCallback& selection);
 
+// A walk that opens the files it offers: each in the folder it listed, its entry taken from the
+// open handle (one status call per file, not one at the listing and one at the open). The action
+// gets what became of the open: the handle, open for reading and the action's to close;
+// kNoHandle when it failed (LastErrorText says why); nullopt when the file was listed without
+// being opened (the action opens it by its path). Files whose name Use passes are never offered.
+// While threads list ahead of the walk (WalkLister), their listings are taken as WalkFiles takes
+// them, and nothing is opened by the walk.
+using TWalkOpenedCallback = std::function<std::int64_t(const std::string& path, const dos::TFileEntry& entry,
+                                                       std::optional<dos::THandle> opened)>;
+struct TOpeningWalk {
+  TWalkOpenedCallback Action;
+  // By the directory (as the walk spells it) and the file's name alone.
+  std::function<dos::TFileUse(const std::string& directory, std::string_view name)> Use;
+};
+// WalkFiles with such an action.
+std::int64_t WalkFilesOpening(const std::string& target, const TOpeningWalk& walk, const TWalkCallback& selection);
+
+// Whether SelectExecutable can take a file of this name (no directory part).
+bool ExecutableName(std::string_view name, bool allFilesIf);
 // Executable extensions (or every file when allFilesIf, the run's AllFilesIf, is set), never a
 // backup or copy ("._2", ".~2"), and at least 8 bytes.
 std::int64_t SelectExecutable(const std::string& path, const dos::TFileEntry& entry, bool allFilesIf);

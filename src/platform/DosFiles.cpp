@@ -149,10 +149,8 @@ std::optional<TFileEntry> FileEntry(std::string_view path) {
   return detail::EntryOf(ExpandPath(path).size() == 3 ? "" : detail::HostBaseName(*host), st);
 }
 
-namespace {
+namespace detail {
 
-// The directory's host path when it exists as a directory. A drive folder counts through whatever
-// it is mapped to; below it nothing is followed.
 std::optional<std::string> ExistingDirectory(std::string_view path) {
   struct stat st;
   auto host = HostPathOf(path);
@@ -163,23 +161,17 @@ std::optional<std::string> ExistingDirectory(std::string_view path) {
   return host;
 }
 
-// Reports an entry the listing leaves out where the walk would have used it: one that is (or
-// links to) a directory in a listing of directories, anything else in a listing of files. Only
-// the few left-out entries pay for the look at a link's target.
-struct TLeftOut {
-  int dirFd;
-  const std::string& hostDir;
-  bool directories;
-  bool directoriesOnly;
+void TLeftOut::Note(const char* name, TSkipReason reason) const {
+  if (!CountingSkipped()) return;
+  struct stat st;
+  const bool directory = fstatat(dirFd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+  if (directory ? !directories : directoriesOnly) return;
+  NoteSkipped(reason, hostDir + (hostDir.ends_with('/') ? "" : "/") + name);
+}
 
-  void Note(const char* name, TSkipReason reason) const {
-    if (!CountingSkipped()) return;
-    struct stat st;
-    const bool directory = fstatat(dirFd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-    if (directory ? !directories : directoriesOnly) return;
-    NoteSkipped(reason, hostDir + (hostDir.ends_with('/') ? "" : "/") + name);
-  }
-};
+}  // namespace detail
+
+namespace {
 
 // The listing behind FindFiles and FindDirectories. The entry type the directory reports spares
 // the status call of every entry that cannot be listed (links, special files, directories when
@@ -194,7 +186,7 @@ std::vector<TFileEntry> ListEntries(std::string_view dirAndMask, std::uint8_t at
   std::string mask = full.substr(cut + 1);
   if (mask.empty()) mask = "*.*";
   detail::Succeed();
-  const auto host = ExistingDirectory(directory);
+  const auto host = detail::ExistingDirectory(directory);
   if (!host) {
     if (LastErrorCode() == 0) detail::Fail(ENOTDIR);
     return found;
@@ -205,7 +197,7 @@ std::vector<TFileEntry> ListEntries(std::string_view dirAndMask, std::uint8_t at
     return found;
   }
   const bool directories = (attrs & faDirectory) != 0;
-  const TLeftOut leftOut{dirfd(dir), *host, directories, directoriesOnly};
+  const detail::TLeftOut leftOut{dirfd(dir), *host, directories, directoriesOnly};
   // The DOS path of an entry is the directory, a backslash unless it is a root, and the name.
   const std::size_t pathBase = directory.size() + (directory.size() == 3 ? 0 : 1);
   while (const dirent* item = readdir(dir)) {
@@ -247,7 +239,7 @@ std::vector<TFileEntry> ListEntries(std::string_view dirAndMask, std::uint8_t at
 
 }  // namespace
 
-bool DirectoryExists(std::string_view path) { return ExistingDirectory(path).has_value(); }
+bool DirectoryExists(std::string_view path) { return detail::ExistingDirectory(path).has_value(); }
 
 std::vector<TFileEntry> FindFiles(std::string_view dirAndMask, std::uint8_t attrs) {
   return ListEntries(dirAndMask, attrs, false);

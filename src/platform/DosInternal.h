@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/DosFs.h"
+#include "platform/SkippedEntries.h"
 
 namespace tolvane::dos::detail {
 
@@ -57,6 +58,22 @@ bool RenameBeneath(std::string_view dosSource, const std::string& hostSource, st
 // Tells the folder-name cache of the resolution that this program created the entry, so that the
 // names it knows stay complete without reading the folder again.
 void NoteCreated(const std::string& hostPath);
+
+// The directory's host path when it exists as a directory. A drive folder counts through whatever
+// it is mapped to; below it nothing is followed.
+std::optional<std::string> ExistingDirectory(std::string_view path);
+
+// Reports an entry a listing leaves out where the walk would have used it: one that is (or
+// links to) a directory in a listing of directories, anything else in a listing of files. Only
+// the few left-out entries pay for the look at a link's target.
+struct TLeftOut {
+  int dirFd;
+  const std::string& hostDir;
+  bool directories;
+  bool directoriesOnly;
+
+  void Note(const char* name, TSkipReason reason) const;
+};
 
 // The last component of a host path ("" for "/").
 std::string HostBaseName(const std::string& hostPath);

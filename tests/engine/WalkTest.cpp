@@ -100,6 +100,62 @@ TEST_F(WalkTest, ShowsEachSelectedFileAndEachDirectoryEntered) {
   EXPECT_EQ(host.processed, 4);
 }
 
+// The walk that opens its files offers what WalkFiles offers, in the same order, with the same
+// entries, status lines and event points, each file open for reading; a name Use passes is
+// never offered.
+TEST_F(WalkTest, AWalkThatOpensItsFilesOffersWhatWalkFilesOffers) {
+  FileOfSize("APP/A.EXE", 10);
+  FileOfSize("APP/TINY.EXE", 7);
+  FileOfSize("APP/NOTE.TXT", 10);
+  FileOfSize("APP/.HIDDEN.COM", 2000);
+  FileOfSize("APP/SUB/B.EXE", 1500);
+  FileOfSize("APP/SUB/DEEP/C.DLL", 20);
+  FileOfSize("APP/GAME.EX_", 20);
+  fs::create_symlink(HostPath("APP/A.EXE"), HostPath("APP/LINK.EXE"));
+  ASSERT_EQ(mkfifo(HostPath("APP/SUB/PIPE.EXE").c_str(), 0600), 0);
+  for (const bool allFiles : {false, true}) {
+    struct TVisit {
+      std::string path;
+      std::int64_t size;
+      bool operator==(const TVisit&) const = default;
+    };
+    std::vector<TVisit> plain, opening;
+    host.status.clear();
+    host.processed = 0;
+    WalkFiles(
+        "C:\\APP",
+        [&](const std::string& path, const dos::TFileEntry& entry) {
+          plain.push_back({path, entry.Size});
+          return 1;
+        },
+        ExecutableSelection(allFiles));
+    const std::vector<std::string> plainStatus = host.status;
+    const int plainProcessed = host.processed;
+    host.status.clear();
+    host.processed = 0;
+    TOpeningWalk walk;
+    walk.Action = [&](const std::string& path, const dos::TFileEntry& entry, std::optional<dos::THandle> opened) {
+      opening.push_back({path, entry.Size});
+      EXPECT_TRUE(opened.has_value() && *opened != dos::kNoHandle) << path;
+      if (opened && *opened != dos::kNoHandle) {
+        struct stat st;
+        EXPECT_EQ(fstat(*opened, &st), 0);
+        EXPECT_EQ(st.st_size, entry.Size) << path;
+        dos::FileClose(*opened);
+      }
+      return 1;
+    };
+    walk.Use = [allFiles](const std::string&, std::string_view name) {
+      return ExecutableName(name, allFiles) ? dos::TFileUse::Open : dos::TFileUse::Pass;
+    };
+    EXPECT_EQ(WalkFilesOpening("C:\\APP", walk, ExecutableSelection(allFiles)),
+              static_cast<std::int64_t>(plain.size()));
+    EXPECT_EQ(opening, plain) << allFiles;
+    EXPECT_EQ(host.status, plainStatus) << allFiles;
+    EXPECT_EQ(host.processed, plainProcessed) << allFiles;
+  }
+}
+
 struct SelectCase {
   const char* path;
   std::int64_t size;

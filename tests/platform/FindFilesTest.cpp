@@ -1,9 +1,13 @@
 // The directory search: masks, attributes, name order, and what is never listed.
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <functional>
 
 #include "DosFixture.h"
+#include "platform/DirectoryFiles.h"
+#include "platform/FileHandle.h"
 #include "platform/SkippedEntries.h"
 
 namespace tolvane::test {
@@ -175,6 +179,105 @@ TEST_F(FindFilesTest, LeftOutEntriesAreCountedByKindWhereTheWalkWouldHaveUsedThe
     EXPECT_EQ(skipped.Total(), want.size()) << c.name;
   }
   EXPECT_FALSE(dos::CountingSkipped());  // outside a count the listing builds nothing
+}
+
+// What a walk that opens its files sees of them: every file, entry and left-out entry of the
+// listing, each file open for reading.
+TEST_F(FindFilesTest, FilesOpenedInTurnAreTheFilesTheListingListsWithTheSameEntries) {
+  drive.Write("long/" + std::string(247, 'a'), "xy");
+  drive.Write("long/" + std::string(248, 'b'), "");
+  chmod(Host("d/b.exe").c_str(), 0444);
+  const std::uint8_t files = dos::faReadOnly | dos::faHidden | dos::faArchive;
+  const auto open = [](std::string_view) { return dos::TFileUse::Open; };
+  for (const auto& [directory, mask, attrs] : {std::tuple{"C:\\D\\", "*.*", files},
+                                               {"C:\\D\\", "*.EXE", files},
+                                               {"C:\\D\\", "*.*", dos::faArchive},
+                                               {"C:\\LONG\\", "*.*", files},
+                                               {"C:\\", "*.*", files}}) {
+    const std::string where = std::string(directory) + mask;
+    std::vector<dos::TFileEntry> listed;
+    std::vector<dos::TSkippedEntry> listedSkips;
+    {
+      const dos::TSkipCount skipped;
+      listed = dos::FindFiles(where, attrs);
+      listedSkips = skipped.Entries();
+    }
+    const dos::TSkipCount skipped;
+    dos::TDirectoryFiles opened(directory, mask, attrs, open);
+    ASSERT_EQ(opened.Count(), listed.size()) << where;
+    for (std::size_t k = 0; k < listed.size(); ++k) {
+      dos::TFileEntry entry;
+      std::optional<dos::THandle> handle;
+      ASSERT_TRUE(opened.Take(k, entry, handle)) << where;
+      ASSERT_TRUE(handle.has_value() && *handle != dos::kNoHandle) << where << entry.Name;
+      const dos::TFile file(*handle);
+      const dos::TFileEntry& want = listed[k];
+      EXPECT_EQ(entry.Name, want.Name) << where;
+      EXPECT_EQ(std::tie(entry.Attr, entry.Time, entry.Size, entry.HostMode),
+                std::tie(want.Attr, want.Time, want.Size, want.HostMode))
+          << where << entry.Name;
+      char bytes[16];
+      EXPECT_EQ(read(file.Get(), bytes, sizeof bytes), want.Size) << where << entry.Name;
+    }
+    const auto skips = skipped.Entries();
+    ASSERT_EQ(skips.size(), listedSkips.size()) << where;
+    for (std::size_t k = 0; k < skips.size(); ++k)
+      EXPECT_EQ(std::tie(skips[k].Reason, skips[k].HostPath), std::tie(listedSkips[k].Reason, listedSkips[k].HostPath));
+  }
+  // A name the walk passes is neither looked at nor opened; one it wants now has the listing's entry.
+  dos::TDirectoryFiles chosen("C:\\D\\", "*.*", files, [](std::string_view name) {
+    return name == "b.exe" ? dos::TFileUse::ListNow : name == "c.com" ? dos::TFileUse::Open : dos::TFileUse::Pass;
+  });
+  ASSERT_EQ(chosen.Count(), 6u);  // .secret.exe, A.EXE, b.exe, c.com, readme, real.exe
+  drive.Write("d/c.com", "grown");
+  chmod(Host("d/b.exe").c_str(), 0644);
+  dos::TFileEntry entry;
+  std::optional<dos::THandle> handle;
+  for (const std::size_t passed : {0, 1, 4, 5}) EXPECT_FALSE(chosen.Take(passed, entry, handle));
+  ASSERT_TRUE(chosen.Take(2, entry, handle));
+  EXPECT_EQ(entry.Name, "b.exe");
+  EXPECT_TRUE((entry.Attr & dos::faReadOnly) != 0);  // as listed, before the change
+  EXPECT_FALSE(handle.has_value());
+  ASSERT_TRUE(chosen.Take(3, entry, handle));
+  ASSERT_TRUE(handle.has_value());
+  const dos::TFile file(*handle);
+  EXPECT_EQ(entry.Size, 5);  // as opened
+}
+
+// A file that changes after the listing is taken as the open finds it: a link or a FIFO is left
+// out and counted, neither followed nor waited on; a removed file is left out; an open that fails
+// hands the entry over without a handle.
+TEST_F(FindFilesTest, FilesChangedAfterTheListingAreTakenAsTheOpenFindsThem) {
+  for (const char* name : {"a.exe", "b.exe", "c.exe", "d.exe", "e.exe"})
+    drive.Write(std::string("w/") + name, "0123456789");
+  const dos::TSkipCount skipped;
+  dos::TDirectoryFiles files("C:\\W\\", "*.*", dos::faArchive, [](std::string_view) { return dos::TFileUse::Open; });
+  ASSERT_EQ(files.Count(), 5u);
+  std::filesystem::remove(Host("w/a.exe"));
+  ASSERT_EQ(mkfifo(Host("w/a.exe").c_str(), 0600), 0);
+  std::filesystem::remove(Host("w/b.exe"));
+  std::filesystem::create_symlink(Host("d/b.exe"), Host("w/b.exe"));
+  std::filesystem::remove(Host("w/c.exe"));
+  dos::InjectFault(dos::TFaultOp::Open, 4, EIO);  // the open of d.exe: every open counts
+  const struct {
+    bool taken;
+    bool handle;  // a handle open on the file, else kNoHandle
+  } want[] = {{false, false}, {false, false}, {false, false}, {true, false}, {true, true}};
+  for (std::size_t k = 0; k < 5; ++k) {
+    dos::TFileEntry entry;
+    std::optional<dos::THandle> handle;
+    EXPECT_EQ(files.Take(k, entry, handle), want[k].taken) << k;
+    if (!want[k].taken) continue;
+    EXPECT_EQ(entry.Size, 10) << k;
+    ASSERT_TRUE(handle.has_value()) << k;
+    EXPECT_EQ(*handle != dos::kNoHandle, want[k].handle) << k;
+    if (*handle == dos::kNoHandle) {
+      EXPECT_EQ(dos::LastErrorCode(), EIO);
+    }
+    dos::FileClose(*handle);
+  }
+  EXPECT_EQ(skipped.Count(dos::TSkipReason::Special), 1u);
+  EXPECT_EQ(skipped.Count(dos::TSkipReason::Link), 1u);
 }
 
 TEST_F(FindFilesTest, ADriveRootIsListed) {

@@ -1,0 +1,167 @@
+#include "platform/DirectoryFiles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/DosInternal.h"
+#include "text/Text.h"
+
+namespace tolvane::dos {
+
+namespace {
+
+// A listing of files: links to folders are no file it would have used.
+detail::TLeftOut LeftOut(int dirFd, const std::string& hostDir) { return {dirFd, hostDir, false, false}; }
+
+}  // namespace
+
+TDirectoryFiles::TDirectoryFiles(std::string_view directory, std::string_view mask, std::uint8_t attrs,
+                                 const std::function<TFileUse(std::string_view name)>& use) {
+  const std::string full = ExpandPath(std::string(directory) + std::string(mask));
+  const auto cut = full.rfind('\\');
+  const std::string dosDir = full.substr(0, cut == 2 ? 3 : cut);
+  std::string dosMask = full.substr(cut + 1);
+  if (dosMask.empty()) dosMask = "*.*";
+  detail::Succeed();
+  auto host = detail::ExistingDirectory(dosDir);
+  if (!host) {
+    if (LastErrorCode() == 0) detail::Fail(ENOTDIR);
+    return;
+  }
+  hostDir_ = std::move(*host);
+  // The drive folder is the user's mapping and may be reached through a link; below it the folder
+  // is opened as the write side opens, so a folder swapped for a link since is not followed.
+  const int fd = dosDir.size() == 3 ? open(hostDir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                                    : detail::OpenBeneath(dosDir, hostDir_, O_RDONLY | O_DIRECTORY);
+  if (fd < 0) {
+    detail::Fail(errno);
+    return;
+  }
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    detail::Fail(errno);
+    close(fd);
+    return;
+  }
+  // The listing reads the folder through a handle of its own: dirFd_ stays for the opens.
+  dirFd_ = dup(fd);
+  const detail::TLeftOut leftOut = LeftOut(fd, hostDir_);
+  const std::size_t pathBase = dosDir.size() + (dosDir.size() == 3 ? 0 : 1);
+  while (const dirent* item = readdir(dir)) {
+    const std::string_view name = item->d_name;
+    if (name == "." || name == ".." || !MatchesMask(dosMask, name)) continue;
+    if (name.front() == '.' && (attrs & faHidden) == 0) continue;
+    if (!detail::IsDosName(name)) {
+      leftOut.Note(item->d_name, TSkipReason::DosName);
+      continue;
+    }
+    const unsigned char type = item->d_type;
+    if (type != DT_UNKNOWN && type != DT_REG) {
+      if (type != DT_DIR) leftOut.Note(item->d_name, type == DT_LNK ? TSkipReason::Link : TSkipReason::Special);
+      continue;
+    }
+    TListed file;
+    file.Entry.Name = name;
+    if (type == DT_REG) {
+      // Listed, it could not be opened: a DOS path is refused beyond 255 characters.
+      if (pathBase + name.size() > kShortMax) {
+        leftOut.Note(item->d_name, TSkipReason::LongPath);
+        continue;
+      }
+      const TFileUse wanted = use(name);
+      file.Passed = wanted == TFileUse::Pass;
+      if (wanted == TFileUse::ListNow && !CompleteByName(file, fd, pathBase)) continue;
+    } else if (!CompleteByName(file, fd, pathBase)) {
+      continue;  // an unknown type: the status call decides, as in a listing
+    } else {
+      file.Passed = use(name) == TFileUse::Pass;
+    }
+    files_.push_back(std::move(file));
+  }
+  closedir(dir);
+  if (dirFd_ < 0) {
+    detail::Fail(errno);
+    files_.clear();
+    return;
+  }
+  std::sort(files_.begin(), files_.end(),
+            [](const TListed& a, const TListed& b) { return a.Entry.Name < b.Entry.Name; });
+  detail::Succeed();
+}
+
+TDirectoryFiles::~TDirectoryFiles() {
+  if (dirFd_ >= 0) close(dirFd_);
+}
+
+bool TDirectoryFiles::CompleteByName(TListed& file, int dirFd, std::size_t pathBase) {
+  struct stat st;
+  const char* name = file.Entry.Name.c_str();
+  if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  const detail::TLeftOut leftOut = LeftOut(dirFd, hostDir_);
+  if (!detail::IsVisibleType(st.st_mode)) {
+    leftOut.Note(name, S_ISLNK(st.st_mode) ? TSkipReason::Link : TSkipReason::Special);
+    return false;
+  }
+  if (S_ISDIR(st.st_mode)) return false;
+  if (pathBase + file.Entry.Name.size() > kShortMax) {
+    leftOut.Note(name, TSkipReason::LongPath);
+    return false;
+  }
+  file.Entry = detail::EntryOf(std::move(file.Entry.Name), st);
+  file.Complete = true;
+  return true;
+}
+
+bool TDirectoryFiles::Take(std::size_t k, TFileEntry& entry, std::optional<THandle>& opened) {
+  TListed& file = files_[k];
+  opened.reset();
+  if (file.Passed) return false;
+  if (file.Complete) {
+    entry = file.Entry;
+    return true;
+  }
+  // An open that fails leaves the file as the listing saw it, for the caller to count.
+  const auto failed = [&](int error) {
+    if (!CompleteByName(file, dirFd_, 0)) return false;
+    entry = file.Entry;
+    opened = kNoHandle;
+    detail::Fail(error);
+    return true;
+  };
+  int error = 0;
+  if (detail::TakeFault(TFaultOp::Open, error)) return failed(error);
+  const char* name = file.Entry.Name.c_str();
+  // O_NOFOLLOW and O_NONBLOCK: a link or FIFO swapped in since the listing is neither followed nor
+  // waited on; the handle then says what it is.
+  const int fd = openat(dirFd_, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) {
+    error = errno;
+    if (error == ENOENT) return false;
+    if (error == ELOOP) {
+      LeftOut(dirFd_, hostDir_).Note(name, TSkipReason::Link);
+      return false;
+    }
+    return failed(error);
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    error = errno;
+    close(fd);
+    return failed(error);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    if (!S_ISDIR(st.st_mode)) LeftOut(dirFd_, hostDir_).Note(name, TSkipReason::Special);
+    return false;
+  }
+  entry = detail::EntryOf(file.Entry.Name, st);
+  opened = fd;
+  detail::Succeed();
+  return true;
+}
+
+}  // namespace tolvane::dos
