@@ -146,6 +146,50 @@ void TSchemeIndex::AddLiterals(const std::vector<std::string>& literals, const s
   };
   for (const auto& [first, second] : pairs_) add(first, second);
   for (const std::uint8_t single : singles_) add(single, -1);
+  AddSecondLook();
+}
+
+// The tables of the second look: entry k has bit k % 8 of set k / 8, in the nibble tables of its
+// first byte (0, 1), its second (2, 3) and the byte after them (4, 5). That byte is one of those
+// the schemes of the pair's group have there, or any byte when one of them ends with the pair,
+// and for a one-byte scheme.
+void TSchemeIndex::AddSecondLook() {
+  const std::size_t entries = pairs_.size() + singles_.size();
+  secondLookSets_ = entries <= 16 ? static_cast<int>((entries + 7) / 8) : 0;
+  if (secondLookSets_ == 0) return;
+  std::size_t k = 0;
+  const auto add = [&](std::uint8_t first, int second, const std::vector<std::uint8_t>* thirds) {  // null: any
+    std::uint8_t(&tables)[6][64] = secondLook_[k / 8];
+    const auto bit = static_cast<std::uint8_t>(1u << (k++ % 8));
+    for (int lane = 0; lane < 64; lane += 16) {
+      tables[0][lane + (first & 15)] |= bit;
+      tables[1][lane + (first >> 4)] |= bit;
+      for (int nibble = 0; nibble < 16; ++nibble) {
+        if (second < 0 || (second & 15) == nibble) tables[2][lane + nibble] |= bit;
+        if (second < 0 || (second >> 4) == nibble) tables[3][lane + nibble] |= bit;
+        for (int half = 0; half < 2; ++half) {
+          const bool any = thirds == nullptr || std::any_of(thirds->begin(), thirds->end(), [&](std::uint8_t third) {
+                             return (half == 0 ? third & 15 : third >> 4) == nibble;
+                           });
+          if (any) tables[4 + half][lane + nibble] |= bit;
+        }
+      }
+    }
+  };
+  for (const auto& [first, second] : pairs_) {
+    std::vector<std::uint8_t> thirds;
+    bool any = false;
+    for (const TTail& tail : groups_[groupOf_[first << 8 | second] - 1]) {
+      const int after = tail.anchor + 2;
+      if (after >= tail.length) {
+        any = true;
+        break;
+      }
+      thirds.push_back(static_cast<std::uint8_t>(literals_[tail.literal][static_cast<std::size_t>(after)]));
+    }
+    add(first, second, any ? nullptr : &thirds);
+  }
+  for (const std::uint8_t single : singles_) add(single, -1, nullptr);
 }
 
 int TSchemeIndex::MatchingLength(const std::uint8_t* data, std::int64_t length, std::int64_t at,
@@ -410,44 +454,65 @@ TOLVANE_AVX512 std::int64_t FewPairRounds512(const std::vector<TPair>& pairs, co
   return at;
 }
 
-template <class TVerify>
-TOLVANE_AVX512 std::int64_t NibbleRounds512(const std::uint8_t (&tables)[4][64], const std::uint8_t* data,
-                                            std::int64_t at, std::int64_t stop, TVerify& verify) {
-  const __m512i low0 = _mm512_load_si512(tables[0]);
-  const __m512i high0 = _mm512_load_si512(tables[1]);
-  const __m512i low1 = _mm512_load_si512(tables[2]);
-  const __m512i high1 = _mm512_load_si512(tables[3]);
-  const __m512i nibble = _mm512_set1_epi8(0x0F);
-  for (; at < stop; at += 64) {
-    const __m512i here = _mm512_loadu_si512(data + at);
-    const __m512i next = _mm512_loadu_si512(data + at + 1);
-    const __m512i a = _mm512_shuffle_epi8(low0, _mm512_and_si512(here, nibble));
-    const __m512i b = _mm512_shuffle_epi8(high0, _mm512_and_si512(_mm512_srli_epi16(here, 4), nibble));
-    const __m512i c = _mm512_shuffle_epi8(low1, _mm512_and_si512(next, nibble));
-    const __m512i d = _mm512_shuffle_epi8(high1, _mm512_and_si512(_mm512_srli_epi16(next, 4), nibble));
-    // A position passes where some bit is set in all four lookups (0x80: a & b & c).
-    const __mmask64 bits = _mm512_test_epi8_mask(_mm512_ternarylogic_epi32(a, b, c, 0x80), d);
-    if (bits != 0 && verify(at, bits)) return -1;
-  }
-  return at;
-}
-
 }  // namespace
 
 TOLVANE_AVX512 bool TSchemeIndex::FindWide512(const std::uint8_t* data, std::int64_t& from, std::int64_t to,
                                               std::int64_t length, std::int64_t base,
                                               std::vector<TSchemeOccurrence>& out, bool first) const {
-  const std::int64_t stop = std::min(to, length - 64);  // the load at + 1 reads 64 bytes
+  const std::int64_t stop = std::min(to, length - 65);  // the load at + 2 reads 64 bytes
   const auto verify = [&](std::int64_t round, std::uint64_t bits) {
     return VerifyCandidates(data, round, bits, to, length, base, out, first);
   };
   std::int64_t at = from;
-  if (singles_.empty() && pairs_.size() == 1)
+  if (singles_.empty() && pairs_.size() == 1) {
     at = FewPairRounds512<1>(pairs_, data, at, stop, verify);
-  else if (singles_.empty() && pairs_.size() == 2)
+  } else if (singles_.empty() && pairs_.size() == 2) {
     at = FewPairRounds512<2>(pairs_, data, at, stop, verify);
-  else
-    at = NibbleRounds512(nibbles_, data, at, stop, verify);
+  } else {
+    const __m512i low0 = _mm512_load_si512(nibbles_[0]);
+    const __m512i high0 = _mm512_load_si512(nibbles_[1]);
+    const __m512i low1 = _mm512_load_si512(nibbles_[2]);
+    const __m512i high1 = _mm512_load_si512(nibbles_[3]);
+    const __m512i nibble = _mm512_set1_epi8(0x0F);
+    const bool exactFirst = pairs_.size() + singles_.size() <= 8;  // the first look's tables are set 0's
+    for (; at < stop; at += 64) {
+      const __m512i here = _mm512_loadu_si512(data + at);
+      const __m512i next = _mm512_loadu_si512(data + at + 1);
+      const __m512i hereLow = _mm512_and_si512(here, nibble);
+      const __m512i hereHigh = _mm512_and_si512(_mm512_srli_epi16(here, 4), nibble);
+      const __m512i nextLow = _mm512_and_si512(next, nibble);
+      const __m512i nextHigh = _mm512_and_si512(_mm512_srli_epi16(next, 4), nibble);
+      // A position passes where some bit is set in all four lookups (0x80: a & b & c).
+      const __m512i abc =
+          _mm512_ternarylogic_epi32(_mm512_shuffle_epi8(low0, hereLow), _mm512_shuffle_epi8(high0, hereHigh),
+                                    _mm512_shuffle_epi8(low1, nextLow), 0x80);
+      const __m512i d = _mm512_shuffle_epi8(high1, nextHigh);
+      __mmask64 bits = _mm512_test_epi8_mask(abc, d);
+      if (bits == 0) continue;
+      // The second look, at the rare rounds with a candidate: the exact pair and the byte after it.
+      if (secondLookSets_ > 0) {
+        const __m512i third = _mm512_loadu_si512(data + at + 2);
+        const __m512i thirdLow = _mm512_and_si512(third, nibble);
+        const __m512i thirdHigh = _mm512_and_si512(_mm512_srli_epi16(third, 4), nibble);
+        __mmask64 passed = 0;
+        for (int set = 0; set < secondLookSets_; ++set) {
+          const std::uint8_t(&tables)[6][64] = secondLook_[set];
+          const __m512i after =
+              _mm512_ternarylogic_epi32(exactFirst ? d : _mm512_shuffle_epi8(_mm512_load_si512(tables[3]), nextHigh),
+                                        _mm512_shuffle_epi8(_mm512_load_si512(tables[4]), thirdLow),
+                                        _mm512_shuffle_epi8(_mm512_load_si512(tables[5]), thirdHigh), 0x80);
+          const __m512i pair =
+              exactFirst ? abc
+                         : _mm512_ternarylogic_epi32(_mm512_shuffle_epi8(_mm512_load_si512(tables[0]), hereLow),
+                                                     _mm512_shuffle_epi8(_mm512_load_si512(tables[1]), hereHigh),
+                                                     _mm512_shuffle_epi8(_mm512_load_si512(tables[2]), nextLow), 0x80);
+          passed |= _mm512_test_epi8_mask(pair, after);
+        }
+        bits &= passed;
+      }
+      if (bits != 0 && verify(at, bits)) return true;
+    }
+  }
   if (at < 0) return true;
   from = std::max(from, std::min(at, to));
   return false;

@@ -105,6 +105,11 @@ class TSchemeIndex {
   // some bit k % 8 of filter entry k, the nibbles of its byte and of the next one all carry it
   // (every entry's bytes do, a few others too: candidates are checked in full as always).
   alignas(64) std::uint8_t nibbles_[4][64] = {};
+  // The widest pass takes a second look where those tables pass a position (AddSecondLook): the
+  // tables of up to sixteen entries, eight to a set, and of the byte after the pair.
+  void AddSecondLook();
+  int secondLookSets_ = 0;
+  alignas(64) std::uint8_t secondLook_[2][6][64] = {};
   std::shared_ptr<const TRecordGate> gate_;
 };
 

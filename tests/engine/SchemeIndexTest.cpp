@@ -1,8 +1,9 @@
 // Every pass of the scheme index (the table, SSE2, AVX2, AVX-512, as far as this processor has
 // them) reports exactly the occurrences a plain search of every start reports: for filters of
-// every shape the passes choose between, over bytes crowded with the schemes' bytes and their near
-// misses (one bit or nibble off), at every alignment, with occurrences at the stretch's end and
-// across the ends of the passes' rounds.
+// every shape the passes choose between (pairs in registers, nibble tables exact or shared, the
+// widest pass's second look at the pair and the byte after it), over bytes crowded with the schemes' bytes and their
+// near misses (one bit or nibble off), at every alignment, with occurrences at the stretch's end and across the ends of
+// the passes' rounds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,12 +36,16 @@ const std::vector<TFilterCase>& FilterCases() {
       {"six entries, one longer", {"\xCD\x1A", "\x6C\x07", "\x94\xF8", "\xD4\x0A", "\x31\x39\x25", "\xE6\x70"}},
       {"longer schemes on one pair", {"\x6C\x07", "\x6C\x07\xB2", "\x6C\x07\xB2\x31"}},
       {"longer schemes without their pair", {"\x6C\x07\xB2", "\x6C\x07\xB2\x31", "\xCD\x1A\x00"}},
+      {"several bytes after one pair", {"\x6C\x07\xB2", "\x6C\x07\x31", "\x6C\x07\xC4\x07", "\x94\xF8\x1B"}},
       // Nine and thirteen entries share the nibble tables' bits: the tables pass other pairs too.
       {"nine entries",
        {"\x11\x22", "\x12\x21", "\x21\x12", "\x22\x11", "\x13\x31", "\x31\x13", "\x33\x11", "\x11\x33", "\x23\x32"}},
       {"thirteen entries",
        {"\x11\x22", "\x12\x21", "\x21\x12", "\x22\x11", "\x13\x31", "\x31\x13", "\x33\x11", "\x11\x33", "\x23\x32",
         "\x32\x23", "\x44\x41", "\x14\x44", "\x41"}},
+      {"sixteen entries, some longer",
+       {"\x11\x22", "\x12\x21", "\x21\x12", "\x22\x11", "\x13\x31", "\x31\x13", "\x33\x11", "\x11\x33", "\x23\x32",
+        "\x32\x23", "\x44\x41", "\x14\x44", "\x41\x14", "\x42\x24", "\x24\x42\x11", "\x43\x34\x12\x21"}},
   };
   return cases;
 }
@@ -101,7 +106,8 @@ std::string Shown(const std::vector<TSchemeOccurrence>& occurrences) {
 
 class SchemeIndexTest : public EngineDrive {
  protected:
-  // A pattern set in which every scheme selects a match record of its own bytes.
+  // A pattern set in which every scheme selects a match record of its own bytes, and its index
+  // limited to each pass.
   void Load(const std::vector<std::string>& schemes) {
     std::string text;
     for (std::size_t k = 0; k < schemes.size(); ++k)
@@ -110,6 +116,11 @@ class SchemeIndexTest : public EngineDrive {
       text += "# F" + std::to_string(k) + "\r\n" + Hex(schemes[k]) + "\r\n" + Hex(schemes[k]) + "\r\n";
     File("TOLVANE/TEST.RVX", text);
     LoadPatterns(seek, "C:\\TOLVANE\\TEST.RVX");
+    indexes.clear();
+    for (const TSchemePass pass : {TSchemePass::Table, TSchemePass::Sse2, TSchemePass::Avx2, TSchemePass::Avx512}) {
+      indexes.emplace_back(seek);
+      indexes.back().LimitPass(pass);
+    }
   }
 
   // Find and FindFirst (from each of froms) of every pass against the plain search over bytes,
@@ -126,9 +137,7 @@ class SchemeIndexTest : public EngineDrive {
         if (o.Start >= base + from && o.Start < base + limit) in.push_back(o);
       return in;
     };
-    for (const TSchemePass pass : {TSchemePass::Table, TSchemePass::Sse2, TSchemePass::Avx2, TSchemePass::Avx512}) {
-      TSchemeIndex index(seek);
-      index.LimitPass(pass);
+    for (const TSchemeIndex& index : indexes) {
       SCOPED_TRACE("pass " + std::to_string(static_cast<int>(index.Pass())) + ", shift " + std::to_string(shift) +
                    ", length " + std::to_string(length));
       for (const std::int64_t limit : {length, length - 1, length / 2, std::int64_t{65}, std::int64_t{64}}) {
@@ -149,6 +158,7 @@ class SchemeIndexTest : public EngineDrive {
   }
 
   TRVXSeek seek;
+  std::vector<TSchemeIndex> indexes;  // of seek, one for each pass
 };
 
 TEST_F(SchemeIndexTest, EveryPassFindsWhatAPlainSearchFinds) {
