@@ -36,6 +36,9 @@ struct TFileScan {
   dos::THandle Handle = dos::kNoHandle;
   // The walk's entry; its Size, Attr and Time are used (and put back after a fix).
   dos::TFileEntry Entry;
+  // The file's size as the status of Handle gave it at the open, when the walk opened it (-1:
+  // not known): the scan reads no further than a short read that reaches it.
+  std::int64_t SizeAtOpen = -1;
   TRVXSeek* Seek = nullptr;
   TRun* Run = nullptr;    // the run the walk scans for (null in a worker's quiet scan)
   bool Prepared = false;  // made ready for writing; happens at most once per file

@@ -10,7 +10,8 @@
 
 namespace tolvane {
 
-TRegionReader::TRegionReader(dos::THandle& handle, bool readAhead) : handle_(handle), readAhead_(readAhead) {
+TRegionReader::TRegionReader(dos::THandle& handle, bool readAhead, std::int64_t sizeAtOpen)
+    : handle_(handle), readAhead_(readAhead), sizeAtOpen_(sizeAtOpen) {
   thread_local std::vector<std::uint8_t> buffer;  // reused from file to file
   buffer.resize(kRegionBytes + kScanBufferSize);
   data_ = buffer.data();
@@ -30,9 +31,12 @@ void TRegionReader::Cover(std::int64_t keepFrom, std::int64_t wantEnd) {
       ended_ = true;
       break;
     }
+    const bool shortRead = read < capacity_ - length_;
     length_ += read;
     ++version_;
     if (!readAhead_) break;  // one block per call, short or not
+    // At the end the file had when it was opened: the next read would return 0.
+    if (shortRead && sizeAtOpen_ >= 0 && End() >= sizeAtOpen_) ended_ = true;
   }
 }
 

@@ -14,7 +14,10 @@ inline constexpr int kRegionBytes = 64 * 1024;
 class TRegionReader {
  public:
   // handle is the scan's own: the fix step may reopen or replace it while the reader holds it.
-  TRegionReader(dos::THandle& handle, bool readAhead);
+  // sizeAtOpen, when known (not -1), is the file's size as the handle's status gave it at the
+  // open: reading ahead, a short read that reaches it ends the file without the read that would
+  // return 0 (what grows after that read is not seen, as it would not be a moment later).
+  TRegionReader(dos::THandle& handle, bool readAhead, std::int64_t sizeAtOpen = -1);
 
   std::int64_t Base() const { return base_; }
   std::int64_t Length() const { return length_; }
@@ -44,6 +47,7 @@ class TRegionReader {
 
   dos::THandle& handle_;
   const bool readAhead_;
+  const std::int64_t sizeAtOpen_;
   std::uint8_t* data_ = nullptr;
   std::int64_t capacity_ = 0;
   std::int64_t base_ = 0;

@@ -9,7 +9,7 @@
 namespace tolvane {
 
 TBlockWindows::TBlockWindows(TFileScan& scan, int maxMatchLen, const TSchemeIndex* index, bool mayFix)
-    : scan_(scan), maxMatchLen_(maxMatchLen), mayFix_(mayFix), region_(scan.Handle, index != nullptr) {
+    : scan_(scan), maxMatchLen_(maxMatchLen), mayFix_(mayFix), region_(scan.Handle, index != nullptr, scan.SizeAtOpen) {
   if (index != nullptr) skip_.emplace(region_, *index);
   scan_.Base = 0;
   scan_.Filled = 0;

@@ -268,6 +268,8 @@ int ScanFile(const std::string& path, const dos::TFileEntry& entry, TRun& run, s
   ++seek.SearchedFiles;
   // A failed open shows up as a failed first read.
   scan.Handle = opened ? *opened : dos::FileOpen(path, dos::TOpenMode::Read);
+  // The walk took the entry from the status of the handle it opened.
+  if (opened && *opened != dos::kNoHandle) scan.SizeAtOpen = entry.Size;
   try {
     // The reference searches every window; otherwise the run's index (or, outside a walk that
     // built one, the file's own) passes over those that cannot hit.

@@ -160,6 +160,37 @@ TEST_F(ScanFileTest, AFileThatCannotBeOpenedOrReadEndsQuietly) {
   EXPECT_EQ(Log(), "");
 }
 
+// A file the walk opened (its entry from the handle's status) is read in one call when a short
+// read reaches its size at the open; one cut short since is read on to its new end, and what a
+// file grew by before that read is scanned with it.
+TEST_F(ScanFileTest, AFileTheWalkOpenedIsReadToItsSizeAtTheOpenWithoutAReadThatGivesNothing) {
+  run.Options.ScanMethod = TScanMethod::Regions;
+  const struct {
+    const char* name;
+    std::string after;  // the file's bytes once it is open
+    int hits;
+    bool secondRead;
+  } cases[] = {
+      {"unchanged", Bytes(2000, {{1500, kMatch}}), 1, false},
+      {"grown", Bytes(3000, {{1500, kMatch}, {2500, kMatch}}), 2, false},
+      {"cut short", Bytes(1000, {{700, kMatch}}), 1, true},
+  };
+  for (const auto& c : cases) {
+    const std::string relative = std::string("W") + c.name[0] + ".EXE";
+    File(relative, Bytes(2000, {{700, kMatch}, {1500, kMatch}}));
+    const std::string path = "C:\\" + relative;
+    const auto entry = dos::FileEntry(path);
+    ASSERT_TRUE(entry.has_value());
+    const dos::THandle handle = dos::FileOpen(path, dos::TOpenMode::Read);
+    ASSERT_NE(handle, dos::kNoHandle);
+    File(relative, c.after);
+    dos::InjectFault(dos::TFaultOp::Read, 2, EIO);  // the read after the first, if there is one
+    EXPECT_EQ(ScanFile(path, *entry, run, handle), c.hits) << c.name;
+    EXPECT_EQ(!dos::FaultPending(), c.secondRead) << c.name;
+    dos::ClearFaults();
+  }
+}
+
 TEST_F(ScanFileTest, PercentagesAndTheGaugeStayRightPastTwentyOneMegabytes) {
   constexpr std::int64_t kSize = 40LL * 1024 * 1024;
   File("BIG.EXE", "");
