@@ -22,7 +22,20 @@ void SetBar(std::int64_t percent) {
 }  // namespace
 
 void ShowStatus(std::string_view format, std::initializer_list<FormatArg> args) {
-  Host().SetStatus(Format(format, args));
+  // A walk sets a status line for every file: each thread formats them in one string of its own
+  // (a status set from within the host's SetStatus gets a string of its own).
+  thread_local std::string text;
+  thread_local bool inUse = false;
+  if (inUse) {
+    Host().SetStatus(Format(format, args));
+    return;
+  }
+  FormatTo(text, format, args);
+  struct TInUse {
+    TInUse() { inUse = true; }
+    ~TInUse() { inUse = false; }
+  } use;
+  Host().SetStatus(text);
 }
 
 void AddMessage(std::string_view format, std::initializer_list<FormatArg> args) {

@@ -22,11 +22,11 @@ void AppendPadded(std::string& out, std::string_view text, std::size_t width) {
 
 }  // namespace
 
+namespace {
+
 // Status lines are formatted for every file of a walk: literal runs go in whole, no argument is
 // copied on its way.
-std::string FormatUncut(std::string_view format, std::initializer_list<FormatArg> args) {
-  std::string out;
-  out.reserve(format.size() + 64);
+void AppendFormatted(std::string& out, std::string_view format, std::initializer_list<FormatArg> args) {
   auto next = args.begin();
   auto take = [&]() -> const FormatArg& {
     if (next == args.end()) BadFormat(format, "too few arguments");
@@ -82,6 +82,14 @@ std::string FormatUncut(std::string_view format, std::initializer_list<FormatArg
     }
   }
   if (next != args.end()) BadFormat(format, "too many arguments");
+}
+
+}  // namespace
+
+std::string FormatUncut(std::string_view format, std::initializer_list<FormatArg> args) {
+  std::string out;
+  out.reserve(format.size() + 64);
+  AppendFormatted(out, format, args);
   return out;
 }
 
@@ -89,6 +97,12 @@ std::string Format(std::string_view format, std::initializer_list<FormatArg> arg
   std::string out = FormatUncut(format, args);
   if (out.size() > kShortMax) out.resize(kShortMax);
   return out;
+}
+
+void FormatTo(std::string& out, std::string_view format, std::initializer_list<FormatArg> args) {
+  out.clear();
+  AppendFormatted(out, format, args);
+  if (out.size() > kShortMax) out.resize(kShortMax);
 }
 
 }  // namespace tolvane

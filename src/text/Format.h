@@ -36,4 +36,7 @@ std::string FormatUncut(std::string_view format, std::initializer_list<FormatArg
 // std::logic_error: that is a fault of the program, never of the user's input.
 std::string Format(std::string_view format, std::initializer_list<FormatArg> args = {});
 
+// Format into out, which it replaces (a caller that formats often keeps one string's room).
+void FormatTo(std::string& out, std::string_view format, std::initializer_list<FormatArg> args = {});
+
 }  // namespace tolvane

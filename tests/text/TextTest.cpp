@@ -39,7 +39,12 @@ TEST(FormatTest, Directives) {
       {"no directive", {}, "no directive"},
       {"", {}, ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(Format(c.format, c.args), c.expected) << c.format;
+  std::string reused = "what the last line left";  // FormatTo replaces it, in the same order
+  for (const auto& c : cases) {
+    EXPECT_EQ(Format(c.format, c.args), c.expected) << c.format;
+    FormatTo(reused, c.format, c.args);
+    EXPECT_EQ(reused, c.expected) << c.format;
+  }
 }
 
 TEST(FormatTest, ResultsAreCutAt255AndFormatUncutIsNot) {
@@ -48,6 +53,9 @@ TEST(FormatTest, ResultsAreCutAt255AndFormatUncutIsNot) {
   EXPECT_EQ(Format("ab%s", {long300}).size(), 255u);
   EXPECT_EQ(FormatUncut("ab%s", {long300}), "ab" + long300);
   EXPECT_EQ(Format("%s", {std::string(255, 'y')}), std::string(255, 'y'));
+  std::string out;
+  FormatTo(out, "ab%s", {long300});
+  EXPECT_EQ(out, Format("ab%s", {long300}));
 }
 
 TEST(FormatTest, ADirectiveWithoutAFittingArgumentIsAProgramFault) {
