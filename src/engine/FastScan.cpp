@@ -50,7 +50,7 @@ class TCollectSink final : public TScanSink {
 
 }  // namespace
 
-TFileFindings FindInFile(const std::string& path, const TPatternSet& patterns, const TSchemeIndex& index,
+TFileFindings FindInFile(std::string_view path, const TPatternSet& patterns, const TSchemeIndex& index,
                          const std::atomic<bool>& cancel, std::atomic<std::int64_t>* progress) {
   TFileFindings findings;
   TFileScan scan;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/FileScan.h"
@@ -42,7 +43,7 @@ struct TFileFindings {
 // read: every worker shares the run's. Reading stops when cancel is set, and
 // when the hits would hold more than a few megabytes (findings then not Complete). progress, when
 // given, follows the scan's place in the file as it reads.
-TFileFindings FindInFile(const std::string& path, const TPatternSet& patterns, const TSchemeIndex& index,
+TFileFindings FindInFile(std::string_view path, const TPatternSet& patterns, const TSchemeIndex& index,
                          const std::atomic<bool>& cancel, std::atomic<std::int64_t>* progress = nullptr);
 
 }  // namespace tolvane

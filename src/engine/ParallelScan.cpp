@@ -54,17 +54,12 @@ struct TFileState {
   bool InWalk = false;                    // the run's log: the walk scans it itself
 };
 
-bool SameEntry(const dos::TFileEntry& a, const dos::TFileEntry& b) {
-  return a.Size == b.Size && a.Time == b.Time && a.Attr == b.Attr && a.HostTime.tv_sec == b.HostTime.tv_sec &&
-         a.HostTime.tv_nsec == b.HostTime.tv_nsec;
-}
-
 // The selected files below directory in the order of WalkDir (the files, then the
 // subdirectories), from the walk's own listings.
 void ListDir(const std::string& directory, const std::string& mask, bool allFilesIf, TCountedList& out) {
   for (const dos::TFileEntry& entry : ListFiles(directory, mask)) {
-    std::string path = directory + entry.Name;
-    if (SelectExecutable(path, entry, allFilesIf) > 0) out.push_back({std::move(path), entry});
+    const std::string path = directory + entry.Name;
+    if (SelectExecutable(path, entry, allFilesIf) > 0) out.push_back(path, entry);
   }
   for (const dos::TFileEntry& entry : ListSubdirectories(directory))
     ListDir(directory + entry.Name + "\\", mask, allFilesIf, out);
@@ -113,7 +108,7 @@ class TScanAhead::TWork {
 
   std::int64_t Take(const std::string& path, const dos::TFileEntry& entry) {
     const std::size_t k = Find(path);
-    if (k == kNone || state_[k].InWalk || !SameEntry(files_[k].Entry, entry)) {
+    if (k == kNone || state_[k].InWalk || !files_[k].Same(entry)) {
       if (k != kNone) PassTo(k + 1);
       return ScanFile(path, entry, run_);
     }
@@ -179,7 +174,7 @@ class TScanAhead::TWork {
     const std::size_t first = next_;
     const std::size_t limit = std::min(files_.size(), passed_.load() + lookAhead_);
     std::int64_t bytes = 0;
-    while (next_ < limit && next_ - first < kChunkFiles && bytes < kChunkBytes) bytes += files_[next_++].Entry.Size;
+    while (next_ < limit && next_ - first < kChunkFiles && bytes < kChunkBytes) bytes += files_[next_++].Size;
     // Sleepers are woken one by one, each by the one before, only as long as there is work for them.
     if (next_ < limit && sleeping_ > 0) room_.notify_one();
     return {first, next_};
@@ -210,12 +205,9 @@ class TScanAhead::TWork {
 
   // File k's status line and the bar, both from the worker's place in it at this moment.
   void ShowProgress(std::size_t k) const {
-    TFileScan scan;
-    scan.FileName = files_[k].Path;
-    scan.Entry = files_[k].Entry;
-    scan.Base = state_[k].Position.load(std::memory_order_relaxed);
-    GaugeShow(scan.Base / 1024);
-    ShowFileStatus(scan);
+    const std::int64_t base = state_[k].Position.load(std::memory_order_relaxed);
+    GaugeShow(base / 1024);
+    ShowFileStatus(files_[k].Path, base, files_[k].Size);
   }
 
   void Work() {
@@ -244,14 +236,19 @@ class TScanAhead::TWork {
   // The file's scan as the walk would have made it: its count, events before it, each hit
   // treated in order, and its last status line.
   int Replay(const std::string& path, const dos::TFileEntry& entry, const TFileFindings& findings) {
+    ++seek_.SearchedFiles;
+    ProcessMessages();
+    if (StopFlag.load()) return 0;
+    if (findings.Hits.empty()) {  // most files: no scan state to build, only the bar and the status line
+      GaugeShow(findings.EndBase / 1024);
+      ShowFileStatus(path, findings.EndBase, entry.Size);
+      return 0;
+    }
     TFileScan scan;
     scan.FileName = path;
     scan.Entry = entry;
     scan.Seek = &seek_;
     scan.Run = &run_;
-    ++seek_.SearchedFiles;
-    ProcessMessages();
-    if (StopFlag.load()) return 0;
     for (const TFoundHit& hit : findings.Hits) {
       if (StopFlag.load()) return scan.Hits;
       scan.Base = hit.WindowBase;
@@ -268,8 +265,8 @@ class TScanAhead::TWork {
   }
 
   TCountedList files_;
-  std::unique_ptr<TFileState[]> state_;                 // one for each of files_
-  std::unordered_map<std::string, std::size_t> where_;  // built when the walk leaves list order
+  std::unique_ptr<TFileState[]> state_;                      // one for each of files_
+  std::unordered_map<std::string_view, std::size_t> where_;  // built when the walk leaves list order
   TRun& run_;
   TRVXSeek& seek_;
   const std::size_t lookAhead_;

@@ -287,10 +287,11 @@ int ScanFile(const std::string& path, const dos::TFileEntry& entry, TRun& run, s
   return scan.Hits;
 }
 
-void ShowFileStatus(const TFileScan& scan) {
-  const std::int64_t size = scan.Entry.Size;
-  const std::int64_t percent = size > 0 ? scan.Base * 100 / size : 0;
-  ShowStatus("File %s %d / %d, %d%% finished", {scan.FileName, scan.Base, size, percent});
+void ShowFileStatus(const TFileScan& scan) { ShowFileStatus(scan.FileName, scan.Base, scan.Entry.Size); }
+
+void ShowFileStatus(std::string_view fileName, std::int64_t base, std::int64_t size) {
+  const std::int64_t percent = size > 0 ? base * 100 / size : 0;
+  ShowStatus("File %s %d / %d, %d%% finished", {fileName, base, size, percent});
 }
 
 TWalkCallback ScanEntry(TRun& run) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/Walk.h"
 #include "platform/DosFs.h"
@@ -23,6 +24,8 @@ int ScanFile(const std::string& path, const dos::TFileEntry& entry, TRun& run,
 
 // "File %s %d / %d, %d%% finished" for the scan's place in its file (scan.Base).
 void ShowFileStatus(const TFileScan& scan);
+// The same for a place in a file of this size.
+void ShowFileStatus(std::string_view fileName, std::int64_t base, std::int64_t size);
 
 // The search walk's action: ScanFile for the run (which must outlive the walk).
 TWalkCallback ScanEntry(TRun& run);

@@ -202,7 +202,7 @@ bool CountFiles(const std::string& target, std::int64_t& fileCount, std::int64_t
   std::int64_t counted = 0;
   const auto count = [&counted, keep](const std::string& path, const dos::TFileEntry& entry) {
     ++counted;
-    if (keep != nullptr) keep->push_back({path, entry});
+    if (keep != nullptr) keep->push_back(path, entry);
     return entry.Size / 1024;
   };
   totalKB = WalkFiles(target, count, selection);

@@ -2,13 +2,13 @@
 // The one walk over a target that every file command uses: the counting pass, the search walk
 // and the undo walk differ only in the pair of callbacks they hand in.
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "engine/CountedList.h"
 #include "platform/DirectoryFiles.h"
 #include "platform/DosFs.h"
 
@@ -83,13 +83,6 @@ TWalkCallback ExecutableSelection(bool allFilesIf);
 // Every file (the undo walk does its own choosing).
 std::int64_t SelectAll(const std::string& path, const dos::TFileEntry& entry);
 
-// A file the counting pass counted, with its entry as listed then.
-struct TCountedFile {
-  std::string Path;
-  dos::TFileEntry Entry;
-};
-// The counting pass's files in walk order; a deque, so that a long count never moves them.
-using TCountedList = std::deque<TCountedFile>;
 // The files the walks of a run over more than one target have visited: a file already visited by
 // an earlier walk with the same set is not visited again, since a file target also names that
 // file in the folders below, so targets overlap ("scan DIR/*" names DIR's files and its folders).
