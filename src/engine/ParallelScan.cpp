@@ -46,10 +46,14 @@ namespace {
 // How long the walk waits for a worker before it lets events through and shows the worker's place.
 constexpr std::chrono::milliseconds kWaitTurn{10};
 
+// Who scans a listed file: the first to take it, a worker or the walk that has come to it.
+enum class TScanner : std::uint8_t { Nobody, Worker, Walk };
+
 // What the workers and the walk share of one listed file (its path and entry stay in the list).
 struct TFileState {
   TFileFindings Findings;  // the worker's, read by the walk once Done is set
-  std::atomic<bool> Done{false};
+  std::atomic<TScanner> TakenBy{TScanner::Nobody};
+  std::atomic<bool> Done{false};          // set by the worker that took it
   std::atomic<std::int64_t> Position{0};  // how far the worker has read the file
   bool InWalk = false;                    // the run's log: the walk scans it itself
 };
@@ -114,6 +118,12 @@ class TScanAhead::TWork {
     }
     PassTo(k);  // files the walk did not offer make room too: the workers can reach k
     TFileState& file = state_[k];
+    if (TakeFile(file, TScanner::Walk)) {
+      // No worker has started it (they are busy with the files before it, or still waking):
+      // the walk scans it itself instead of waiting.
+      PassTo(k + 1);
+      return ScanFile(path, entry, run_);
+    }
     if (!WaitFor(k)) {
       PassTo(k + 1);
       // Stop: the file counts as searched, as on one thread, and nothing more of it is treated.
@@ -129,6 +139,13 @@ class TScanAhead::TWork {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   static constexpr std::size_t kChunkFiles = 32;
   static constexpr std::int64_t kChunkBytes = 1 << 20;
+
+  // Whether scanner takes the file: nobody has taken it before.
+  static bool TakeFile(TFileState& file, TScanner scanner) {
+    if (file.TakenBy.load(std::memory_order_relaxed) != TScanner::Nobody) return false;
+    TScanner nobody = TScanner::Nobody;
+    return file.TakenBy.compare_exchange_strong(nobody, scanner);
+  }
 
   // The listed file at path: the walk offers them in list order, so the next one almost always.
   std::size_t Find(const std::string& path) {
@@ -221,6 +238,7 @@ class TScanAhead::TWork {
       if (first == last) return;
       for (std::size_t k = first; k < last; ++k) {
         TFileState& file = state_[k];
+        if (!TakeFile(file, TScanner::Worker)) continue;  // the walk got there first
         // The log is left to the walk (its findings stay incomplete).
         if (!file.InWalk) file.Findings = FindInFile(files_[k].Path, patterns, own, cancel_, &file.Position);
         file.Done.store(true);
