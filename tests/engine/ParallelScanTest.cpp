@@ -1,9 +1,11 @@
-// Scan and Deep Scan with worker threads: the pane, the log, the counters and the result window
-// are the same as on one thread, for a tree of files with hits, files that are not selected,
-// the log itself below the target, and Stop.
+// Scan and Deep Scan with worker threads: the pane, the log, the counters, the result window and
+// the status lines (all but how often a file shows its progress while it is read) are the same as
+// on one thread, for a tree of files with hits, files that are not selected, the log itself below
+// the target, and Stop.
 #include <gtest/gtest.h>
 
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,11 +21,33 @@ using test::kExclusion;
 using test::kMatch;
 using Lines = std::vector<std::string>;
 
+// The file of a status line that tells how far a file has been read ("File %s %d / %d, %d%%
+// finished"); empty for any other line.
+std::string ProgressFile(const std::string& line) {
+  static const std::regex progress(R"(File (.*) \d+ / \d+, \d+% finished)");
+  std::smatch match;
+  return std::regex_match(line, match, progress) ? match[1].str() : std::string();
+}
+
+// The status lines of a run, less each that a line of the same file's progress follows at once:
+// how often a file shows its progress while it is read depends on the moment (the feedback's
+// pace, a wait for a worker); every other line, and the last one of each file, do not.
+Lines SettledStatus(const Lines& status) {
+  Lines settled;
+  for (std::size_t k = 0; k < status.size(); ++k) {
+    const std::string file = ProgressFile(status[k]);
+    if (!file.empty() && k + 1 < status.size() && ProgressFile(status[k + 1]) == file) continue;
+    settled.push_back(status[k]);
+  }
+  return settled;
+}
+
 struct TRunRecord {
   Lines messages;
   std::vector<Lines> results;
   std::string log;
   int lastGauge = -1;
+  Lines status;  // settled
   bool operator==(const TRunRecord&) const = default;
 };
 
@@ -50,9 +74,11 @@ class ParallelScanTest : public test::ScanDrive {
     host.messages.clear();
     host.results.clear();
     host.gauge.clear();
+    host.status.clear();
     dos::DeleteFile(state.LogFile);
     RunSearchCommand(state, command, {}, {.ScanJobs = jobs});
-    TRunRecord record{host.messages, host.results, Read(logFile), host.gauge.empty() ? -1 : host.gauge.back()};
+    TRunRecord record{host.messages, host.results, Read(logFile), host.gauge.empty() ? -1 : host.gauge.back(),
+                      SettledStatus(host.status)};
     return record;
   }
 
@@ -64,6 +90,7 @@ TEST_F(ParallelScanTest, ScanAndDeepScanGiveTheSameRunOnFourThreadsAsOnOne) {
   for (const TSearchCommand command : {TSearchCommand::Scan, TSearchCommand::DeepScan}) {
     const TRunRecord single = Run(command, 1);
     ASSERT_GT(single.messages.size(), 100u);  // the tree holds many instances
+    ASSERT_GT(single.status.size(), 60u);     // the count's, the walk's and each file's last
     EXPECT_EQ(Run(command, 4), single);
     EXPECT_EQ(Run(command, 2), single);
   }
@@ -81,8 +108,10 @@ TEST_F(ParallelScanTest, EveryFileAndTheGrowingLogBelowTheTargetAsOnOneThread) {
     host.messages.clear();
     host.results.clear();
     host.gauge.clear();
+    host.status.clear();
     RunSearchCommand(state, TSearchCommand::Scan, {}, {.ScanJobs = jobs});
-    return TRunRecord{host.messages, host.results, Read(logFile), host.gauge.empty() ? -1 : host.gauge.back()};
+    return TRunRecord{host.messages, host.results, Read(logFile), host.gauge.empty() ? -1 : host.gauge.back(),
+                      SettledStatus(host.status)};
   };
   const TRunRecord single = runOnOldLog(1);
   const TRunRecord parallel = runOnOldLog(4);
