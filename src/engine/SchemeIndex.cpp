@@ -24,6 +24,9 @@ namespace {
 constexpr std::size_t kMaxVectorFilters = 12;
 // The AVX2 pass keeps this many pairs in registers, its loop unrolled.
 constexpr std::size_t kMaxRegisterPairs = 4;
+// Beyond this many entries the AVX-512 pass's second look costs more than the candidates it
+// spares the check.
+constexpr std::size_t kMaxSecondLookEntries = 64;
 
 bool SelectsAnyMatch(const TPatternSet& seek, std::size_t scheme) {
   if (scheme >= 16) return false;  // only the first sixteen schemes own a mask bit
@@ -155,11 +158,11 @@ void TSchemeIndex::AddLiterals(const std::vector<std::string>& literals, const s
 // and for a one-byte scheme.
 void TSchemeIndex::AddSecondLook() {
   const std::size_t entries = pairs_.size() + singles_.size();
-  secondLookSets_ = entries <= 16 ? static_cast<int>((entries + 7) / 8) : 0;
-  if (secondLookSets_ == 0) return;
+  if (entries > kMaxSecondLookEntries) return;
+  secondLook_.resize((entries + 7) / 8);
   std::size_t k = 0;
   const auto add = [&](std::uint8_t first, int second, const std::vector<std::uint8_t>* thirds) {  // null: any
-    std::uint8_t(&tables)[6][64] = secondLook_[k / 8];
+    std::uint8_t(&tables)[6][64] = secondLook_[k / 8].tables;
     const auto bit = static_cast<std::uint8_t>(1u << (k++ % 8));
     for (int lane = 0; lane < 64; lane += 16) {
       tables[0][lane + (first & 15)] |= bit;
@@ -434,9 +437,29 @@ __attribute__((target("avx2"))) bool TSchemeIndex::FindNibbles(const std::uint8_
 
 namespace {
 
+// The bytes from at on, as far as the stretch has them (left), the others 0: a masked load reads
+// nothing past the stretch's end.
+TOLVANE_AVX512 inline __m512i Load512(const std::uint8_t* at, std::int64_t left) {
+  if (left >= 64) return _mm512_loadu_si512(at);
+  return _mm512_maskz_loadu_epi8(left > 0 ? (1ULL << left) - 1 : 0, at);
+}
+
+// Positions at which a pair of the filter starts, the 64 from at; a round near the stretch's end
+// (Tail) reads only bytes of the stretch.
+template <std::size_t Pairs, bool Tail>
+TOLVANE_AVX512 inline __mmask64 PairRound512(const __m512i (&firsts)[Pairs], const __m512i (&seconds)[Pairs],
+                                             const std::uint8_t* at, std::int64_t left) {
+  const __m512i here = Tail ? Load512(at, left) : _mm512_loadu_si512(at);
+  const __m512i next = Tail ? Load512(at + 1, left - 1) : _mm512_loadu_si512(at + 1);
+  __mmask64 bits = 0;
+  for (std::size_t k = 0; k < Pairs; ++k)
+    bits |= _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(here, firsts[k]), next, seconds[k]);
+  return bits;
+}
+
 template <std::size_t Pairs, class TVerify>
-TOLVANE_AVX512 std::int64_t FewPairRounds512(const std::vector<TPair>& pairs, const std::uint8_t* data, std::int64_t at,
-                                             std::int64_t stop, TVerify& verify) {
+TOLVANE_AVX512 std::int64_t PairRounds512(const std::vector<TPair>& pairs, const std::uint8_t* data, std::int64_t at,
+                                          std::int64_t stop, std::int64_t to, std::int64_t length, TVerify& verify) {
   __m512i firsts[Pairs];
   __m512i seconds[Pairs];
   for (std::size_t k = 0; k < Pairs; ++k) {
@@ -444,72 +467,92 @@ TOLVANE_AVX512 std::int64_t FewPairRounds512(const std::vector<TPair>& pairs, co
     seconds[k] = _mm512_set1_epi8(static_cast<char>(pairs[k].second));
   }
   for (; at < stop; at += 64) {
-    const __m512i here = _mm512_loadu_si512(data + at);
-    const __m512i next = _mm512_loadu_si512(data + at + 1);
-    __mmask64 bits = 0;
-    for (std::size_t k = 0; k < Pairs; ++k)
-      bits |= _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(here, firsts[k]), next, seconds[k]);
+    const __mmask64 bits = PairRound512<Pairs, false>(firsts, seconds, data + at, length - at);
+    if (bits != 0 && verify(at, bits)) return -1;
+  }
+  for (; at < to; at += 64) {
+    const __mmask64 bits = PairRound512<Pairs, true>(firsts, seconds, data + at, length - at);
     if (bits != 0 && verify(at, bits)) return -1;
   }
   return at;
 }
 
+struct TNibbleTables512 {
+  __m512i low0, high0, low1, high1;
+};
+
+// Positions that pass the nibble tables, the 64 from at.
+template <bool Tail>
+TOLVANE_AVX512 inline __mmask64 NibbleRound512(const TNibbleTables512& tables, const std::uint8_t* at,
+                                               std::int64_t left) {
+  const __m512i nibble = _mm512_set1_epi8(0x0F);
+  const __m512i here = Tail ? Load512(at, left) : _mm512_loadu_si512(at);
+  const __m512i next = Tail ? Load512(at + 1, left - 1) : _mm512_loadu_si512(at + 1);
+  // A position passes where some bit is set in all four lookups (0x80: a & b & c).
+  const __m512i abc =
+      _mm512_ternarylogic_epi32(_mm512_shuffle_epi8(tables.low0, _mm512_and_si512(here, nibble)),
+                                _mm512_shuffle_epi8(tables.high0, _mm512_and_si512(_mm512_srli_epi16(here, 4), nibble)),
+                                _mm512_shuffle_epi8(tables.low1, _mm512_and_si512(next, nibble)), 0x80);
+  return _mm512_test_epi8_mask(abc,
+                               _mm512_shuffle_epi8(tables.high1, _mm512_and_si512(_mm512_srli_epi16(next, 4), nibble)));
+}
+
 }  // namespace
 
+// Of the 64 positions from at, those whose pair is one of the filter's and whose next byte after
+// it one its schemes may have there; all of them when there are more entries than the tables hold.
+TOLVANE_AVX512 std::uint64_t TSchemeIndex::SecondLook512(const std::uint8_t* at, std::int64_t left) const {
+  if (secondLook_.empty()) return ~0ULL;
+  const __m512i nibble = _mm512_set1_epi8(0x0F);
+  const __m512i here = Load512(at, left);
+  const __m512i next = Load512(at + 1, left - 1);
+  const __m512i third = Load512(at + 2, left - 2);
+  const __m512i hereLow = _mm512_and_si512(here, nibble);
+  const __m512i hereHigh = _mm512_and_si512(_mm512_srli_epi16(here, 4), nibble);
+  const __m512i nextLow = _mm512_and_si512(next, nibble);
+  const __m512i nextHigh = _mm512_and_si512(_mm512_srli_epi16(next, 4), nibble);
+  const __m512i thirdLow = _mm512_and_si512(third, nibble);
+  const __m512i thirdHigh = _mm512_and_si512(_mm512_srli_epi16(third, 4), nibble);
+  __mmask64 passed = 0;
+  for (const TLookSet& set : secondLook_) {
+    const std::uint8_t(&tables)[6][64] = set.tables;
+    const __m512i pair = _mm512_ternarylogic_epi32(_mm512_shuffle_epi8(_mm512_load_si512(tables[0]), hereLow),
+                                                   _mm512_shuffle_epi8(_mm512_load_si512(tables[1]), hereHigh),
+                                                   _mm512_shuffle_epi8(_mm512_load_si512(tables[2]), nextLow), 0x80);
+    const __m512i after = _mm512_ternarylogic_epi32(_mm512_shuffle_epi8(_mm512_load_si512(tables[3]), nextHigh),
+                                                    _mm512_shuffle_epi8(_mm512_load_si512(tables[4]), thirdLow),
+                                                    _mm512_shuffle_epi8(_mm512_load_si512(tables[5]), thirdHigh), 0x80);
+    passed |= _mm512_test_epi8_mask(pair, after);
+  }
+  return passed;
+}
+
+// Every position from from to to, 64 a round; the rounds near the stretch's end read only its
+// bytes, so no narrower pass is left to finish.
 TOLVANE_AVX512 bool TSchemeIndex::FindWide512(const std::uint8_t* data, std::int64_t& from, std::int64_t to,
                                               std::int64_t length, std::int64_t base,
                                               std::vector<TSchemeOccurrence>& out, bool first) const {
-  const std::int64_t stop = std::min(to, length - 65);  // the load at + 2 reads 64 bytes
+  const std::int64_t stop = std::min(to, length - 64);  // the load at + 1 reads 64 bytes
   const auto verify = [&](std::int64_t round, std::uint64_t bits) {
     return VerifyCandidates(data, round, bits, to, length, base, out, first);
   };
   std::int64_t at = from;
   if (singles_.empty() && pairs_.size() == 1) {
-    at = FewPairRounds512<1>(pairs_, data, at, stop, verify);
+    at = PairRounds512<1>(pairs_, data, at, stop, to, length, verify);
   } else if (singles_.empty() && pairs_.size() == 2) {
-    at = FewPairRounds512<2>(pairs_, data, at, stop, verify);
+    at = PairRounds512<2>(pairs_, data, at, stop, to, length, verify);
   } else {
-    const __m512i low0 = _mm512_load_si512(nibbles_[0]);
-    const __m512i high0 = _mm512_load_si512(nibbles_[1]);
-    const __m512i low1 = _mm512_load_si512(nibbles_[2]);
-    const __m512i high1 = _mm512_load_si512(nibbles_[3]);
-    const __m512i nibble = _mm512_set1_epi8(0x0F);
-    const bool exactFirst = pairs_.size() + singles_.size() <= 8;  // the first look's tables are set 0's
+    const TNibbleTables512 tables{_mm512_load_si512(nibbles_[0]), _mm512_load_si512(nibbles_[1]),
+                                  _mm512_load_si512(nibbles_[2]), _mm512_load_si512(nibbles_[3])};
     for (; at < stop; at += 64) {
-      const __m512i here = _mm512_loadu_si512(data + at);
-      const __m512i next = _mm512_loadu_si512(data + at + 1);
-      const __m512i hereLow = _mm512_and_si512(here, nibble);
-      const __m512i hereHigh = _mm512_and_si512(_mm512_srli_epi16(here, 4), nibble);
-      const __m512i nextLow = _mm512_and_si512(next, nibble);
-      const __m512i nextHigh = _mm512_and_si512(_mm512_srli_epi16(next, 4), nibble);
-      // A position passes where some bit is set in all four lookups (0x80: a & b & c).
-      const __m512i abc =
-          _mm512_ternarylogic_epi32(_mm512_shuffle_epi8(low0, hereLow), _mm512_shuffle_epi8(high0, hereHigh),
-                                    _mm512_shuffle_epi8(low1, nextLow), 0x80);
-      const __m512i d = _mm512_shuffle_epi8(high1, nextHigh);
-      __mmask64 bits = _mm512_test_epi8_mask(abc, d);
-      if (bits == 0) continue;
-      // The second look, at the rare rounds with a candidate: the exact pair and the byte after it.
-      if (secondLookSets_ > 0) {
-        const __m512i third = _mm512_loadu_si512(data + at + 2);
-        const __m512i thirdLow = _mm512_and_si512(third, nibble);
-        const __m512i thirdHigh = _mm512_and_si512(_mm512_srli_epi16(third, 4), nibble);
-        __mmask64 passed = 0;
-        for (int set = 0; set < secondLookSets_; ++set) {
-          const std::uint8_t(&tables)[6][64] = secondLook_[set];
-          const __m512i after =
-              _mm512_ternarylogic_epi32(exactFirst ? d : _mm512_shuffle_epi8(_mm512_load_si512(tables[3]), nextHigh),
-                                        _mm512_shuffle_epi8(_mm512_load_si512(tables[4]), thirdLow),
-                                        _mm512_shuffle_epi8(_mm512_load_si512(tables[5]), thirdHigh), 0x80);
-          const __m512i pair =
-              exactFirst ? abc
-                         : _mm512_ternarylogic_epi32(_mm512_shuffle_epi8(_mm512_load_si512(tables[0]), hereLow),
-                                                     _mm512_shuffle_epi8(_mm512_load_si512(tables[1]), hereHigh),
-                                                     _mm512_shuffle_epi8(_mm512_load_si512(tables[2]), nextLow), 0x80);
-          passed |= _mm512_test_epi8_mask(pair, after);
-        }
-        bits &= passed;
-      }
+      std::uint64_t bits = NibbleRound512<false>(tables, data + at, length - at);
+      // The second look, at the rare rounds with a candidate.
+      if (bits != 0) bits &= SecondLook512(data + at, length - at);
+      if (bits != 0 && verify(at, bits)) return true;
+    }
+    for (; at < to; at += 64) {
+      std::uint64_t bits = NibbleRound512<true>(tables, data + at, length - at);
+      if (bits != 0) bits &= SecondLook512(data + at, length - at);
       if (bits != 0 && verify(at, bits)) return true;
     }
   }
@@ -540,7 +583,7 @@ void TSchemeIndex::FindFrom(const std::uint8_t* data, std::int64_t length, std::
 #if TOLVANE_X86_FILTER
   const std::size_t entries = pairs_.size() + singles_.size();
   // Each pass leaves from where its rounds ended; a narrower one takes the rest.
-  if (pass_ >= TSchemePass::Avx512 && FindWide512(data, from, to, length, base, out, first)) return;
+  if (pass_ >= TSchemePass::Avx512 && (FindWide512(data, from, to, length, base, out, first) || from >= to)) return;
   if (pass_ >= TSchemePass::Avx2) {
     // Up to four pairs stay in registers; beyond, the nibble tables cost less (and up to eight
     // entries they pass no other bytes).

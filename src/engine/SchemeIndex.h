@@ -77,6 +77,7 @@ class TSchemeIndex {
                   std::vector<TSchemeOccurrence>& out, bool first) const;
   bool FindNibbles(const std::uint8_t* data, std::int64_t& from, std::int64_t to, std::int64_t length,
                    std::int64_t base, std::vector<TSchemeOccurrence>& out, bool first) const;
+  std::uint64_t SecondLook512(const std::uint8_t* at, std::int64_t left) const;
   bool FindWide512(const std::uint8_t* data, std::int64_t& from, std::int64_t to, std::int64_t length,
                    std::int64_t base, std::vector<TSchemeOccurrence>& out, bool first) const;
 
@@ -106,10 +107,12 @@ class TSchemeIndex {
   // (every entry's bytes do, a few others too: candidates are checked in full as always).
   alignas(64) std::uint8_t nibbles_[4][64] = {};
   // The widest pass takes a second look where those tables pass a position (AddSecondLook): the
-  // tables of up to sixteen entries, eight to a set, and of the byte after the pair.
+  // nibble tables of the entries, eight to a set with a bit each, and of the byte after the pair.
   void AddSecondLook();
-  int secondLookSets_ = 0;
-  alignas(64) std::uint8_t secondLook_[2][6][64] = {};
+  struct alignas(64) TLookSet {
+    std::uint8_t tables[6][64] = {};
+  };
+  std::vector<TLookSet> secondLook_;  // empty: no second look
   std::shared_ptr<const TRecordGate> gate_;
 };
 

@@ -106,6 +106,16 @@ std::string Shown(const std::vector<TSchemeOccurrence>& occurrences) {
 
 class SchemeIndexTest : public EngineDrive {
  protected:
+  // An index of the byte strings alone (as the record gate makes one for its keys), limited to
+  // each pass.
+  void LoadLiterals(const std::vector<std::string>& literals) {
+    indexes.clear();
+    for (const TSchemePass pass : {TSchemePass::Table, TSchemePass::Sse2, TSchemePass::Avx2, TSchemePass::Avx512}) {
+      indexes.emplace_back(literals);
+      indexes.back().LimitPass(pass);
+    }
+  }
+
   // A pattern set in which every scheme selects a match record of its own bytes, and its index
   // limited to each pass.
   void Load(const std::vector<std::string>& schemes) {
@@ -179,6 +189,29 @@ TEST_F(SchemeIndexTest, EveryPassFindsWhatAPlainSearchFinds) {
           ExpectEveryPassFinds(filter.schemes, bytes, shift, 1000, froms);
         if (HasFailure()) return;
       }
+    }
+  }
+}
+
+// More entries than the pattern set's sixteen schemes: the index of byte strings alone, with as
+// many entries as the widest pass's second look holds and more.
+TEST_F(SchemeIndexTest, ManyEntriesAreFoundAsAPlainSearchFindsThem) {
+  std::mt19937 random(71);
+  const std::uint8_t letters[] = {0x11, 0x12, 0x21, 0x22, 0x13, 0x31, 0x33, 0x44, 0x14};
+  for (const std::size_t count : {40, 64, 65, 81}) {
+    SCOPED_TRACE(std::to_string(count) + " entries");
+    std::vector<std::string> literals;
+    for (std::size_t k = 0; k < count; ++k) {
+      std::string literal = {static_cast<char>(letters[k % 9]), static_cast<char>(letters[k / 9])};
+      if (k % 5 == 0) literal += static_cast<char>(letters[(k * 7) % 9]);  // some longer ones
+      literals.push_back(literal);
+    }
+    LoadLiterals(literals);
+    for (const std::size_t size : {63, 64, 65, 130, 700}) {
+      const std::vector<std::uint8_t> bytes = Crowd(literals, random, size + 64, 1);
+      for (const std::size_t shift : {std::size_t{64}, std::size_t{1}})
+        ExpectEveryPassFinds(literals, bytes, shift, 0, {0, 1, 63, 64, 65});
+      if (HasFailure()) return;
     }
   }
 }
