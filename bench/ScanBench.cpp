@@ -1,11 +1,12 @@
-// One file's scan, without the scheme index (the reference) and with it, and the index alone: 16 MB of
-// this program's own machine code (repeated) in a temporary folder, the shipped fix pattern set,
-// a Scan run (nothing is fixed; the pane and the log go nowhere). Figures are bytes per second;
-// compare runs on the same machine only.
+// One file's scan, without the scheme index (the reference) and with it, and the index alone (each
+// of its passes too): 16 MB of this program's own machine code (repeated) in a temporary folder,
+// the shipped fix pattern set, a Scan run (nothing is fixed; the pane and the log go nowhere).
+// Figures are bytes per second; compare runs on the same machine only.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,8 +31,11 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kFileBytes = 16 << 20;
 
+// This program's own machine code, or the file TOLVANE_BENCH_BYTES names (the same bytes for
+// builds that are compared).
 std::vector<std::uint8_t> ProgramBytes() {
-  std::ifstream exe("/proc/self/exe", std::ios::binary);
+  const char* named = std::getenv("TOLVANE_BENCH_BYTES");
+  std::ifstream exe(named != nullptr ? named : "/proc/self/exe", std::ios::binary);
   const std::vector<char> own((std::istreambuf_iterator<char>(exe)), std::istreambuf_iterator<char>());
   std::vector<std::uint8_t> bytes;
   while (bytes.size() < kFileBytes) bytes.insert(bytes.end(), own.begin(), own.end());
@@ -105,9 +109,30 @@ void BM_SchemeIndexFindCached(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kRegionBytes));
 }
 
+// The same, limited to each pass in turn (0 the table, 1 SSE2, 2 AVX2, 3 AVX-512): one region of
+// the bytes in cache.
+void BM_SchemeIndexPass(benchmark::State& state) {
+  const std::vector<std::uint8_t> bytes = ProgramBytes();
+  TSchemeIndex index(Setup().seek);
+  const auto pass = static_cast<TSchemePass>(state.range(0));
+  index.LimitPass(pass);
+  if (index.Pass() != pass) {
+    state.SkipWithError("this processor has no such pass");
+    return;
+  }
+  std::vector<TSchemeOccurrence> found;
+  for (auto _ : state) {
+    found.clear();
+    index.Find(bytes.data(), kRegionBytes, 0, INT64_MAX, found);
+    benchmark::DoNotOptimize(found.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kRegionBytes));
+}
+
 BENCHMARK(BM_ScanFileBlocks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanFileRegions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SchemeIndexFind)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SchemeIndexFindCached)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SchemeIndexPass)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
