@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "engine/FastScan.h"
+#include "engine/FileScan.h"
 #include "engine/RVXSeek.h"
+#include "engine/RecordGate.h"
 #include "engine/RegionReader.h"
 #include "engine/Run.h"
 #include "engine/ScanFile.h"
@@ -129,10 +131,36 @@ void BM_SchemeIndexPass(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kRegionBytes));
 }
 
+// The record gate over the windows the index lets through: one of 1279 bytes from each scheme
+// occurrence on.
+void BM_RecordGateWindows(benchmark::State& state) {
+  const std::vector<std::uint8_t> bytes = ProgramBytes();
+  const TSchemeIndex index(Setup().seek);
+  if (index.Gate() == nullptr) {
+    state.SkipWithError("the pattern set has no record gate");
+    return;
+  }
+  std::vector<TSchemeOccurrence> found;
+  index.Find(bytes.data(), static_cast<std::int64_t>(bytes.size()), 0, INT64_MAX, found);
+  constexpr std::int64_t kWindow = kScanBufferSize;
+  std::int64_t passed = 0;
+  for (auto _ : state) {
+    passed = 0;
+    for (const TSchemeOccurrence& o : found)
+      if (o.Start + kWindow <= static_cast<std::int64_t>(bytes.size()))
+        passed += index.Gate()->MayHit(bytes.data() + o.Start, kWindow);
+    benchmark::DoNotOptimize(passed);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * found.size()));
+  state.counters["windows"] = static_cast<double>(found.size());
+  state.counters["passed"] = static_cast<double>(passed);
+}
+
 BENCHMARK(BM_ScanFileBlocks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanFileRegions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SchemeIndexFind)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SchemeIndexFindCached)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SchemeIndexPass)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordGateWindows)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -25,8 +25,10 @@ constexpr std::size_t kMaxVectorFilters = 12;
 // The AVX2 pass keeps this many pairs in registers, its loop unrolled.
 constexpr std::size_t kMaxRegisterPairs = 4;
 // Beyond this many entries the AVX-512 pass's second look costs more than the candidates it
-// spares the check.
-constexpr std::size_t kMaxSecondLookEntries = 64;
+// spares the check: the record gate's keys over the windows it is asked about took about 1.6
+// times as long with a second look of up to 64 entries as with one of up to 16
+// (BM_RecordGateWindows).
+constexpr std::size_t kMaxSecondLookEntries = 16;
 
 bool SelectsAnyMatch(const TPatternSet& seek, std::size_t scheme) {
   if (scheme >= 16) return false;  // only the first sixteen schemes own a mask bit

@@ -193,12 +193,12 @@ TEST_F(SchemeIndexTest, EveryPassFindsWhatAPlainSearchFinds) {
   }
 }
 
-// More entries than the pattern set's sixteen schemes: the index of byte strings alone, with as
-// many entries as the widest pass's second look holds and more.
+// More entries than the pattern set's sixteen schemes: the index of byte strings alone, beyond what
+// the widest pass's second look holds.
 TEST_F(SchemeIndexTest, ManyEntriesAreFoundAsAPlainSearchFindsThem) {
   std::mt19937 random(71);
   const std::uint8_t letters[] = {0x11, 0x12, 0x21, 0x22, 0x13, 0x31, 0x33, 0x44, 0x14};
-  for (const std::size_t count : {40, 64, 65, 81}) {
+  for (const std::size_t count : {17, 40, 81}) {
     SCOPED_TRACE(std::to_string(count) + " entries");
     std::vector<std::string> literals;
     for (std::size_t k = 0; k < count; ++k) {
