@@ -3,9 +3,10 @@
 
 namespace tolvane::dos {
 
-std::uint32_t PackDosTime(const timespec& time) {
+namespace {
+
+std::uint32_t PackLocalTime(time_t seconds) {
   std::tm local{};
-  const time_t seconds = time.tv_sec;
   if (!localtime_r(&seconds, &local)) local.tm_year = 80;
   const int year = local.tm_year + 1900;
   if (year < 1980) return (1u << 5 | 1u) << 16;  // 1980-01-01 00:00:00
@@ -13,6 +14,23 @@ std::uint32_t PackDosTime(const timespec& time) {
   const auto date = static_cast<std::uint32_t>((year - 1980) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday);
   const auto clock = static_cast<std::uint32_t>(local.tm_hour << 11 | local.tm_min << 5 | local.tm_sec / 2);
   return date << 16 | clock;
+}
+
+}  // namespace
+
+std::uint32_t PackDosTime(const timespec& time) {
+  // Every listed entry is converted, and localtime_r takes one lock of the whole process: the
+  // threads that list ahead of a walk queue on it. The files of a folder mostly share their
+  // second, so each thread keeps its last conversion (the program never changes its zone).
+  thread_local bool kept = false;
+  thread_local time_t keptSeconds = 0;
+  thread_local std::uint32_t keptPacked = 0;
+  if (!kept || time.tv_sec != keptSeconds) {
+    keptPacked = PackLocalTime(time.tv_sec);
+    keptSeconds = time.tv_sec;
+    kept = true;
+  }
+  return keptPacked;
 }
 
 timespec UnpackDosTime(std::uint32_t packed) {

@@ -120,6 +120,11 @@ TEST_F(FilesTest, DosTimesArePackedInLocalTimeAndClamped) {
       {local(2200, 1, 1, 0, 0, 0), (127u << 9 | 12u << 5 | 31u) << 16 | (23u << 11 | 59u << 5 | 29u)},
   };
   for (const auto& c : cases) EXPECT_EQ(dos::PackDosTime(c.time), c.packed) << c.time.tv_sec;
+  // The same second again at once, and in another order, gives the same.
+  for (auto c = std::rbegin(cases); c != std::rend(cases); ++c) {
+    EXPECT_EQ(dos::PackDosTime(c->time), c->packed) << c->time.tv_sec;
+    EXPECT_EQ(dos::PackDosTime({c->time.tv_sec, 999999999}), c->packed) << c->time.tv_sec;
+  }
   const timespec even = local(2001, 3, 4, 12, 30, 10);
   EXPECT_EQ(dos::UnpackDosTime(dos::PackDosTime(even)).tv_sec, even.tv_sec);
 }
