@@ -94,7 +94,7 @@ class TScanAhead::TWork {
         state_(std::make_unique<TFileState[]>(files_.size())),
         run_(run),
         seek_(run.CurrentSeek),
-        lookAhead_(static_cast<std::size_t>(jobs) * 64 + 32) {
+        lookAhead_(static_cast<std::size_t>(jobs) * 256 + 32) {
     if (!log.empty())
       for (std::size_t k = 0; k < files_.size(); ++k) state_[k].InWalk = SameText(files_[k].Path, log);
     // Every worker reads the run's one pattern set; each search keeps its bindings to itself.
@@ -327,8 +327,8 @@ int TScanAhead::CountListThreads(const TRun& run) {
 }
 
 int TScanAhead::WalkListThreads(const TRun& run) {
-  // The walk waits for the workers as well: a thread or two keep its listings ahead of it.
-  return std::max(1, run.Options.ScanJobs / 6);
+  // The walk waits for the workers as well: a few threads keep its listings ahead of it.
+  return std::max(1, run.Options.ScanJobs / 4);
 }
 
 TScanAhead::~TScanAhead() {
