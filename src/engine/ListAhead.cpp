@@ -47,7 +47,7 @@ void TListAhead::Work() {
     std::vector<dos::TFileEntry> files = ListFiles(directory, mask_);
     std::vector<dos::TFileEntry> subdirectories = ListSubdirectories(directory);
     const bool fresh = !freshName_.empty() && std::any_of(files.begin(), files.end(), [&](const dos::TFileEntry& e) {
-      return UpperCase(e.Name) == freshName_;
+      return SameText(e.Name, freshName_);  // asked of every entry: no upper-cased copy
     });
     guard.lock();
     held_ += files.size() + subdirectories.size();
