@@ -23,6 +23,23 @@ std::size_t NameStart(const std::string& path) {
 
 TWalkLister plainLister;
 
+// The subdirectories found when the plain lister (or a walk that opens its files) listed the files
+// of a directory on this thread: the walk lists a directory's subdirectories right after its file
+// pass, and one reading of the folder serves both. Their left-out entries are counted when they
+// are taken, as a listing of them would count them then.
+struct TFoundSubdirectories {
+  std::string Directory;
+  dos::TDirectoriesFound Found;
+  bool Held = false;
+};
+thread_local TFoundSubdirectories foundSubdirectories;
+
+// Holds what the listing of directory found, when it could read the folder.
+void HoldSubdirectories(const std::string& directory) {
+  foundSubdirectories.Directory = directory;
+  foundSubdirectories.Held = dos::LastErrorCode() == 0;
+}
+
 TWalkLister& Lister() { return WalkLister != nullptr ? *WalkLister : plainLister; }
 
 // What a walk does: its action (or, for a walk that opens its files, the opening walk's) and its
@@ -54,8 +71,10 @@ std::int64_t WalkFilePass(const std::string& directory, const std::string& mask,
 // The file pass of a walk that opens its files: the same files, entries and status lines.
 std::int64_t WalkOpenedFilePass(const std::string& directory, const std::string& mask, const TWalkOf& walk) {
   const TOpeningWalk& opening = *walk.Opening;
-  dos::TDirectoryFiles files(directory, mask, kListedFiles,
-                             [&](std::string_view name) { return opening.Use(directory, name); });
+  dos::TDirectoryFiles files(
+      directory, mask, kListedFiles, [&](std::string_view name) { return opening.Use(directory, name); },
+      &foundSubdirectories.Found);
+  HoldSubdirectories(directory);
   std::int64_t total = 0;
   for (std::size_t k = 0; k < files.Count(); ++k) {
     ProcessMessages();
@@ -115,12 +134,39 @@ std::vector<dos::TFileEntry> ListSubdirectories(const std::string& directory) {
   return found;
 }
 
+namespace {
+
+// What ListSubdirectories lists, from the directories a listing found.
+std::vector<dos::TFileEntry> Subdirectories(dos::TDirectoriesFound& found) {
+  for (dos::TSkippedEntry& skipped : found.LeftOut) dos::NoteSkipped(skipped.Reason, std::move(skipped.HostPath));
+  found.LeftOut.clear();
+  std::vector<dos::TFileEntry> subdirectories = std::move(found.Entries);
+  found.Entries.clear();
+  std::erase_if(subdirectories, [](const dos::TFileEntry& entry) { return entry.Name.starts_with('.'); });
+  return subdirectories;
+}
+
+}  // namespace
+
+std::vector<dos::TFileEntry> ListFilesAndSubdirectories(const std::string& directory, const std::string& mask,
+                                                        std::vector<dos::TFileEntry>& subdirectories) {
+  dos::TDirectoriesFound found;
+  std::vector<dos::TFileEntry> files = dos::FindFilesAndDirectories(directory + mask, kListedFiles, found);
+  subdirectories = Subdirectories(found);
+  return files;
+}
+
 std::vector<dos::TFileEntry> TWalkLister::Files(const std::string& directory, const std::string& mask) {
-  return ListFiles(directory, mask);
+  std::vector<dos::TFileEntry> files =
+      dos::FindFilesAndDirectories(directory + mask, kListedFiles, foundSubdirectories.Found);
+  HoldSubdirectories(directory);
+  return files;
 }
 
 std::vector<dos::TFileEntry> TWalkLister::Subdirectories(const std::string& directory) {
-  return ListSubdirectories(directory);
+  if (!foundSubdirectories.Held || foundSubdirectories.Directory != directory) return ListSubdirectories(directory);
+  foundSubdirectories.Held = false;
+  return tolvane::Subdirectories(foundSubdirectories.Found);
 }
 
 TWalkCallback TVisitOnce::Select(TWalkCallback selection) {

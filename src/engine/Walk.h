@@ -31,6 +31,8 @@ TWalkTarget SplitTarget(const std::string& target);
 // comes to a directory; one made ahead of the walk (ListAhead.h) hands over what it listed.
 class TWalkLister {
  public:
+  // The plain one reads a folder once for both: Subdirectories right after Files of the same
+  // directory on the same thread takes what that listing found.
   virtual ~TWalkLister() = default;
   // The files of directory (ending with a backslash or colon) that match the mask, in name order.
   virtual std::vector<dos::TFileEntry> Files(const std::string& directory, const std::string& mask);
@@ -42,6 +44,10 @@ extern TWalkLister* WalkLister;
 // What the plain lister lists.
 std::vector<dos::TFileEntry> ListFiles(const std::string& directory, const std::string& mask);
 std::vector<dos::TFileEntry> ListSubdirectories(const std::string& directory);
+// ListFiles and ListSubdirectories in one reading of the folder (the entries both leave out are
+// counted at once).
+std::vector<dos::TFileEntry> ListFilesAndSubdirectories(const std::string& directory, const std::string& mask,
+                                                        std::vector<dos::TFileEntry>& subdirectories);
 // What ListFiles lists for each of the names (in capitals, no wildcards), in one listing.
 std::vector<dos::TFileEntry> ListFilesNamed(const std::string& directory, const std::unordered_set<std::string>& names);
 

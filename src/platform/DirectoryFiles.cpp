@@ -20,7 +20,9 @@ detail::TLeftOut LeftOut(int dirFd, const std::string& hostDir) { return {dirFd,
 }  // namespace
 
 TDirectoryFiles::TDirectoryFiles(std::string_view directory, std::string_view mask, std::uint8_t attrs,
-                                 const std::function<TFileUse(std::string_view name)>& use) {
+                                 const std::function<TFileUse(std::string_view name)>& use,
+                                 TDirectoriesFound* alsoDirectories) {
+  if (alsoDirectories != nullptr) *alsoDirectories = {};
   const std::string full = ExpandPath(std::string(directory) + std::string(mask));
   const auto cut = full.rfind('\\');
   const std::string dosDir = full.substr(0, cut == 2 ? 3 : cut);
@@ -53,6 +55,8 @@ TDirectoryFiles::TDirectoryFiles(std::string_view directory, std::string_view ma
   const std::size_t pathBase = dosDir.size() + (dosDir.size() == 3 ? 0 : 1);
   while (const dirent* item = readdir(dir)) {
     const std::string_view name = item->d_name;
+    if (alsoDirectories != nullptr)
+      detail::FindDirectoryEntry(fd, hostDir_, pathBase, item->d_name, item->d_type, *alsoDirectories);
     if (name == "." || name == ".." || !MatchesMask(dosMask, name)) continue;
     if (name.front() == '.' && (attrs & faHidden) == 0) continue;
     if (!detail::IsDosName(name)) {
@@ -86,10 +90,14 @@ TDirectoryFiles::TDirectoryFiles(std::string_view directory, std::string_view ma
   if (dirFd_ < 0) {
     detail::Fail(errno);
     files_.clear();
+    if (alsoDirectories != nullptr) *alsoDirectories = {};
     return;
   }
   std::sort(files_.begin(), files_.end(),
             [](const TListed& a, const TListed& b) { return a.Entry.Name < b.Entry.Name; });
+  if (alsoDirectories != nullptr)
+    std::sort(alsoDirectories->Entries.begin(), alsoDirectories->Entries.end(),
+              [](const TFileEntry& a, const TFileEntry& b) { return a.Name < b.Name; });
   detail::Succeed();
 }
 

@@ -27,9 +27,11 @@ class TDirectoryFiles {
   // The regular files FindFiles(directory + mask, attrs) lists (attrs without faDirectory), the
   // directory with its closing backslash or colon. The same entries are left out and counted
   // (SkippedEntries.h) as there. The directory is
-  // held open (beneath its drive folder, no link on the way) while this lives.
+  // held open (beneath its drive folder, no link on the way) while this lives. With
+  // alsoDirectories, the same reading of the folder finds what FindDirectories lists of it.
   TDirectoryFiles(std::string_view directory, std::string_view mask, std::uint8_t attrs,
-                  const std::function<TFileUse(std::string_view name)>& use);
+                  const std::function<TFileUse(std::string_view name)>& use,
+                  TDirectoriesFound* alsoDirectories = nullptr);
   ~TDirectoryFiles();
   TDirectoryFiles(const TDirectoryFiles&) = delete;
   TDirectoryFiles& operator=(const TDirectoryFiles&) = delete;

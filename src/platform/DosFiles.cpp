@@ -166,7 +166,39 @@ void TLeftOut::Note(const char* name, TSkipReason reason) const {
   struct stat st;
   const bool directory = fstatat(dirFd, name, &st, 0) == 0 && S_ISDIR(st.st_mode);
   if (directory ? !directories : directoriesOnly) return;
-  NoteSkipped(reason, hostDir + (hostDir.ends_with('/') ? "" : "/") + name);
+  std::string hostPath = hostDir + (hostDir.ends_with('/') ? "" : "/") + name;
+  if (deferred != nullptr)
+    deferred->push_back({reason, std::move(hostPath)});
+  else
+    NoteSkipped(reason, std::move(hostPath));
+}
+
+void FindDirectoryEntry(int dirFd, const std::string& hostDir, std::size_t pathBase, const char* name,
+                        unsigned char type, TDirectoriesFound& found) {
+  // As ListEntries lists "*.*" with faDirectory alone: no hidden entry, directories only.
+  const std::string_view view = name;
+  if (view.empty() || view.front() == '.') return;
+  const TLeftOut leftOut{dirFd, hostDir, true, true, &found.LeftOut};
+  if (!IsDosName(view)) {
+    leftOut.Note(name, TSkipReason::DosName);
+    return;
+  }
+  if (type != DT_UNKNOWN && type != DT_DIR) {
+    if (type != DT_REG) leftOut.Note(name, type == DT_LNK ? TSkipReason::Link : TSkipReason::Special);
+    return;
+  }
+  struct stat st;
+  if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (!IsVisibleType(st.st_mode)) {
+    leftOut.Note(name, S_ISLNK(st.st_mode) ? TSkipReason::Link : TSkipReason::Special);
+    return;
+  }
+  if (!S_ISDIR(st.st_mode)) return;
+  if (pathBase + view.size() > kShortMax) {
+    leftOut.Note(name, TSkipReason::LongPath);
+    return;
+  }
+  found.Entries.push_back(EntryOf(std::string(view), st));
 }
 
 }  // namespace detail
@@ -177,8 +209,10 @@ namespace {
 // the status call of every entry that cannot be listed (links, special files, directories when
 // none are asked for, files when only directories are); an unknown type is always looked at.
 // With matches, a name is listed when matches takes it instead of when it matches the mask.
+// With alsoDirectories, the same reading of the folder also finds what FindDirectories lists.
 std::vector<TFileEntry> ListEntries(std::string_view dirAndMask, std::uint8_t attrs, bool directoriesOnly,
-                                    const std::function<bool(std::string_view)>* matches = nullptr) {
+                                    const std::function<bool(std::string_view)>* matches = nullptr,
+                                    TDirectoriesFound* alsoDirectories = nullptr) {
   std::vector<TFileEntry> found;
   const std::string full = ExpandPath(dirAndMask);
   const auto cut = full.rfind('\\');
@@ -202,6 +236,8 @@ std::vector<TFileEntry> ListEntries(std::string_view dirAndMask, std::uint8_t at
   const std::size_t pathBase = directory.size() + (directory.size() == 3 ? 0 : 1);
   while (const dirent* item = readdir(dir)) {
     const std::string_view name = item->d_name;
+    if (alsoDirectories != nullptr)
+      detail::FindDirectoryEntry(dirfd(dir), *host, pathBase, item->d_name, item->d_type, *alsoDirectories);
     if (name == "." || name == ".." || !(matches ? (*matches)(name) : MatchesMask(mask, name))) continue;
     if (name.front() == '.' && (attrs & faHidden) == 0) continue;
     if (!detail::IsDosName(name)) {
@@ -232,7 +268,9 @@ std::vector<TFileEntry> ListEntries(std::string_view dirAndMask, std::uint8_t at
     found.push_back(detail::EntryOf(std::string(name), st));
   }
   closedir(dir);
-  std::sort(found.begin(), found.end(), [](const TFileEntry& a, const TFileEntry& b) { return a.Name < b.Name; });
+  const auto byName = [](const TFileEntry& a, const TFileEntry& b) { return a.Name < b.Name; };
+  std::sort(found.begin(), found.end(), byName);
+  if (alsoDirectories != nullptr) std::sort(alsoDirectories->Entries.begin(), alsoDirectories->Entries.end(), byName);
   detail::Succeed();
   return found;
 }
@@ -243,6 +281,12 @@ bool DirectoryExists(std::string_view path) { return detail::ExistingDirectory(p
 
 std::vector<TFileEntry> FindFiles(std::string_view dirAndMask, std::uint8_t attrs) {
   return ListEntries(dirAndMask, attrs, false);
+}
+
+std::vector<TFileEntry> FindFilesAndDirectories(std::string_view dirAndMask, std::uint8_t attrs,
+                                                TDirectoriesFound& directories) {
+  directories = {};
+  return ListEntries(dirAndMask, attrs, false, nullptr, &directories);
 }
 
 std::vector<TFileEntry> FindFilesMatching(std::string_view directory,

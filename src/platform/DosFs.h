@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/SkippedEntries.h"
+
 namespace tolvane::dos {
 
 // Attribute bits of a directory entry.
@@ -130,6 +132,16 @@ std::vector<TFileEntry> FindFilesMatching(std::string_view directory,
 // name order, hidden ones left out: what FindFiles(directory\*.*, faDirectory) lists, without
 // its files.
 std::vector<TFileEntry> FindDirectories(std::string_view directory);
+// What FindDirectories lists of a folder, found while its files were listed, and the entries that
+// listing leaves out, for the caller to count (NoteSkipped) when it takes the directories: in the
+// order a listing of the directories after the files would count them.
+struct TDirectoriesFound {
+  std::vector<TFileEntry> Entries;
+  std::vector<TSkippedEntry> LeftOut;
+};
+// FindFiles, and in the same reading of the folder what FindDirectories lists of it.
+std::vector<TFileEntry> FindFilesAndDirectories(std::string_view dirAndMask, std::uint8_t attrs,
+                                                TDirectoriesFound& directories);
 // True when the name matches the DOS wildcard mask (compared in capitals; "X.*" and "X." also
 // match names without an extension).
 bool MatchesMask(std::string_view mask, std::string_view name);

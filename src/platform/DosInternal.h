@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/DosFs.h"
 #include "platform/SkippedEntries.h"
@@ -71,9 +72,15 @@ struct TLeftOut {
   const std::string& hostDir;
   bool directories;
   bool directoriesOnly;
+  std::vector<TSkippedEntry>* deferred = nullptr;  // kept there to be counted later, if given
 
   void Note(const char* name, TSkipReason reason) const;
 };
+
+// Sorts one entry of a folder being read (pathBase: the length of its DOS path with the closing
+// backslash) into what FindDirectories lists of it: its directories, and the entries it leaves out.
+void FindDirectoryEntry(int dirFd, const std::string& hostDir, std::size_t pathBase, const char* name,
+                        unsigned char type, TDirectoriesFound& found);
 
 // The last component of a host path ("" for "/").
 std::string HostBaseName(const std::string& hostPath);

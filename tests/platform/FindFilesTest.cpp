@@ -181,6 +181,48 @@ TEST_F(FindFilesTest, LeftOutEntriesAreCountedByKindWhereTheWalkWouldHaveUsedThe
   EXPECT_FALSE(dos::CountingSkipped());  // outside a count the listing builds nothing
 }
 
+// One reading of a folder for its files and its directories: what FindFiles lists and counts, and
+// what FindDirectories lists, with the entries it leaves out kept to be counted by the caller.
+TEST_F(FindFilesTest, AFolderReadOnceGivesWhatTheFileAndTheDirectoryListingsGive) {
+  drive.Write("long/" + std::string(247, 'a'), "");
+  drive.Write("long/" + std::string(248, 'b'), "");
+  drive.Write("long/" + std::string(248, 'c') + "/x.exe", "");
+  drive.Write("long/short/x.exe", "");
+  drive.Write("d/zsub/x", "");
+  const std::uint8_t files = dos::faReadOnly | dos::faHidden | dos::faArchive;
+  const auto names = [](const std::vector<dos::TFileEntry>& entries) {
+    std::vector<std::string> out;
+    for (const auto& entry : entries) out.push_back(entry.Name);
+    return out;
+  };
+  const auto skips = [](const std::vector<dos::TSkippedEntry>& entries) {
+    std::vector<std::pair<dos::TSkipReason, std::string>> out;
+    for (const auto& entry : entries) out.emplace_back(entry.Reason, entry.HostPath);
+    return out;
+  };
+  for (const char* where : {"C:\\D\\*.*", "C:\\D\\*.EXE", "C:\\LONG\\*.*", "C:\\*.*", "C:\\NONE\\*.*"}) {
+    const std::string folder = std::string(where).substr(0, std::string(where).rfind('\\') + 1);
+    std::vector<dos::TFileEntry> listedFiles, listedDirectories;
+    std::vector<dos::TSkippedEntry> fileSkips, directorySkips;
+    {
+      const dos::TSkipCount skipped;
+      listedFiles = dos::FindFiles(where, files);
+      fileSkips = skipped.Entries();
+    }
+    {
+      const dos::TSkipCount skipped;
+      listedDirectories = dos::FindDirectories(folder);
+      directorySkips = skipped.Entries();
+    }
+    const dos::TSkipCount skipped;
+    dos::TDirectoriesFound found;
+    EXPECT_EQ(names(dos::FindFilesAndDirectories(where, files, found)), names(listedFiles)) << where;
+    EXPECT_EQ(skips(skipped.Entries()), skips(fileSkips)) << where;
+    EXPECT_EQ(names(found.Entries), names(listedDirectories)) << where;
+    EXPECT_EQ(skips(found.LeftOut), skips(directorySkips)) << where;
+  }
+}
+
 // What a walk that opens its files sees of them: every file, entry and left-out entry of the
 // listing, each file open for reading.
 TEST_F(FindFilesTest, FilesOpenedInTurnAreTheFilesTheListingListsWithTheSameEntries) {
