@@ -60,6 +60,10 @@ namespace {
 
 using TPair = std::pair<std::uint8_t, std::uint8_t>;
 
+struct TNibbleSets {
+  std::uint16_t sets[4];  // one bit for each nibble
+};
+
 // Where in each literal the filter looks: the pair of bytes next to each other that the avoided
 // pairs (the schemes' own, which crowd the windows this index is asked about) and the bytes 00
 // and FF (common in any file) least suggest; among equals, one another literal already uses.
@@ -102,6 +106,50 @@ std::vector<int> Anchors(const std::vector<std::string>& literals, const std::ve
 
 }  // namespace
 
+namespace {
+
+// The nibbles an entry's bytes may have: the low and high nibble of its first byte, of its second.
+TNibbleSets NibblesOf(std::uint8_t first, int second) {  // second < 0: any byte
+  const auto one = [](int nibble) { return static_cast<std::uint16_t>(1u << nibble); };
+  return {{one(first & 15), one(first >> 4), second < 0 ? std::uint16_t{0xFFFF} : one(second & 15),
+           second < 0 ? std::uint16_t{0xFFFF} : one(second >> 4)}};
+}
+
+// How many pairs of bytes the nibble tables pass for a bit that carries these nibbles.
+std::uint64_t Passed(const TNibbleSets& nibbles) {
+  std::uint64_t passed = 1;
+  for (const std::uint16_t set : nibbles.sets) passed *= static_cast<std::uint64_t>(__builtin_popcount(set));
+  return passed;
+}
+
+// Which of the tables' eight bits each entry gets. Up to eight entries, one each: the tables
+// then pass exactly the entries' bytes. Beyond, each entry takes the bit at which the fewest
+// other pairs come to pass with it, so that entries sharing a byte share a bit.
+std::vector<int> TableBits(const std::vector<TNibbleSets>& entries) {
+  std::vector<int> bits(entries.size());
+  if (entries.size() <= 8) {
+    for (std::size_t k = 0; k < entries.size(); ++k) bits[k] = static_cast<int>(k);
+    return bits;
+  }
+  TNibbleSets carried[8] = {};
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    std::uint64_t fewest = UINT64_MAX;
+    for (int bit = 0; bit < 8; ++bit) {
+      TNibbleSets joined = carried[bit];
+      for (int table = 0; table < 4; ++table) joined.sets[table] |= entries[k].sets[table];
+      const std::uint64_t added = Passed(joined) - Passed(carried[bit]);
+      if (added < fewest) {
+        fewest = added;
+        bits[k] = bit;
+      }
+    }
+    for (int table = 0; table < 4; ++table) carried[bits[k]].sets[table] |= entries[k].sets[table];
+  }
+  return bits;
+}
+
+}  // namespace
+
 void TSchemeIndex::AddLiterals(const std::vector<std::string>& literals, const std::vector<TPair>* avoid) {
   for (const std::string& literal : literals)
     if (std::find(literals_.begin(), literals_.end(), literal) == literals_.end()) literals_.push_back(literal);
@@ -134,23 +182,19 @@ void TSchemeIndex::AddLiterals(const std::vector<std::string>& literals, const s
         {index, static_cast<int>(literal.size()), anchor,
          literal.size() > 2 ? static_cast<std::uint8_t>(literal[2]) : std::uint8_t{0}});
   }
-  // The nibble tables: bit k % 8 for filter entry k, in the low and high nibble tables of its
-  // first byte (0, 1) and of its second (2, 3; every nibble for a one-byte scheme), in every
-  // 16-byte lane of the widest pass.
-  std::size_t k = 0;
-  const auto add = [&](std::uint8_t first, int second) {  // second < 0: any byte
-    const auto bit = static_cast<std::uint8_t>(1u << (k++ % 8));
-    for (int lane = 0; lane < 64; lane += 16) {
-      nibbles_[0][lane + (first & 15)] |= bit;
-      nibbles_[1][lane + (first >> 4)] |= bit;
-      for (int nibble = 0; nibble < 16; ++nibble) {
-        if (second < 0 || (second & 15) == nibble) nibbles_[2][lane + nibble] |= bit;
-        if (second < 0 || (second >> 4) == nibble) nibbles_[3][lane + nibble] |= bit;
-      }
-    }
-  };
-  for (const auto& [first, second] : pairs_) add(first, second);
-  for (const std::uint8_t single : singles_) add(single, -1);
+  // The nibble tables: one of eight bits for each filter entry (TableBits), in the low and high
+  // nibble tables of its first byte (0, 1) and of its second (2, 3; every nibble for a one-byte
+  // scheme), in every 16-byte lane of the widest pass.
+  std::vector<TNibbleSets> entries;
+  for (const auto& [first, second] : pairs_) entries.push_back(NibblesOf(first, second));
+  for (const std::uint8_t single : singles_) entries.push_back(NibblesOf(single, -1));
+  const std::vector<int> bits = TableBits(entries);
+  for (std::size_t k = 0; k < entries.size(); ++k)
+    for (int table = 0; table < 4; ++table)
+      for (int nibble = 0; nibble < 16; ++nibble)
+        if ((entries[k].sets[table] >> nibble) & 1)
+          for (int lane = 0; lane < 64; lane += 16)
+            nibbles_[table][lane + nibble] |= static_cast<std::uint8_t>(1u << bits[k]);
   AddSecondLook();
 }
 
