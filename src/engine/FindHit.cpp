@@ -1,7 +1,9 @@
 #include "engine/FindHit.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "engine/RecordGate.h"
 #include "patterns/TMMatch.h"
 
 namespace tolvane {
@@ -14,15 +16,14 @@ bool SchemeSelects(const TMMatch& match, std::size_t scheme) {
 }
 
 // An exclusion record found closer to the hit than the longer of the two cancels it. Every
-// occurrence counts, not only the lowest one of the window: the search starts at the first place
+// occurrence counts, not only the lowest one of the window: the search covers just the starts
 // close enough to the hit.
 bool Excluded(const std::uint8_t* window, int length, int hit, const TMMatch& match, const TPatternSet& patterns) {
   TMatchState scratch;  // an exclusion's bindings are not kept
   for (const auto& exclusion : patterns.ExcludeList) {
     const int reach = std::max<int>(exclusion->MatchLen, match.MatchLen);
     const int from = std::max(hit - reach + 1, 0);
-    const int e = FindMatch(window + from, length - from, *exclusion, scratch);
-    if (e != -1 && from + e < hit + reach) return true;
+    if (FindMatch(window + from, length - from, *exclusion, scratch, hit + reach - from) != -1) return true;
   }
   return false;
 }
@@ -43,7 +44,11 @@ int FirstAccepted(const std::uint8_t* window, int length, const TMMatch& match, 
 }  // namespace
 
 int FindHit(const std::uint8_t* buffer, int length, const TMMatch*& record, TMatchState& bindings,
-            const TPatternSet& patterns) {
+            const TPatternSet& patterns, const TRecordGate* gate) {
+  // Which records match somewhere in the buffer, asked once the first scheme occurs: a record
+  // that matches nowhere has no hit to find.
+  thread_local std::vector<bool> matching;
+  int known = gate == nullptr ? 0 : -1;  // 1: matching holds them, 0: every record is searched
   for (std::size_t i = 0; i < patterns.SchemeList.size(); ++i) {
     const TMMatch& scheme = *patterns.SchemeList[i];
     const int rc = FindBytes(buffer, length, scheme);
@@ -56,8 +61,10 @@ int FindHit(const std::uint8_t* buffer, int length, const TMMatch*& record, TMat
     const TMMatch* best = nullptr;
     int bestAt = -1;
     TMatchState tried;
-    for (const auto& match : patterns.MatchList) {
-      if (!SchemeSelects(*match, i)) continue;
+    if (known < 0) known = gate->MatchingRecords(buffer, length, patterns, matching) ? 1 : 0;
+    for (std::size_t j = 0; j < patterns.MatchList.size(); ++j) {
+      const auto& match = patterns.MatchList[j];
+      if (!SchemeSelects(*match, i) || (known == 1 && !matching[j])) continue;
       const int d = FirstAccepted(buffer + c, length - c, *match, patterns, tried);
       if (d != -1 && (bestAt == -1 || d < bestAt)) {
         best = match.get();

@@ -6,13 +6,16 @@
 
 namespace tolvane {
 
+class TRecordGate;
+
 // The position of the next hit in buffer[0, length), or -1. For each scheme record that occurs,
 // the match records it selects are searched from MaxMatchLen + its length before its lowest
 // occurrence; the lowest hit that no exclusion record near it cancels decides (at one place the
 // record first in the list, the longest), and record is set to it, bindings to what its match
 // bound. So the hit is the lowest accepted one of the first scheme that leads to one, not the
-// lowest one of the buffer. The pattern set is only read: searches may share it.
+// lowest one of the buffer. The pattern set is only read: searches may share it. With the record
+// gate of the pattern set, the records that match nowhere in the buffer are not searched.
 int FindHit(const std::uint8_t* buffer, int length, const TMMatch*& record, TMatchState& bindings,
-            const TPatternSet& patterns);
+            const TPatternSet& patterns, const TRecordGate* gate = nullptr);
 
 }  // namespace tolvane

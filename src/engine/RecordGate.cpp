@@ -120,6 +120,7 @@ std::vector<TRecordGate::TUse> RecordKeys(const TMMatch& record, const std::vect
 std::shared_ptr<const TRecordGate> TRecordGate::Make(const TPatternSet& patterns,
                                                      const std::vector<std::string>& schemes) {
   std::vector<TMMatch> records;
+  std::vector<const TMMatch*> listed;
   std::vector<TUse> uses;
   for (const auto& match : patterns.MatchList) {
     if (match->SchemeMask == 0) continue;  // never tried
@@ -130,12 +131,14 @@ std::shared_ptr<const TRecordGate> TRecordGate::Make(const TPatternSet& patterns
       uses.push_back(std::move(use));
     }
     records.push_back(*match);
+    listed.push_back(match.get());
   }
-  return std::shared_ptr<const TRecordGate>(new TRecordGate(std::move(records), uses));
+  return std::shared_ptr<const TRecordGate>(new TRecordGate(std::move(records), std::move(listed), uses));
 }
 
-TRecordGate::TRecordGate(std::vector<TMMatch> records, const std::vector<TUse>& uses)
-    : records_(std::move(records)), groupOf_(65536, 0) {
+TRecordGate::TRecordGate(std::vector<TMMatch> records, std::vector<const TMMatch*> listed,
+                         const std::vector<TUse>& uses)
+    : records_(std::move(records)), listed_(std::move(listed)), groupOf_(65536, 0) {
   std::vector<std::string> spellings;
   for (const TUse& use : uses) {
     spellings.push_back(use.key);
@@ -149,29 +152,61 @@ TRecordGate::TRecordGate(std::vector<TMMatch> records, const std::vector<TUse>& 
   keys_ = std::make_unique<TSchemeIndex>(spellings);
 }
 
-bool TRecordGate::MayHit(const std::uint8_t* window, std::int64_t length) const {
+template <class TVisit>
+bool TRecordGate::VisitKeys(const std::uint8_t* window, std::int64_t length, TVisit&& visit) const {
   TSchemeOccurrence found{};
-  TMatchState state;
   int places = 0;
   // Every place where a key starts, in order: the index reports one key per place (the shortest),
   // and every use whose spelling begins with the same two bytes is tried there.
   for (std::int64_t from = 0; keys_->FindFirst(window, length, 0, from, length, found); from = found.Start + 1) {
     if (++places > kMaxPlaces) return true;
     const std::int64_t at = found.Start;
-    for (const TUse& use : groups_[groupOf_[window[at] << 8 | window[at + 1]] - 1]) {
-      if (at + static_cast<std::int64_t>(use.key.size()) > length ||
-          std::memcmp(window + at, use.key.data(), use.key.size()) != 0)
-        continue;
-      const TMMatch& record = records_[use.record];
-      const std::int64_t last = at - use.before;
-      for (std::int64_t start = std::max<std::int64_t>(last - use.span, 0); start <= last; ++start) {
-        std::memset(state.VarBound, 0, sizeof state.VarBound);
-        bool changed = false;
-        if (MatchAt(window, static_cast<int>(length), 0, static_cast<int>(start), changed, record, state)) return true;
-      }
-    }
+    for (const TUse& use : groups_[groupOf_[window[at] << 8 | window[at + 1]] - 1])
+      if (at + static_cast<std::int64_t>(use.key.size()) <= length &&
+          std::memcmp(window + at, use.key.data(), use.key.size()) == 0 && visit(use, at))
+        return true;
   }
   return false;
+}
+
+// True when the use's record matches from one of the starts that put its key at window[at].
+bool TRecordGate::MatchesAround(const TUse& use, const std::uint8_t* window, std::int64_t length,
+                                std::int64_t at) const {
+  TMatchState state;
+  const std::int64_t last = at - use.before;
+  for (std::int64_t start = std::max<std::int64_t>(last - use.span, 0); start <= last; ++start) {
+    std::memset(state.VarBound, 0, sizeof state.VarBound);
+    bool changed = false;
+    if (MatchAt(window, static_cast<int>(length), 0, static_cast<int>(start), changed, records_[use.record], state))
+      return true;
+  }
+  return false;
+}
+
+bool TRecordGate::MayHit(const std::uint8_t* window, std::int64_t length) const {
+  return VisitKeys(window, length,
+                   [&](const TUse& use, std::int64_t at) { return MatchesAround(use, window, length, at); });
+}
+
+bool TRecordGate::MatchingRecords(const std::uint8_t* window, std::int64_t length, const TPatternSet& patterns,
+                                  std::vector<bool>& matching) const {
+  // The records in the pattern set's order, as they were when the gate was made.
+  thread_local std::vector<std::size_t> listIndex;
+  listIndex.assign(records_.size(), 0);
+  std::size_t k = 0;
+  for (std::size_t j = 0; j < patterns.MatchList.size() && k < records_.size(); ++j)
+    if (patterns.MatchList[j].get() == listed_[k]) listIndex[k++] = j;
+  if (k != records_.size()) return false;
+  thread_local std::vector<bool> found;
+  found.assign(records_.size(), false);
+  if (VisitKeys(window, length, [&](const TUse& use, std::int64_t at) {
+        if (!found[use.record] && MatchesAround(use, window, length, at)) found[use.record] = true;
+        return false;
+      }))
+    return false;  // too many places to look at
+  matching.assign(patterns.MatchList.size(), false);
+  for (std::size_t r = 0; r < records_.size(); ++r) matching[listIndex[r]] = found[r];
+  return true;
 }
 
 }  // namespace tolvane

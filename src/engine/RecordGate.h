@@ -26,6 +26,11 @@ class TRecordGate {
 
   // False when no such record matches anywhere in window[0, length).
   bool MayHit(const std::uint8_t* window, std::int64_t length) const;
+  // Which records of the pattern set's match list match somewhere in window[0, length): matching[j]
+  // for patterns.MatchList[j]. False when it cannot tell (a window crowded with keys, a pattern
+  // set it was not made from), and then matching is left as it was.
+  bool MatchingRecords(const std::uint8_t* window, std::int64_t length, const TPatternSet& patterns,
+                       std::vector<bool>& matching) const;
 
   // One record's key, spelled out: the starts of the record that put a key at a place p lie in
   // [p - before - span, p - before].
@@ -37,9 +42,16 @@ class TRecordGate {
   };
 
  private:
-  TRecordGate(std::vector<TMMatch> records, const std::vector<TUse>& uses);
+  TRecordGate(std::vector<TMMatch> records, std::vector<const TMMatch*> listed, const std::vector<TUse>& uses);
+  // Calls visit(use, at) for every use whose key occurs at window[at], in order of places, until
+  // it returns true; true then, and when the window holds more places of keys than the gate looks
+  // at.
+  template <class TVisit>
+  bool VisitKeys(const std::uint8_t* window, std::int64_t length, TVisit&& visit) const;
+  bool MatchesAround(const TUse& use, const std::uint8_t* window, std::int64_t length, std::int64_t at) const;
 
   std::vector<TMMatch> records_;
+  std::vector<const TMMatch*> listed_;     // each record as the pattern set it was made from holds it
   std::unique_ptr<TSchemeIndex> keys_;     // every spelling of every key
   std::vector<std::vector<TUse>> groups_;  // the uses by the first two bytes of their spelling
   std::vector<std::uint16_t> groupOf_;     // by (b0 << 8 | b1): 1 + index into groups_, 0 for none

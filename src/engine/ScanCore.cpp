@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/FindHit.h"
+#include "engine/SchemeIndex.h"
 #include "patterns/TMMatch.h"
 
 namespace tolvane {
@@ -79,7 +80,8 @@ void ScanWindows(TFileScan& scan, const TPatternSet& patterns, bool mayFix, cons
                  TScanSink& sink) {
   TBlockWindows windows(scan, patterns.MaxMatchLen, index, mayFix);
   while (windows.Next(sink)) {
-    const int hit = FindHit(scan.Buffer, scan.Filled, scan.Record, scan.Bindings, patterns);
+    const int hit = FindHit(scan.Buffer, scan.Filled, scan.Record, scan.Bindings, patterns,
+                            index != nullptr ? index->Gate() : nullptr);
     if (hit >= 0) windows.Treated(sink.Hit(scan, hit));
     windows.Advance(hit);
   }

@@ -75,7 +75,8 @@ bool MatchAfterGap(const std::uint8_t* buffer, int length, int gapIndex, int pos
   }
 }
 
-[[gnu::aligned(64)]] int FindMatch(const std::uint8_t* buffer, int length, const TMMatch& record, TMatchState& state) {
+[[gnu::aligned(64)]] int FindMatch(const std::uint8_t* buffer, int length, const TMMatch& record, TMatchState& state,
+                                   int startLimit) {
   // Nothing of an earlier search is left: a variable the string does not bind stays 0.
   state = TMatchState{};
   // A record without elements (empty, or only "]") never matches.
@@ -106,16 +107,19 @@ bool MatchAfterGap(const std::uint8_t* buffer, int length, int gapIndex, int pos
     for (int i = bracket; i < count && record.KindAt(i) == ekAlt; ++i) inBracket[record.ByteAt(i)] = true;
   }
   bool changed = true;
-  for (int p = 0; p < length; ++p) {
+  const int starts = std::min(length, startLimit);  // a start at or past it does not count
+  for (int p = 0; p < starts; ++p) {
     if (anchored) {
-      if (p + anchorOffset >= length) return -1;
+      // The anchor of a start below starts lies below starts + anchorOffset (and in the buffer).
+      const int end = std::min(length, starts + anchorOffset);
+      if (p + anchorOffset >= end) return -1;
       const void* at =
-          std::memchr(buffer + p + anchorOffset, anchorByte, static_cast<std::size_t>(length - p - anchorOffset));
+          std::memchr(buffer + p + anchorOffset, anchorByte, static_cast<std::size_t>(end - p - anchorOffset));
       if (at == nullptr) return -1;
       p = static_cast<int>(static_cast<const std::uint8_t*>(at) - buffer) - anchorOffset;
     } else if (bracketed) {
-      while (p + bracket < length && !inBracket[buffer[p + bracket]]) ++p;
-      if (p + bracket >= length) return -1;
+      while (p < starts && p + bracket < length && !inBracket[buffer[p + bracket]]) ++p;
+      if (p >= starts || p + bracket >= length) return -1;
     }
     if (changed) {
       std::memset(state.VarBound, 0, sizeof state.VarBound);

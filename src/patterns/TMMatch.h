@@ -70,8 +70,9 @@ void ParseRepl(TMMatch& record, std::string_view text);
 bool MatchAt(const std::uint8_t* buffer, int length, int index, int pos, bool& changed, const TMMatch& record,
              TMatchState& state);
 // Lowest position at which the record matches, or -1. The state starts empty and holds the
-// hit's bindings.
-int FindMatch(const std::uint8_t* buffer, int length, const TMMatch& record, TMatchState& state);
+// hit's bindings. With startLimit, only matches that start below it count (they may end past it).
+int FindMatch(const std::uint8_t* buffer, int length, const TMMatch& record, TMatchState& state,
+              int startLimit = INT32_MAX);
 // Lowest position of the first MatchLen element bytes taken as plain bytes, or -1.
 int FindBytes(const std::uint8_t* buffer, int length, const TMMatch& record);
 // Writes the replacement at pos, with the variables a successful FindMatch left in state. Never

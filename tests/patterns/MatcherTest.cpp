@@ -47,6 +47,35 @@ INSTANTIATE_TEST_SUITE_P(
         // records that never match
         TFindCase{"", "00 01", -1}, TFindCase{"]]", "00 01", -1}, TFindCase{"[12", "12", -1}));
 
+// Only starts below the limit count; the match found may end past it.
+TEST(FindMatchStartLimit, CountsOnlyStartsBelowIt) {
+  struct TCase {
+    const char* match;
+    const char* buffer;
+    int limit;
+    int expected;
+  };
+  const TCase cases[] = {
+      {"12 34", "00 12 34 12 34", 2, 1},
+      {"12 34", "00 12 34 12 34", 1, -1},
+      {"?? 12 34", "00 99 12 34", 2, 1},
+      {"?? 12 34", "00 99 12 34", 1, -1},
+      {"[12 56] 34", "00 00 56 34", 3, 2},
+      {"[12 56] 34", "00 00 56 34", 2, -1},
+      {"%1 %1 *02 34", "07 07 00 00 34", 1, 0},
+      {"%1 %1 *02 34", "00 07 07 00 34", 1, -1},
+      {"12 34", "12 34", 0, -1},
+      {"12 34", "00 12 34", 100, 1},
+  };
+  for (const TCase& c : cases) {
+    TMMatch record = Compile(c.match);
+    TMatchState state;
+    const auto buffer = Hex(c.buffer);
+    EXPECT_EQ(FindMatch(buffer.data(), static_cast<int>(buffer.size()), record, state, c.limit), c.expected)
+        << c.match << " in " << c.buffer << " below " << c.limit;
+  }
+}
+
 TEST(FindMatchVariables, GapTakesShortestSpanAndKeepsItsBinding) {
   TMMatch r = Compile("12 *03 %1");
   TMatchState s;

@@ -3,6 +3,7 @@
 // matcher reads and writes nothing outside the record and the buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 
@@ -133,6 +134,24 @@ TEST(RandomMatch, AgreesWithTheReferenceAndStaysInBounds) {
     const int expected = RefFind(r, buf, expectedState);
     TMatchState s;
     ASSERT_EQ(FindMatch(exact.get(), length, r, s), expected);
+    // Only the starts below a limit: the lowest of them that matches, with its bindings.
+    const int limit = random.Below(length + 3);
+    TRefState limitedState;
+    int limited = -1;
+    for (int p = 0; p < std::min(limit, length) && limited < 0 && r.MatchLen > 0 && r.ElementCount() > 0; ++p) {
+      TRefState state;
+      if (RefMatch(r, buf, 0, p, state)) {
+        limited = p;
+        limitedState = state;
+      }
+    }
+    TMatchState below;
+    ASSERT_EQ(FindMatch(exact.get(), length, r, below, limit), limited) << "starts below " << limit;
+    for (int v = 0; v < kVarCount && limited >= 0; ++v) {
+      if (limitedState.bound[v]) {
+        ASSERT_EQ(below.VarValues[v], limitedState.values[v]) << "variable " << v;
+      }
+    }
     if (expected >= 0) {
       ++hits;
       for (int v = 0; v < kVarCount; ++v) {
