@@ -55,7 +55,8 @@ TFileFindings FindInFile(std::string_view path, const TPatternSet& patterns, con
   TFileFindings findings;
   TFileScan scan;
   scan.FileName = path;
-  scan.Handle = dos::FileOpen(path, dos::TOpenMode::Read);
+  // The file is read no further than a short read that reaches its size at the open.
+  scan.Handle = dos::FileOpenRead(path, scan.SizeAtOpen);
   TCollectSink sink(cancel, findings, progress);
   try {
     ScanWindows(scan, patterns, false, &index, sink);

@@ -155,6 +155,9 @@ enum class TOpenMode { Read, ReadWrite };
 // Opens an existing regular file. A file "in use" (a running program: ETXTBSY, or one the user
 // may not write) fails to open for ReadWrite; so does a read-only one, for every user (root too).
 THandle FileOpen(std::string_view path, TOpenMode mode);
+// FileOpen for reading, with the file's size as the status of the opened handle gave it (-1 when
+// the open failed): for a reader that stops at a short read that reaches it.
+THandle FileOpenRead(std::string_view path, std::int64_t& sizeAtOpen);
 // Opens an existing regular file for reading and writing after taking off its read-only mark,
 // both through one handle: the mark comes off the very file that is then opened, also when a
 // folder on its path is swapped for a link in between (a second lookup of the path would find

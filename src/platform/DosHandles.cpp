@@ -29,7 +29,7 @@ std::int64_t FailCount(int error) {
 
 // The descriptor of a fresh open is kept only when it is a regular file. O_NONBLOCK means nothing
 // for a regular file's reads; it comes off a handle that may write.
-THandle KeepRegular(int fd, bool writes) {
+THandle KeepRegular(int fd, bool writes, std::int64_t* size = nullptr) {
   struct stat st;
   if (fstat(fd, &st) != 0) {
     const int error = errno;
@@ -42,6 +42,7 @@ THandle KeepRegular(int fd, bool writes) {
   }
   // F_SETFL changes only the status flags, of which the open set none but O_NONBLOCK.
   if (writes) fcntl(fd, F_SETFL, 0);
+  if (size != nullptr) *size = st.st_size;
   detail::Succeed();
   return fd;
 }
@@ -50,10 +51,10 @@ THandle KeepRegular(int fd, bool writes) {
 // waited on; the descriptor is then checked to be a regular file.
 constexpr int kOpenGuards = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
 
-THandle OpenRegular(const std::string& host, int flags, mode_t mode = 0) {
+THandle OpenRegular(const std::string& host, int flags, mode_t mode = 0, std::int64_t* size = nullptr) {
   const int fd = open(host.c_str(), flags | kOpenGuards, mode);
   if (fd < 0) return FailHandle(errno);
-  return KeepRegular(fd, (flags & O_ACCMODE) != O_RDONLY);
+  return KeepRegular(fd, (flags & O_ACCMODE) != O_RDONLY, size);
 }
 
 // For writing: nothing below the drive folder is followed.
@@ -95,7 +96,7 @@ int OpenStepByStep(int dir, const std::string& rest, int flags, mode_t mode) {
 // name-by-name resolution would have chosen. nullopt when it does not open (another case, a link,
 // a missing name, a drive folder reached through a link, a kernel without openat2): the
 // resolution then decides, with its own errors.
-std::optional<THandle> OpenExactSpelling(std::string_view path) {
+std::optional<THandle> OpenExactSpelling(std::string_view path, std::int64_t* size) {
   static std::atomic<bool> available{true};
   if (!available.load(std::memory_order_relaxed)) return std::nullopt;
   const auto host = detail::ExactSpelling(path);
@@ -108,7 +109,7 @@ std::optional<THandle> OpenExactSpelling(std::string_view path) {
     if (errno == ENOSYS || errno == EPERM) available.store(false, std::memory_order_relaxed);
     return std::nullopt;
   }
-  return KeepRegular(static_cast<int>(fd), false);
+  return KeepRegular(static_cast<int>(fd), false, size);
 }
 
 // A read-only entry is never opened for writing, also not by root, as DOS refuses it: the
@@ -215,16 +216,27 @@ bool RenameBeneath(std::string_view dosSource, const std::string& hostSource, st
 
 }  // namespace detail
 
-THandle FileOpen(std::string_view path, TOpenMode mode) {
+namespace {
+
+THandle Open(std::string_view path, TOpenMode mode, std::int64_t* size) {
   int error = 0;
   if (detail::TakeFault(TFaultOp::Open, error)) return FailHandle(error);
   if (mode == TOpenMode::Read)
-    if (const auto exact = OpenExactSpelling(path)) return *exact;
+    if (const auto exact = OpenExactSpelling(path, size)) return *exact;
   auto host = HostPathOf(path);
   if (!host) return kNoHandle;
-  if (mode == TOpenMode::Read) return OpenRegular(*host, O_RDONLY);
+  if (mode == TOpenMode::Read) return OpenRegular(*host, O_RDONLY, 0, size);
   if (ReadOnlyEntry(*host)) return FailHandle(EACCES);
   return OpenRegularBeneath(path, *host, O_RDWR);
+}
+
+}  // namespace
+
+THandle FileOpen(std::string_view path, TOpenMode mode) { return Open(path, mode, nullptr); }
+
+THandle FileOpenRead(std::string_view path, std::int64_t& sizeAtOpen) {
+  sizeAtOpen = -1;
+  return Open(path, TOpenMode::Read, &sizeAtOpen);
 }
 
 THandle FileOpenTakingReadOnly(std::string_view path, bool& readOnlyTaken) {

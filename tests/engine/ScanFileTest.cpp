@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cinttypes>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "engine/FindHit.h"
 #include "engine/ScanFile.h"
 #include "engine/ScanFixture.h"
+#include "engine/SchemeIndex.h"
 #include "patterns/TMMatch.h"
 
 namespace tolvane {
@@ -189,6 +191,21 @@ TEST_F(ScanFileTest, AFileTheWalkOpenedIsReadToItsSizeAtTheOpenWithoutAReadThatG
     EXPECT_EQ(!dos::FaultPending(), c.secondRead) << c.name;
     dos::ClearFaults();
   }
+}
+
+// A worker's quiet scan reads the same way: a short read that reaches the size the file had at
+// its open is the last.
+TEST_F(ScanFileTest, AWorkersScanReadsAFileToItsSizeAtTheOpenWithoutAReadThatGivesNothing) {
+  File("Q.EXE", Bytes(2000, {{1500, kMatch}}));
+  const TSchemeIndex index(seek);
+  const std::atomic<bool> cancel{false};
+  dos::InjectFault(dos::TFaultOp::Read, 2, EIO);
+  const TFileFindings findings = FindInFile("C:\\Q.EXE", seek, index, cancel);
+  EXPECT_TRUE(dos::FaultPending());
+  dos::ClearFaults();
+  EXPECT_TRUE(findings.Complete);
+  EXPECT_EQ(findings.Hits.size(), 1u);
+  EXPECT_EQ(findings.EndBase, 2000);
 }
 
 TEST_F(ScanFileTest, PercentagesAndTheGaugeStayRightPastTwentyOneMegabytes) {
