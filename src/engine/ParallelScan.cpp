@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -232,7 +233,11 @@ class TScanAhead::TWork {
     // does not queue on the process's table for every open and close.
     dos::UseOwnHandleTable();
     const TPatternSet& patterns = seek_;
-    const TSchemeIndex own(patterns);
+    // The walk's scheme index, built once for the run, is only read: the workers share it
+    // rather than each building one before its first file.
+    std::optional<TSchemeIndex> own;
+    if (seek_.RunIndex == nullptr) own.emplace(patterns);
+    const TSchemeIndex& index = seek_.RunIndex != nullptr ? *seek_.RunIndex : *own;
     for (;;) {
       const auto [first, last] = Claim();
       if (first == last) return;
@@ -240,7 +245,7 @@ class TScanAhead::TWork {
         TFileState& file = state_[k];
         if (!TakeFile(file, TScanner::Worker)) continue;  // the walk got there first
         // The log is left to the walk (its findings stay incomplete).
-        if (!file.InWalk) file.Findings = FindInFile(files_[k].Path, patterns, own, cancel_, &file.Position);
+        if (!file.InWalk) file.Findings = FindInFile(files_[k].Path, patterns, index, cancel_, &file.Position);
         file.Done.store(true);
         // Only a walk that sleeps on this very file needs waking.
         if (waiting_.load() == &file) {
