@@ -125,6 +125,12 @@ class TScanAhead::TWork {
       PassTo(k + 1);
       return ScanFile(path, entry, run_);
     }
+    if (!file.Done.load(std::memory_order_acquire) && files_[k].Size <= kScanAgainBytes) {
+      // A worker is at it, but a small file takes the walk less time to scan itself than to
+      // sleep until the worker is done (or until a worker that lost its core gets one again).
+      PassTo(k + 1);
+      return ScanFile(path, entry, run_);
+    }
     if (!WaitFor(k)) {
       PassTo(k + 1);
       // Stop: the file counts as searched, as on one thread, and nothing more of it is treated.
@@ -140,6 +146,8 @@ class TScanAhead::TWork {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   static constexpr std::size_t kChunkFiles = 32;
   static constexpr std::int64_t kChunkBytes = 1 << 20;
+  // A file at most this long that a worker is still at is scanned by the walk itself: one read.
+  static constexpr std::int64_t kScanAgainBytes = 64 * 1024;
 
   // Whether scanner takes the file: nobody has taken it before.
   static bool TakeFile(TFileState& file, TScanner scanner) {
