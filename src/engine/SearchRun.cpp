@@ -172,7 +172,8 @@ void RunSearch(TMainState& state, const std::vector<std::string>& targets, bool 
       std::optional<TListAhead> listing;
       if (const int threads = TScanAhead::CountListThreads(run); threads > 0 && !groups.Grouped(i))
         listing.emplace(targets[i], threads);
-      complete = CountFiles(targets[i], files, kilobytes, counting, keep != nullptr ? &counted[i] : nullptr);
+      complete = CountFiles(targets[i], files, kilobytes, counting, keep != nullptr ? &counted[i] : nullptr,
+                            [&run](std::string_view name) { return ExecutableName(name, run.Options.AllFilesIf); });
     }
     if (!complete) return;
     fileCount += files;

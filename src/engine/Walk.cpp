@@ -244,14 +244,27 @@ TWalkCallback ExecutableSelection(bool allFilesIf) {
 std::int64_t SelectAll(const std::string&, const dos::TFileEntry&) { return 1; }
 
 bool CountFiles(const std::string& target, std::int64_t& fileCount, std::int64_t& totalKB,
-                const TWalkCallback& selection, TCountedList* keep) {
+                const TWalkCallback& selection, TCountedList* keep,
+                const std::function<bool(std::string_view name)>& mayTake) {
   std::int64_t counted = 0;
   const auto count = [&counted, keep](const std::string& path, const dos::TFileEntry& entry) {
     ++counted;
     if (keep != nullptr) keep->push_back(path, entry);
     return entry.Size / 1024;
   };
-  totalKB = WalkFiles(target, count, selection);
+  if (mayTake) {
+    // Only the names it may take are looked at, each as a listing looks at it; nothing is opened.
+    TOpeningWalk walk;
+    walk.Action = [&count](const std::string& path, const dos::TFileEntry& entry, std::optional<dos::THandle>) {
+      return count(path, entry);
+    };
+    walk.Use = [&mayTake](const std::string&, std::string_view name) {
+      return mayTake(name) ? dos::TFileUse::ListNow : dos::TFileUse::Pass;
+    };
+    totalKB = WalkFilesOpening(target, walk, selection);
+  } else {
+    totalKB = WalkFiles(target, count, selection);
+  }
   fileCount = counted;
   return !StopFlag.load();
 }

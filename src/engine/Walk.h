@@ -110,9 +110,11 @@ class TVisitOnce {
 // The counting pass: the files the selection selects (by default ExecutableSelection(false)) and
 // their kilobytes (each file's size in whole kilobytes); false when Stop was chosen during the
 // count. With keep, every file it counts is also kept there, in walk order (the scan on several
-// jobs takes its list of files from there instead of listing the tree once more).
+// jobs takes its list of files from there instead of listing the tree once more). With mayTake
+// (false for a file name the selection cannot take), no other file is looked at.
 bool CountFiles(const std::string& target, std::int64_t& fileCount, std::int64_t& totalKB,
-                const TWalkCallback& selection = ExecutableSelection(false), TCountedList* keep = nullptr);
+                const TWalkCallback& selection = ExecutableSelection(false), TCountedList* keep = nullptr,
+                const std::function<bool(std::string_view name)>& mayTake = {});
 
 // The extension of the path's file name, from its last "." on; empty without one.
 std::string FileExtension(const std::string& path);

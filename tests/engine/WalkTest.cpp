@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/CountedList.h"
 #include "engine/EngineDrive.h"
 #include "engine/RVXSeek.h"
 #include "engine/Walk.h"
+#include "platform/SkippedEntries.h"
 
 namespace tolvane {
 namespace {
@@ -209,6 +211,35 @@ TEST_F(WalkTest, CountFilesGivesTheSelectedFilesAndTheirWholeKilobytes) {
   // The counting pass leaves the bar alone.
   EXPECT_EQ(GaugeDone, 5);
   EXPECT_EQ(host.gauge, std::vector<int>{0});
+}
+
+// A count told which names the selection may take looks at no other file, and counts, keeps and
+// leaves out what the count without it does.
+TEST_F(WalkTest, ACountThatPassesNamesItCannotTakeCountsTheSame) {
+  FileOfSize("APP/A.EXE", 1000);
+  FileOfSize("APP/TINY.COM", 5);
+  FileOfSize("APP/D.TXT", 5000);
+  FileOfSize("APP/SUB/C.DLL", 3100);
+  FileOfSize("APP/SUB/E.BAK", 9000);
+  fs::create_symlink(HostPath("APP/A.EXE"), HostPath("APP/LINK.EXE"));
+  fs::create_symlink(HostPath("APP/A.EXE"), HostPath("APP/LINK.TXT"));
+  ASSERT_EQ(mkfifo(HostPath("APP/SUB/PIPE.EXE").c_str(), 0600), 0);
+  for (const bool allFiles : {false, true}) {
+    const auto count = [allFiles](bool byName) {
+      std::int64_t files = -1, kb = -1;
+      TCountedList kept;
+      const dos::TSkipCount skipped;
+      const auto mayTake = [allFiles](std::string_view name) { return ExecutableName(name, allFiles); };
+      EXPECT_TRUE(CountFiles("C:\\APP", files, kb, ExecutableSelection(allFiles), &kept,
+                             byName ? std::function<bool(std::string_view)>(mayTake) : nullptr));
+      std::vector<std::string> out{std::to_string(files), std::to_string(kb)};
+      for (std::size_t k = 0; k < kept.size(); ++k)
+        out.push_back(std::string(kept[k].Path) + " " + std::to_string(kept[k].Size));
+      for (const auto& entry : skipped.Entries()) out.push_back(entry.HostPath);
+      return out;
+    };
+    EXPECT_EQ(count(true), count(false)) << allFiles;
+  }
 }
 
 TEST_F(WalkTest, GaugeAdvancesByEachSelectedFilesKilobytes) {
