@@ -464,17 +464,42 @@ __attribute__((target("avx2"))) bool TSchemeIndex::FindNibbles(const std::uint8_
   filter.high0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(nibbles_[1]));
   filter.low1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(nibbles_[2]));
   filter.high1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(nibbles_[3]));
-  const std::int64_t stop = std::min(to, length - 64);  // the last load, at + 33, reads 32 bytes
+  const std::int64_t stop = std::min(to, length - 66);  // the second look's last load, at + 34, reads 32
   std::int64_t at = from;
   for (; at < stop; at += 64) {
     const __m256i low = NibbleCandidates(filter, data + at);
     const __m256i high = NibbleCandidates(filter, data + at + 32);
     const __m256i any = _mm256_or_si256(low, high);
     if (_mm256_testz_si256(any, any)) continue;
-    if (VerifyCandidates(data, at, RoundBits(low, high), to, length, base, out, first)) return true;
+    std::uint64_t bits = RoundBits(low, high);
+    if (!secondLook_.empty())
+      bits &= SecondLook256(data + at) | static_cast<std::uint64_t>(SecondLook256(data + at + 32)) << 32;
+    if (bits != 0 && VerifyCandidates(data, at, bits, to, length, base, out, first)) return true;
   }
   from = std::max(from, std::min(at, to));
   return false;
+}
+
+// The second look of the widest pass (SecondLook512) for the 32 positions from at.
+__attribute__((target("avx2"))) std::uint32_t TSchemeIndex::SecondLook256(const std::uint8_t* at) const {
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 1));
+  const __m256i third = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 2));
+  const __m256i indexes[6] = {_mm256_and_si256(here, nibble),  _mm256_and_si256(_mm256_srli_epi16(here, 4), nibble),
+                              _mm256_and_si256(next, nibble),  _mm256_and_si256(_mm256_srli_epi16(next, 4), nibble),
+                              _mm256_and_si256(third, nibble), _mm256_and_si256(_mm256_srli_epi16(third, 4), nibble)};
+  __m256i passed = _mm256_setzero_si256();
+  for (const TLookSet& set : secondLook_) {
+    __m256i all = _mm256_set1_epi8(-1);
+    for (int table = 0; table < 6; ++table)
+      all = _mm256_and_si256(
+          all,
+          _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i*>(set.tables[table])), indexes[table]));
+    passed = _mm256_or_si256(passed, all);
+  }
+  const __m256i none = _mm256_cmpeq_epi8(passed, _mm256_setzero_si256());
+  return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(none));
 }
 
 // With AVX-512, 64 positions a vector and a round: one or two pairs in registers, compared

@@ -77,6 +77,7 @@ class TSchemeIndex {
                   std::vector<TSchemeOccurrence>& out, bool first) const;
   bool FindNibbles(const std::uint8_t* data, std::int64_t& from, std::int64_t to, std::int64_t length,
                    std::int64_t base, std::vector<TSchemeOccurrence>& out, bool first) const;
+  std::uint32_t SecondLook256(const std::uint8_t* at) const;
   std::uint64_t SecondLook512(const std::uint8_t* at, std::int64_t left) const;
   bool FindWide512(const std::uint8_t* data, std::int64_t& from, std::int64_t to, std::int64_t length,
                    std::int64_t base, std::vector<TSchemeOccurrence>& out, bool first) const;
