@@ -1,9 +1,18 @@
 #include "engine/RecordGate.h"
 
+// The filter passes 64 positions at a time with AVX-512, 32 with AVX2, where the processor has
+// them; elsewhere (and at a window's end) one at a time through the same tables.
+#if defined(__x86_64__)
+#define TOLVANE_X86_GATE 1
+#include <immintrin.h>
+#else
+#define TOLVANE_X86_GATE 0
+#endif
+
 #include <algorithm>
+#include <array>
 #include <cstring>
 
-#include "engine/SchemeIndex.h"
 #include "patterns/PatternSet.h"
 
 namespace tolvane {
@@ -117,8 +126,7 @@ std::vector<TRecordGate::TUse> RecordKeys(const TMMatch& record, const std::vect
   return best;
 }
 
-std::shared_ptr<const TRecordGate> TRecordGate::Make(const TPatternSet& patterns,
-                                                     const std::vector<std::string>& schemes) {
+std::shared_ptr<TRecordGate> TRecordGate::Make(const TPatternSet& patterns, const std::vector<std::string>& schemes) {
   std::vector<TMMatch> records;
   std::vector<const TMMatch*> listed;
   std::vector<TUse> uses;
@@ -133,38 +141,140 @@ std::shared_ptr<const TRecordGate> TRecordGate::Make(const TPatternSet& patterns
     records.push_back(*match);
     listed.push_back(match.get());
   }
-  return std::shared_ptr<const TRecordGate>(new TRecordGate(std::move(records), std::move(listed), uses));
+  return std::shared_ptr<TRecordGate>(new TRecordGate(std::move(records), std::move(listed), uses, schemes));
 }
+
+namespace {
+
+// Which of the 16 values of one nibble a bucket's keys take, for each nibble of their first
+// kFilterBytes bytes (low, high).
+using TNibbleSets = std::array<std::uint16_t, 2 * TRecordGate::kFilterBytes>;
+
+TNibbleSets NibblesOf(const std::string& key) {
+  TNibbleSets sets{};
+  for (std::size_t j = 0; j < TRecordGate::kFilterBytes; ++j) {
+    if (j >= key.size()) {  // past a short key: any byte
+      sets[2 * j] = sets[2 * j + 1] = 0xFFFF;
+      continue;
+    }
+    const auto b = static_cast<std::uint8_t>(key[j]);
+    sets[2 * j] = static_cast<std::uint16_t>(1u << (b & 15));
+    sets[2 * j + 1] = static_cast<std::uint16_t>(1u << (b >> 4));
+  }
+  return sets;
+}
+
+bool Accepts(const TNibbleSets& sets, const std::uint8_t* bytes) {
+  for (std::size_t j = 0; j < TRecordGate::kFilterBytes; ++j)
+    if (((sets[2 * j] >> (bytes[j] & 15)) & (sets[2 * j + 1] >> (bytes[j] >> 4)) & 1) == 0) return false;
+  return true;
+}
+
+// True when sets let through some kFilterBytes bytes of a scheme repeated, at any offset, that
+// before let nothing through.
+bool AcceptsNew(const TNibbleSets& sets, const TNibbleSets& before, const std::vector<std::string>& schemes) {
+  for (const std::string& scheme : schemes) {
+    if (scheme.empty()) continue;
+    std::string run;
+    while (run.size() < scheme.size() + TRecordGate::kFilterBytes) run += scheme;
+    for (std::size_t at = 0; at < scheme.size(); ++at) {
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(run.data() + at);
+      if (Accepts(sets, bytes) && !Accepts(before, bytes)) return true;
+    }
+  }
+  return false;
+}
+
+// How many byte strings a bucket of these nibble sets lets through, roughly: the product of the
+// sets' sizes.
+double Breadth(const TNibbleSets& sets) {
+  double product = 1;
+  for (const std::uint16_t set : sets) product *= __builtin_popcount(set);
+  return product;
+}
+
+}  // namespace
 
 TRecordGate::TRecordGate(std::vector<TMMatch> records, std::vector<const TMMatch*> listed,
-                         const std::vector<TUse>& uses)
-    : records_(std::move(records)), listed_(std::move(listed)), groupOf_(65536, 0) {
-  std::vector<std::string> spellings;
-  for (const TUse& use : uses) {
-    spellings.push_back(use.key);
-    const int pair = static_cast<std::uint8_t>(use.key[0]) << 8 | static_cast<std::uint8_t>(use.key[1]);
-    if (groupOf_[pair] == 0) {
-      groups_.emplace_back();
-      groupOf_[pair] = static_cast<std::uint16_t>(groups_.size());
+                         const std::vector<TUse>& uses, const std::vector<std::string>& schemes)
+    : records_(std::move(records)), listed_(std::move(listed)), pairs_(65536 / 64, 0) {
+  // The keys go into buckets by their first byte, each group of one first byte where it widens
+  // a bucket least: a position passes the filter when its bytes fall into some bucket's sets.
+  std::vector<std::vector<const TUse*>> byFirst(256);
+  for (const TUse& use : uses) byFirst[static_cast<std::uint8_t>(use.key[0])].push_back(&use);
+  std::vector<int> firsts;
+  for (int b = 0; b < 256; ++b)
+    if (!byFirst[b].empty()) firsts.push_back(b);
+  std::stable_sort(firsts.begin(), firsts.end(), [&](int a, int b) { return byFirst[a].size() > byFirst[b].size(); });
+  std::array<TNibbleSets, kBuckets> buckets{};
+  for (const int first : firsts) {
+    std::size_t best = 0;
+    double bestGrowth = 0;
+    TNibbleSets bestSets{};
+    for (std::size_t k = 0; k < kBuckets; ++k) {
+      TNibbleSets sets = buckets[k];
+      for (const TUse* use : byFirst[first]) {
+        const TNibbleSets own = NibblesOf(use->key);
+        for (std::size_t t = 0; t < sets.size(); ++t) sets[t] |= own[t];
+      }
+      double growth = Breadth(sets) - Breadth(buckets[k]);
+      // A bucket that lets a run of scheme bytes through would pass most places of the windows
+      // asked about, and every place of a file made of them.
+      if (AcceptsNew(sets, buckets[k], schemes)) growth += 1e12;
+      if (k == 0 || growth < bestGrowth) {
+        best = k;
+        bestGrowth = growth;
+        bestSets = sets;
+      }
     }
-    groups_[groupOf_[pair] - 1].push_back(use);
+    buckets[best] = bestSets;
+    for (const TUse* use : byFirst[first]) uses_[best].push_back(*use);
   }
-  keys_ = std::make_unique<TSchemeIndex>(spellings);
+  for (std::vector<TUse>& bucket : uses_)  // one compare for the records that share a key
+    std::stable_sort(bucket.begin(), bucket.end(), [](const TUse& a, const TUse& b) { return a.key < b.key; });
+  for (const TUse& use : uses) {
+    const int pair = static_cast<std::uint8_t>(use.key[0]) << 8 | static_cast<std::uint8_t>(use.key[1]);
+    pairs_[pair / 64] |= 1ULL << (pair % 64);
+  }
+  for (std::size_t t = 0; t < 2 * kFilterBytes; ++t)
+    for (int nibble = 0; nibble < 16; ++nibble)
+      for (std::size_t k = 0; k < kBuckets; ++k)
+        if ((buckets[k][t] >> nibble) & 1)
+          for (int lane = 0; lane < 64; lane += 16) nibbles_[t][lane + nibble] |= static_cast<std::uint8_t>(1u << k);
 }
 
+// The buckets whose sets hold the bytes from window[at] on (at + 1 < length).
+std::uint8_t TRecordGate::BucketsAt(const std::uint8_t* window, std::int64_t length, std::int64_t at) const {
+  std::uint8_t buckets = 0xFF;
+  for (std::size_t j = 0; j < kFilterBytes && at + static_cast<std::int64_t>(j) < length; ++j) {
+    const std::uint8_t b = window[at + j];
+    buckets &= nibbles_[2 * j][b & 15] & nibbles_[2 * j + 1][b >> 4];
+  }
+  return buckets;
+}
+
+// Calls visit(use, at) for every use whose key occurs at window[at] (at + 1 < length); true when
+// visit returned true, or when the window holds more places of keys than the gate looks at.
 template <class TVisit>
-bool TRecordGate::VisitKeys(const std::uint8_t* window, std::int64_t length, TVisit&& visit) const {
-  TSchemeOccurrence found{};
-  int places = 0;
-  // Every place where a key starts, in order: the index reports one key per place (the shortest),
-  // and every use whose spelling begins with the same two bytes is tried there.
-  for (std::int64_t from = 0; keys_->FindFirst(window, length, 0, from, length, found); from = found.Start + 1) {
-    if (++places > kMaxPlaces) return true;
-    const std::int64_t at = found.Start;
-    for (const TUse& use : groups_[groupOf_[window[at] << 8 | window[at + 1]] - 1])
-      if (at + static_cast<std::int64_t>(use.key.size()) <= length &&
-          std::memcmp(window + at, use.key.data(), use.key.size()) == 0 && visit(use, at))
-        return true;
+bool TRecordGate::VisitAt(const std::uint8_t* window, std::int64_t length, std::int64_t at, int& places,
+                          TVisit& visit) const {
+  const int pair = window[at] << 8 | window[at + 1];
+  if (((pairs_[pair / 64] >> (pair % 64)) & 1) == 0) return false;  // no key starts with these two bytes
+  bool keyHere = false;
+  for (std::uint8_t buckets = BucketsAt(window, length, at); buckets != 0; buckets &= buckets - 1) {
+    const std::string* key = nullptr;  // the last key compared, and whether it is here
+    bool here = false;
+    for (const TUse& use : uses_[__builtin_ctz(buckets)]) {
+      if (key == nullptr || use.key != *key) {
+        key = &use.key;
+        here = at + static_cast<std::int64_t>(use.key.size()) <= length &&
+               std::memcmp(window + at, use.key.data(), use.key.size()) == 0;
+      }
+      if (!here) continue;
+      if (!keyHere && ++places > kMaxPlaces) return true;
+      keyHere = true;
+      if (visit(use, at)) return true;
+    }
   }
   return false;
 }
@@ -180,6 +290,104 @@ bool TRecordGate::MatchesAround(const TUse& use, const std::uint8_t* window, std
     if (MatchAt(window, static_cast<int>(length), 0, static_cast<int>(start), changed, records_[use.record], state))
       return true;
   }
+  return false;
+}
+
+#if TOLVANE_X86_GATE
+
+namespace {
+
+// The buckets of the 32 positions from at by their byte j.
+__attribute__((target("avx2"))) inline __m256i Buckets32(const __m256i* low, const __m256i* high,
+                                                         const std::uint8_t* at, std::size_t j) {
+  const __m256i mask = _mm256_set1_epi8(0x0F);
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + j));
+  return _mm256_and_si256(_mm256_shuffle_epi8(low[j], _mm256_and_si256(bytes, mask)),
+                          _mm256_shuffle_epi8(high[j], _mm256_and_si256(_mm256_srli_epi16(bytes, 4), mask)));
+}
+
+__attribute__((target("avx512f,avx512bw"))) inline __m512i Buckets64(const __m512i* low, const __m512i* high,
+                                                                     const std::uint8_t* at, std::size_t j) {
+  const __m512i mask = _mm512_set1_epi8(0x0F);
+  const __m512i bytes = _mm512_loadu_si512(at + j);
+  return _mm512_and_si512(_mm512_shuffle_epi8(low[j], _mm512_and_si512(bytes, mask)),
+                          _mm512_shuffle_epi8(high[j], _mm512_and_si512(_mm512_srli_epi16(bytes, 4), mask)));
+}
+
+// The rounds of 32 positions from at while the bytes they read lie before length, the last one
+// ending there: try is called for each position whose bytes fall into some bucket, and ends the
+// rounds when it returns true. Returns where the rounds ended, or -1 when try ended them. The
+// third byte is looked at only in rounds where two bytes already let some position through.
+template <class TTry>
+__attribute__((target("avx2"))) std::int64_t Rounds32(const std::uint8_t (&nibbles)[6][64], const std::uint8_t* window,
+                                                      std::int64_t length, std::int64_t at, TTry& tryAt) {
+  __m256i low[TRecordGate::kFilterBytes];
+  __m256i high[TRecordGate::kFilterBytes];
+  for (std::size_t j = 0; j < TRecordGate::kFilterBytes; ++j) {
+    low[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(nibbles[2 * j]));
+    high[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(nibbles[2 * j + 1]));
+  }
+  for (; at + 32 + static_cast<std::int64_t>(TRecordGate::kFilterBytes) - 1 <= length; at += 32) {
+    __m256i passed = _mm256_and_si256(Buckets32(low, high, window + at, 0), Buckets32(low, high, window + at, 1));
+    if (_mm256_testz_si256(passed, passed)) continue;
+    for (std::size_t j = 2; j < TRecordGate::kFilterBytes; ++j)
+      passed = _mm256_and_si256(passed, Buckets32(low, high, window + at, j));
+    auto bits = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(passed, _mm256_setzero_si256())));
+    for (; bits != 0; bits &= bits - 1)
+      if (tryAt(at + __builtin_ctz(bits))) return -1;
+  }
+  // The last round ends where the window's bytes do; its positions before at were looked at.
+  const std::int64_t last = length - 32 - static_cast<std::int64_t>(TRecordGate::kFilterBytes) + 1;
+  if (last >= 0 && at > last && at - last < 32) {
+    __m256i passed = Buckets32(low, high, window + last, 0);
+    for (std::size_t j = 1; j < TRecordGate::kFilterBytes; ++j)
+      passed = _mm256_and_si256(passed, Buckets32(low, high, window + last, j));
+    auto bits = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(passed, _mm256_setzero_si256())));
+    for (bits &= ~0u << (at - last); bits != 0; bits &= bits - 1)
+      if (tryAt(last + __builtin_ctz(bits))) return -1;
+    at = last + 32;
+  }
+  return at;
+}
+
+// The same with 64 positions a round, where the processor has AVX-512.
+template <class TTry>
+__attribute__((target("avx512f,avx512bw"))) std::int64_t Rounds64(const std::uint8_t (&nibbles)[6][64],
+                                                                  const std::uint8_t* window, std::int64_t length,
+                                                                  std::int64_t at, TTry& tryAt) {
+  __m512i low[TRecordGate::kFilterBytes];
+  __m512i high[TRecordGate::kFilterBytes];
+  for (std::size_t j = 0; j < TRecordGate::kFilterBytes; ++j) {
+    low[j] = _mm512_load_si512(nibbles[2 * j]);
+    high[j] = _mm512_load_si512(nibbles[2 * j + 1]);
+  }
+  for (; at + 64 + static_cast<std::int64_t>(TRecordGate::kFilterBytes) - 1 <= length; at += 64) {
+    __m512i passed = _mm512_and_si512(Buckets64(low, high, window + at, 0), Buckets64(low, high, window + at, 1));
+    if (_mm512_test_epi8_mask(passed, passed) == 0) continue;
+    for (std::size_t j = 2; j < TRecordGate::kFilterBytes; ++j)
+      passed = _mm512_and_si512(passed, Buckets64(low, high, window + at, j));
+    for (std::uint64_t bits = _mm512_test_epi8_mask(passed, passed); bits != 0; bits &= bits - 1)
+      if (tryAt(at + __builtin_ctzll(bits))) return -1;
+  }
+  return at;
+}
+
+}  // namespace
+
+#endif
+
+template <class TVisit>
+bool TRecordGate::VisitKeys(const std::uint8_t* window, std::int64_t length, TVisit&& visit) const {
+  int places = 0;
+  std::int64_t at = 0;
+#if TOLVANE_X86_GATE
+  const auto tryAt = [&](std::int64_t position) { return VisitAt(window, length, position, places, visit); };
+  if (pass_ >= TSchemePass::Avx512) at = Rounds64(nibbles_, window, length, at, tryAt);
+  if (at >= 0 && pass_ >= TSchemePass::Avx2) at = Rounds32(nibbles_, window, length, at, tryAt);
+  if (at < 0) return true;
+#endif
+  for (; at + 1 < length; ++at)
+    if (BucketsAt(window, length, at) != 0 && VisitAt(window, length, at, places, visit)) return true;
   return false;
 }
 

@@ -1,28 +1,30 @@
 #pragma once
 // Which windows no match record can hit in, told before FindHit is asked. Every record FindHit
 // may try has a key: a few positions next to each other in it that hold only literal bytes and
-// small brackets, spelled out as the byte strings they stand for. One pass of a scheme index
-// over the window finds the keys; at each place one occurs, its records are matched from every
-// start that puts the key there. A window passes when one of them matches: FindHit can hit only
-// where a record matches, so the windows passed over are windows in which FindHit returns -1.
+// small brackets, spelled out as the byte strings they stand for. One pass of a filter over the
+// window finds the places where a key may start (its first three bytes fall into the nibble sets
+// of one of eight buckets of keys); at each place where one does, its records are matched from
+// every start that puts the key there. A window passes when one of them matches: FindHit can hit
+// only where a record matches, so the windows passed over are windows in which FindHit returns -1.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/SchemeIndex.h"
 #include "patterns/TMMatch.h"
 
 namespace tolvane {
 
 struct TPatternSet;
-class TSchemeIndex;
 
 class TRecordGate {
  public:
   // The gate of the records FindHit may try; null when one of them has no key (then every
   // window may hit). schemes are the bytes the windows asked about hold: keys avoid starting with
   // them.
-  static std::shared_ptr<const TRecordGate> Make(const TPatternSet& patterns, const std::vector<std::string>& schemes);
+  static std::shared_ptr<TRecordGate> Make(const TPatternSet& patterns, const std::vector<std::string>& schemes);
 
   // False when no such record matches anywhere in window[0, length).
   bool MayHit(const std::uint8_t* window, std::int64_t length) const;
@@ -31,6 +33,14 @@ class TRecordGate {
   // set it was not made from), and then matching is left as it was.
   bool MatchingRecords(const std::uint8_t* window, std::int64_t length, const TPatternSet& patterns,
                        std::vector<bool>& matching) const;
+
+  // Runs no filter pass wider than widest (nor wider than the processor has): for the tests,
+  // which hold every pass to the same answers.
+  void LimitPass(TSchemePass widest) { pass_ = std::min(widest, TSchemeIndex::WidestPass()); }
+
+  // The bytes of a key the filter looks at, and its buckets.
+  static constexpr std::size_t kFilterBytes = 3;
+  static constexpr std::size_t kBuckets = 8;
 
   // One record's key, spelled out: the starts of the record that put a key at a place p lie in
   // [p - before - span, p - before].
@@ -42,19 +52,26 @@ class TRecordGate {
   };
 
  private:
-  TRecordGate(std::vector<TMMatch> records, std::vector<const TMMatch*> listed, const std::vector<TUse>& uses);
+  TRecordGate(std::vector<TMMatch> records, std::vector<const TMMatch*> listed, const std::vector<TUse>& uses,
+              const std::vector<std::string>& schemes);
+  std::uint8_t BucketsAt(const std::uint8_t* window, std::int64_t length, std::int64_t at) const;
   // Calls visit(use, at) for every use whose key occurs at window[at], in order of places, until
   // it returns true; true then, and when the window holds more places of keys than the gate looks
   // at.
   template <class TVisit>
   bool VisitKeys(const std::uint8_t* window, std::int64_t length, TVisit&& visit) const;
+  template <class TVisit>
+  bool VisitAt(const std::uint8_t* window, std::int64_t length, std::int64_t at, int& places, TVisit& visit) const;
   bool MatchesAround(const TUse& use, const std::uint8_t* window, std::int64_t length, std::int64_t at) const;
 
   std::vector<TMMatch> records_;
-  std::vector<const TMMatch*> listed_;     // each record as the pattern set it was made from holds it
-  std::unique_ptr<TSchemeIndex> keys_;     // every spelling of every key
-  std::vector<std::vector<TUse>> groups_;  // the uses by the first two bytes of their spelling
-  std::vector<std::uint16_t> groupOf_;     // by (b0 << 8 | b1): 1 + index into groups_, 0 for none
+  std::vector<const TMMatch*> listed_;  // each record as the pattern set it was made from holds it
+  TSchemePass pass_ = TSchemeIndex::WidestPass();
+  std::vector<TUse> uses_[kBuckets];  // by key within a bucket
+  std::vector<std::uint64_t> pairs_;  // bit (b0 << 8 | b1) set when a key starts with b0 b1
+  // For each of the first kFilterBytes bytes of a key, its low and its high nibble: bit k set in
+  // entry n where bucket k has a key with that nibble n (16 entries, four times: a vector's lanes).
+  alignas(64) std::uint8_t nibbles_[2 * kFilterBytes][64] = {};
 };
 
 // The keys of one record (several spellings of one stretch of it), or none when it has no stretch

@@ -77,7 +77,8 @@ TEST(RecordGateTest, ARecordWithoutAKeyLetsEveryWindowPass) {
 }
 
 // Random records over a few byte values (gaps, brackets, variables, "??") and random windows:
-// the gate never passes over a window in which a record matches, and passes over most others.
+// the gate never passes over a window in which a record matches, and passes over most others;
+// every pass of its filter gives the same answer.
 TEST(RecordGateTest, NeverPassesOverAWindowInWhichARecordMatches) {
   std::mt19937 random(7);
   const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
@@ -107,11 +108,17 @@ TEST(RecordGateTest, NeverPassesOverAWindowInWhichARecordMatches) {
     const auto gate = TRecordGate::Make(patterns, {});
     ASSERT_TRUE(gate);
     for (int w = 0; w < 50; ++w) {
-      std::vector<std::uint8_t> window(static_cast<std::size_t>(between(0, 40)));
+      // Short windows go through the table alone, longer ones through the vector passes too.
+      std::vector<std::uint8_t> window(static_cast<std::size_t>(between(0, w % 2 == 0 ? 40 : 300)));
       for (std::uint8_t& b : window) b = static_cast<std::uint8_t>(between(0, 3) == 0 ? 0x90 : letter());
       bool matches = false;
       for (const auto& record : patterns.MatchList) matches = matches || Find(*record, window) >= 0;
+      gate->LimitPass(TSchemePass::Table);
       const bool passes = Passes(*gate, window);
+      for (const TSchemePass pass : {TSchemePass::Avx2, TSchemePass::Avx512}) {
+        gate->LimitPass(pass);
+        EXPECT_EQ(Passes(*gate, window), passes) << ::testing::PrintToString(strings) << " in " << HexOf(window);
+      }
       if (matches) {
         EXPECT_TRUE(passes) << ::testing::PrintToString(strings) << " in " << HexOf(window);
         ++matched;
