@@ -44,8 +44,8 @@ void TListAhead::Work() {
     TSlot& slot = it->second;  // kept while it is listed: the walk waits, erases nothing
     slot.State = TState::Listing;
     guard.unlock();
-    std::vector<dos::TFileEntry> files = ListFiles(directory, mask_);
-    std::vector<dos::TFileEntry> subdirectories = ListSubdirectories(directory);
+    std::vector<dos::TFileEntry> subdirectories;  // from the same reading of the folder
+    std::vector<dos::TFileEntry> files = ListFilesAndSubdirectories(directory, mask_, subdirectories);
     const bool fresh = !freshName_.empty() && std::any_of(files.begin(), files.end(), [&](const dos::TFileEntry& e) {
       return SameText(e.Name, freshName_);  // asked of every entry: no upper-cased copy
     });

@@ -54,10 +54,11 @@ std::int64_t WalkDirOf(const std::string& directory, const std::string& mask, co
 
 std::int64_t WalkFilePass(const std::string& directory, const std::string& mask, const TWalkOf& walk) {
   std::int64_t total = 0;
+  std::string path;  // one for the whole pass: it keeps its room from file to file
   for (const dos::TFileEntry& entry : Lister().Files(directory, mask)) {
     ProcessMessages();
     // Joined uncut: the listing leaves out what would be longer than a DOS path may be.
-    const std::string path = directory + entry.Name;
+    path.assign(directory).append(entry.Name);
     if (walk.Selection(path, entry) > 0) {
       ShowStatus("File \"%s\"", {path});
       total += walk.Action != nullptr ? (*walk.Action)(path, entry) : walk.Opening->Action(path, entry, std::nullopt);
