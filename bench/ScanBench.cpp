@@ -99,9 +99,7 @@ void BM_SchemeIndexFind(benchmark::State& state) {
 }
 
 // The same pass over one region again and again: the bytes stay in cache, as after a read.
-void BM_SchemeIndexFindCached(benchmark::State& state) {
-  const std::vector<std::uint8_t> bytes = ProgramBytes();
-  const TSchemeIndex index(Setup().seek);
+void FindInOneRegion(benchmark::State& state, const TSchemeIndex& index, const std::vector<std::uint8_t>& bytes) {
   std::vector<TSchemeOccurrence> found;
   for (auto _ : state) {
     found.clear();
@@ -109,6 +107,10 @@ void BM_SchemeIndexFindCached(benchmark::State& state) {
     benchmark::DoNotOptimize(found.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kRegionBytes));
+}
+
+void BM_SchemeIndexFindCached(benchmark::State& state) {
+  FindInOneRegion(state, TSchemeIndex(Setup().seek), ProgramBytes());
 }
 
 // The same, limited to each pass in turn (0 the table, 1 SSE2, 2 AVX2, 3 AVX-512): one region of
@@ -122,13 +124,7 @@ void BM_SchemeIndexPass(benchmark::State& state) {
     state.SkipWithError("this processor has no such pass");
     return;
   }
-  std::vector<TSchemeOccurrence> found;
-  for (auto _ : state) {
-    found.clear();
-    index.Find(bytes.data(), kRegionBytes, 0, INT64_MAX, found);
-    benchmark::DoNotOptimize(found.data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kRegionBytes));
+  FindInOneRegion(state, index, bytes);
 }
 
 // The record gate over the windows the index lets through: one of 1279 bytes from each scheme
