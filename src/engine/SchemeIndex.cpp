@@ -64,50 +64,6 @@ struct TNibbleSets {
   std::uint16_t sets[4];  // one bit for each nibble
 };
 
-// Where in each literal the filter looks: the pair of bytes next to each other that the avoided
-// pairs (the schemes' own, which crowd the windows this index is asked about) and the bytes 00
-// and FF (common in any file) least suggest; among equals, one another literal already uses.
-// Offset 0 for all when the choice would need more pairs than the byte-parallel filter holds.
-std::vector<int> Anchors(const std::vector<std::string>& literals, const std::vector<TPair>& avoid) {
-  std::vector<int> anchors(literals.size(), 0);
-  std::vector<TPair> chosen;
-  for (std::size_t k = 0; k < literals.size(); ++k) {
-    const std::string& literal = literals[k];
-    int best = 0;
-    int bestScore = INT32_MAX;
-    for (int at = 0; at + 1 < static_cast<int>(literal.size()); ++at) {
-      const TPair pair{static_cast<std::uint8_t>(literal[at]), static_cast<std::uint8_t>(literal[at + 1])};
-      int score = std::find(avoid.begin(), avoid.end(), pair) != avoid.end() ? 100 : 0;
-      for (const std::uint8_t b : {pair.first, pair.second}) score += b == 0x00 || b == 0xFF ? 2 : 0;
-      if (std::find(chosen.begin(), chosen.end(), pair) == chosen.end()) score += 1;
-      if (score < bestScore) {
-        best = at;
-        bestScore = score;
-      }
-    }
-    anchors[k] = best;
-    if (literal.size() >= 2) {
-      const TPair pair{static_cast<std::uint8_t>(literal[best]), static_cast<std::uint8_t>(literal[best + 1])};
-      if (std::find(chosen.begin(), chosen.end(), pair) == chosen.end()) chosen.push_back(pair);
-    }
-  }
-  // More pairs than the byte-parallel pass holds cost more than crowded candidates do.
-  if (chosen.size() > kMaxVectorFilters) {
-    std::vector<TPair> first;
-    for (const std::string& literal : literals)
-      if (literal.size() >= 2) {
-        const TPair pair{static_cast<std::uint8_t>(literal[0]), static_cast<std::uint8_t>(literal[1])};
-        if (std::find(first.begin(), first.end(), pair) == first.end()) first.push_back(pair);
-      }
-    if (first.size() <= kMaxVectorFilters) std::fill(anchors.begin(), anchors.end(), 0);
-  }
-  return anchors;
-}
-
-}  // namespace
-
-namespace {
-
 // The nibbles an entry's bytes may have: the low and high nibble of its first byte, of its second.
 TNibbleSets NibblesOf(std::uint8_t first, int second) {  // second < 0: any byte
   const auto one = [](int nibble) { return static_cast<std::uint16_t>(1u << nibble); };
@@ -150,16 +106,13 @@ std::vector<int> TableBits(const std::vector<TNibbleSets>& entries) {
 
 }  // namespace
 
-void TSchemeIndex::AddLiterals(const std::vector<std::string>& literals, const std::vector<TPair>* avoid) {
+void TSchemeIndex::AddLiterals(const std::vector<std::string>& literals) {
   for (const std::string& literal : literals)
     if (std::find(literals_.begin(), literals_.end(), literal) == literals_.end()) literals_.push_back(literal);
   std::stable_sort(literals_.begin(), literals_.end(),
                    [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
-  const std::vector<int> anchors =
-      avoid != nullptr ? Anchors(literals_, *avoid) : std::vector<int>(literals_.size(), 0);
   for (const std::string& literal : literals_) {
     const std::size_t index = static_cast<std::size_t>(&literal - literals_.data());
-    const int anchor = anchors[index];
     longest_ = std::max(longest_, static_cast<int>(literal.size()));
     const auto first = static_cast<std::uint8_t>(literal[0]);
     if (literal.size() == 1) {
@@ -168,8 +121,8 @@ void TSchemeIndex::AddLiterals(const std::vector<std::string>& literals, const s
       for (int second = 0; second < 256; ++second) pairBits_[(first << 8 | second) / 64] |= 1ULL << (second % 64);
       continue;
     }
-    const auto a = static_cast<std::uint8_t>(literal[static_cast<std::size_t>(anchor)]);
-    const auto b = static_cast<std::uint8_t>(literal[static_cast<std::size_t>(anchor) + 1]);
+    const auto a = static_cast<std::uint8_t>(literal[0]);
+    const auto b = static_cast<std::uint8_t>(literal[1]);
     const auto pair = std::make_pair(a, b);
     if (std::find(pairs_.begin(), pairs_.end(), pair) == pairs_.end()) pairs_.push_back(pair);
     const int key = a << 8 | b;
@@ -179,7 +132,7 @@ void TSchemeIndex::AddLiterals(const std::vector<std::string>& literals, const s
       groupOf_[key] = static_cast<std::uint16_t>(groups_.size());
     }
     groups_[groupOf_[key] - 1].push_back(
-        {index, static_cast<int>(literal.size()), anchor,
+        {index, static_cast<int>(literal.size()),
          literal.size() > 2 ? static_cast<std::uint8_t>(literal[2]) : std::uint8_t{0}});
   }
   // The nibble tables: one of eight bits for each filter entry (TableBits), in the low and high
@@ -229,21 +182,18 @@ void TSchemeIndex::AddSecondLook() {
     std::vector<std::uint8_t> thirds;
     bool any = false;
     for (const TTail& tail : groups_[groupOf_[first << 8 | second] - 1]) {
-      const int after = tail.anchor + 2;
-      if (after >= tail.length) {
+      if (tail.length <= 2) {
         any = true;
         break;
       }
-      thirds.push_back(static_cast<std::uint8_t>(literals_[tail.literal][static_cast<std::size_t>(after)]));
+      thirds.push_back(tail.third);
     }
     add(first, second, any ? nullptr : &thirds);
   }
   for (const std::uint8_t single : singles_) add(single, -1, nullptr);
 }
 
-int TSchemeIndex::MatchingLength(const std::uint8_t* data, std::int64_t length, std::int64_t at,
-                                 std::int64_t& start) const {
-  start = at;
+int TSchemeIndex::MatchingLength(const std::uint8_t* data, std::int64_t length, std::int64_t at) const {
   if (singleFirst_[data[at]]) return 1;  // the shortest there is
   if (at + 2 > length) return 0;
   const std::uint16_t group = groupOf_[data[at] << 8 | data[at + 1]];
@@ -251,14 +201,6 @@ int TSchemeIndex::MatchingLength(const std::uint8_t* data, std::int64_t length, 
   const std::uint8_t* rest = data + at + 2;
   for (const TTail& tail : groups_[group - 1]) {
     const std::string& literal = literals_[tail.literal];
-    if (tail.anchor > 0) {  // the pair lies inside the literal
-      const std::int64_t from = at - tail.anchor;
-      if (from < 0 || from + tail.length > length ||
-          std::memcmp(data + from, literal.data(), static_cast<std::size_t>(tail.length)) != 0)
-        continue;
-      start = from;
-      return tail.length;
-    }
     if (tail.length == 2) return 2;
     if (at + tail.length > length || rest[0] != tail.third) continue;
     if (std::memcmp(rest + 1, literal.data() + 3, static_cast<std::size_t>(tail.length - 3)) == 0) return tail.length;
@@ -273,9 +215,8 @@ void TSchemeIndex::FindScalar(const std::uint8_t* data, std::int64_t from, std::
                                ? ((pairBits_[(data[at] << 8 | data[at + 1]) / 64] >> (data[at + 1] % 64)) & 1) != 0
                                : singleFirst_[data[at]];
     if (!candidate) continue;
-    std::int64_t start = 0;
-    if (const int n = MatchingLength(data, length, at, start)) {
-      out.push_back({base + start, base + start + n});
+    if (const int n = MatchingLength(data, length, at)) {
+      out.push_back({base + at, base + at + n});
       if (first) return;
     }
   }
@@ -421,9 +362,8 @@ bool TSchemeIndex::VerifyCandidates(const std::uint8_t* data, std::int64_t at, s
     const std::int64_t candidate = at + __builtin_ctzll(bits);
     bits &= bits - 1;
     if (candidate >= to) return false;
-    std::int64_t start = 0;
-    if (const int n = MatchingLength(data, length, candidate, start)) {
-      out.push_back({base + start, base + start + n});
+    if (const int n = MatchingLength(data, length, candidate)) {
+      out.push_back({base + candidate, base + candidate + n});
       if (first) return true;
     }
   }

@@ -57,11 +57,9 @@ class TSchemeIndex {
                  std::int64_t startLimit, TSchemeOccurrence& found) const;
 
  private:
-  void AddLiterals(const std::vector<std::string>& literals,
-                   const std::vector<std::pair<std::uint8_t, std::uint8_t>>* avoid = nullptr);
-  // The shortest scheme that starts at data[at] and fits before length; 0 for none. start is
-  // where it starts: at, or before it for a literal whose filter pair lies inside it.
-  int MatchingLength(const std::uint8_t* data, std::int64_t length, std::int64_t at, std::int64_t& start) const;
+  void AddLiterals(const std::vector<std::string>& literals);
+  // The shortest scheme that starts at data[at] and fits before length; 0 for none.
+  int MatchingLength(const std::uint8_t* data, std::int64_t length, std::int64_t at) const;
   // The occurrences starting in [from, startLimit - base) of data; with first, only the first one.
   void FindFrom(const std::uint8_t* data, std::int64_t length, std::int64_t base, std::int64_t from,
                 std::int64_t startLimit, std::vector<TSchemeOccurrence>& out, bool first) const;
@@ -98,7 +96,6 @@ class TSchemeIndex {
   struct TTail {
     std::size_t literal;  // in literals_
     int length;           // of the scheme
-    int anchor;           // where the filter pair lies in it
     std::uint8_t third;   // its third byte, when it has one
   };
   std::vector<std::vector<TTail>> groups_;
