@@ -1,18 +1,10 @@
 #include "engine/RecordGate.h"
 
-// The filter passes 64 positions at a time with AVX-512, 32 with AVX2, where the processor has
-// them; elsewhere (and at a window's end) one at a time through the same tables.
-#if defined(__x86_64__)
-#define TOLVANE_X86_GATE 1
-#include <immintrin.h>
-#else
-#define TOLVANE_X86_GATE 0
-#endif
-
 #include <algorithm>
 #include <array>
 #include <cstring>
 
+#include "engine/VectorPasses.h"
 #include "patterns/PatternSet.h"
 
 namespace tolvane {
@@ -293,7 +285,9 @@ bool TRecordGate::MatchesAround(const TUse& use, const std::uint8_t* window, std
   return false;
 }
 
-#if TOLVANE_X86_GATE
+// The filter passes 64 positions at a time with AVX-512, 32 with AVX2, where the processor has
+// them; elsewhere (and at a window's end) one at a time through the same tables.
+#if TOLVANE_X86_PASSES
 
 namespace {
 
@@ -380,7 +374,7 @@ template <class TVisit>
 bool TRecordGate::VisitKeys(const std::uint8_t* window, std::int64_t length, TVisit&& visit) const {
   int places = 0;
   std::int64_t at = 0;
-#if TOLVANE_X86_GATE
+#if TOLVANE_X86_PASSES
   const auto tryAt = [&](std::int64_t position) { return VisitAt(window, length, position, places, visit); };
   if (pass_ >= TSchemePass::Avx512) at = Rounds64(nibbles_, window, length, at, tryAt);
   if (at >= 0 && pass_ >= TSchemePass::Avx2) at = Rounds32(nibbles_, window, length, at, tryAt);

@@ -1,18 +1,10 @@
 #include "engine/SchemeIndex.h"
 
-// The byte-parallel passes use SSE2 and, where the processor has it, AVX2. Elsewhere (aarch64, ...)
-// the table pass does the whole stretch: the same occurrences, found one position at a time.
-#if defined(__x86_64__)
-#define TOLVANE_X86_FILTER 1
-#include <immintrin.h>
-#else
-#define TOLVANE_X86_FILTER 0
-#endif
-
 #include <algorithm>
 #include <cstring>
 
 #include "engine/RecordGate.h"
+#include "engine/VectorPasses.h"
 #include "patterns/PatternSet.h"
 #include "patterns/TMMatch.h"
 
@@ -222,7 +214,7 @@ void TSchemeIndex::FindScalar(const std::uint8_t* data, std::int64_t from, std::
   }
 }
 
-#if TOLVANE_X86_FILTER
+#if TOLVANE_X86_PASSES
 
 // Sixteen positions at a time: a position passes when its byte and the next one equal a filter
 // pair (or its byte a one-byte scheme). Stops where the next byte would lie past length.
@@ -353,7 +345,7 @@ __attribute__((target("avx2"))) bool TSchemeIndex::FindWide(const std::uint8_t* 
   return false;
 }
 
-#endif  // TOLVANE_X86_FILTER
+#endif  // TOLVANE_X86_PASSES
 
 bool TSchemeIndex::VerifyCandidates(const std::uint8_t* data, std::int64_t at, std::uint64_t bits, std::int64_t to,
                                     std::int64_t length, std::int64_t base, std::vector<TSchemeOccurrence>& out,
@@ -370,7 +362,7 @@ bool TSchemeIndex::VerifyCandidates(const std::uint8_t* data, std::int64_t at, s
   return false;
 }
 
-#if TOLVANE_X86_FILTER
+#if TOLVANE_X86_PASSES
 
 namespace {
 
@@ -572,10 +564,10 @@ TOLVANE_AVX512 bool TSchemeIndex::FindWide512(const std::uint8_t* data, std::int
   return false;
 }
 
-#endif  // TOLVANE_X86_FILTER
+#endif  // TOLVANE_X86_PASSES
 
 TSchemePass TSchemeIndex::WidestPass() {
-#if TOLVANE_X86_FILTER
+#if TOLVANE_X86_PASSES
   static const TSchemePass widest = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
                                         ? TSchemePass::Avx512
                                     : __builtin_cpu_supports("avx2") ? TSchemePass::Avx2
@@ -591,7 +583,7 @@ void TSchemeIndex::FindFrom(const std::uint8_t* data, std::int64_t length, std::
   if (literals_.empty() || length <= 0 || from >= length) return;
   const std::int64_t to = std::min(length, startLimit - base);
   if (to <= from) return;
-#if TOLVANE_X86_FILTER
+#if TOLVANE_X86_PASSES
   const std::size_t entries = pairs_.size() + singles_.size();
   // Each pass leaves from where its rounds ended; a narrower one takes the rest.
   if (pass_ >= TSchemePass::Avx512 && (FindWide512(data, from, to, length, base, out, first) || from >= to)) return;
