@@ -254,6 +254,20 @@ TEST_F(FastScanDiffTest, MatchesEndingAtEveryPlaceAroundWindowEnds) {
   EXPECT_EQ(ExpectSameOutcome(patterns, files, true, false), static_cast<int>(files.size()));
 }
 
+// Files of NOP bytes holding the decoy every spacing bytes from offset 100, one for each place
+// around the window ends at which the instance then ends.
+std::vector<TTestFile> InstanceAtWindowEnds(const std::string& instance, const std::string& decoy,
+                                            std::size_t spacing) {
+  std::vector<TTestFile> files;
+  for (const int end : {1020, 1029, 1031, 1036, 2053, 2055, 70000}) {
+    std::string bytes(static_cast<std::size_t>(end + 500), '\x90');
+    for (std::size_t at = 100; at + decoy.size() < bytes.size(); at += spacing) bytes.replace(at, decoy.size(), decoy);
+    bytes.replace(static_cast<std::size_t>(end) - instance.size(), instance.size(), instance);
+    files.push_back({"E" + std::to_string(end) + ".EXE", bytes});
+  }
+  return files;
+}
+
 // Windows with the scheme but without any record's longest run of literal bytes are passed over
 // without FindHit. A run ends at a bracket, gap, variable or "??" (the longest one may lie after
 // them), and a record without literal bytes lets no window be passed over; each instance ends
@@ -271,13 +285,7 @@ TEST_F(FastScanDiffTest, WindowsWithoutARecordsLiteralRunArePassedOverExactly) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.records);
     const std::string patterns = std::string("@ S\r\n22 33\r\n") + c.records;
-    std::vector<TTestFile> files;
-    for (const int end : {1020, 1029, 1031, 1036, 2053, 2055, 70000}) {
-      std::string bytes(static_cast<std::size_t>(end + 500), '\x90');
-      for (std::size_t at = 100; at + 3 < bytes.size(); at += 700) bytes.replace(at, 3, "\x22\x33\x91");
-      bytes.replace(static_cast<std::size_t>(end) - c.instance.size(), c.instance.size(), c.instance);
-      files.push_back({"E" + std::to_string(end) + ".EXE", bytes});
-    }
+    const std::vector<TTestFile> files = InstanceAtWindowEnds(c.instance, "\x22\x33\x91", 700);
     EXPECT_EQ(ExpectSameOutcome(patterns, files, false, false), static_cast<int>(files.size()));
     EXPECT_EQ(ExpectSameOutcome(patterns, files, true, false), static_cast<int>(files.size()));
   }
@@ -304,14 +312,7 @@ TEST_F(FastScanDiffTest, WindowsInWhichNoRecordMatchesArePassedOverExactly) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.records);
     const std::string patterns = std::string("@ S\r\n22 33\r\n") + c.records;
-    std::vector<TTestFile> files;
-    for (const int end : {1020, 1029, 1031, 1036, 2053, 2055, 70000}) {
-      std::string bytes(static_cast<std::size_t>(end + 500), '\x90');
-      for (std::size_t at = 100; at + c.decoy.size() < bytes.size(); at += 300)
-        bytes.replace(at, c.decoy.size(), c.decoy);
-      bytes.replace(static_cast<std::size_t>(end) - c.instance.size(), c.instance.size(), c.instance);
-      files.push_back({"E" + std::to_string(end) + ".EXE", bytes});
-    }
+    const std::vector<TTestFile> files = InstanceAtWindowEnds(c.instance, c.decoy, 300);
     EXPECT_EQ(ExpectSameOutcome(patterns, files, false, false), static_cast<int>(files.size()));
     EXPECT_EQ(ExpectSameOutcome(patterns, files, true, false), static_cast<int>(files.size()));
   }
