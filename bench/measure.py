@@ -66,6 +66,9 @@ class Bench:
         tree = os.path.join(self.args.corpus, corpus)
         group = {
             "floor": [self.args.floor, tree],
+            # The floor with the status calls a scan on one thread needs (the counting pass's, the
+            # open handle's): the least a scan with --jobs 1 can take.
+            "floor_counted": [self.args.floor, "--count", tree],
             "scan_jobs1": self.scan(corpus, 1),
             "scan_all": self.scan(corpus, CORES),
         }
@@ -129,6 +132,8 @@ class Bench:
 
 RATIOS = [  # (corpus or None for all, numerator, denominator, goal text)
     (None, "scan_jobs1", "floor", "<= 1.2 on real and small"),
+    (None, "floor_counted", "floor", "(what the needed status calls cost by themselves)"),
+    (None, "scan_jobs1", "floor_counted", "(what the scan adds to them)"),
     (None, "scan_all", "scan_jobs1", "<= 0.25 on real10 and small"),
     (None, "scan_all", "rg_all", "<= 1.5"),
     (None, "scan_jobs1", "rg_j1", ""),

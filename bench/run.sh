@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The speed harness: builds (or reuses) a Release build, builds the corpora outside the checkout
 # once, and measures on them, each corpus in rounds of its commands side by side (bench/measure.py):
-#   the 64 KB read floor (bench/floor/FloorRead.cpp), tolvane scan --jobs 1 and on all cores,
+#   the 64 KB read floor (bench/floor/FloorRead.cpp), the same with the status calls a scan needs
+#   (its --count), tolvane scan --jobs 1 and on all cores,
 #   ripgrep with one thread and all, yara -p 1 and all, deep-scan --jobs 1, and on two cores the
 #   default --jobs against --jobs 1; before the timing, the output and log of --jobs 1, 2, 4 and
 #   all cores are compared byte for byte. Then the desktop program's Scan offscreen in turn with
