@@ -44,11 +44,11 @@ int FirstAccepted(const std::uint8_t* window, int length, const TMMatch& match, 
 }  // namespace
 
 int FindHit(const std::uint8_t* buffer, int length, const TMMatch*& record, TMatchState& bindings,
-            const TPatternSet& patterns, const TRecordGate* gate) {
+            const TPatternSet& patterns, const TRecordGate* gate, const TRecordAnswer* told) {
   // Which records match somewhere in the buffer, asked once the first scheme occurs: a record
-  // that matches nowhere has no hit to find.
-  thread_local std::vector<bool> matching;
-  int known = gate == nullptr ? 0 : -1;  // 1: matching holds them, 0: every record is searched
+  // that matches nowhere has no hit to find. A gate made from another set tells nothing of this one.
+  thread_local TRecordAnswer asked;
+  int known = gate == nullptr ? 0 : -1;  // 1: told holds them, 0: every record is searched
   for (std::size_t i = 0; i < patterns.SchemeList.size(); ++i) {
     const TMMatch& scheme = *patterns.SchemeList[i];
     const int rc = FindBytes(buffer, length, scheme);
@@ -61,10 +61,18 @@ int FindHit(const std::uint8_t* buffer, int length, const TMMatch*& record, TMat
     const TMMatch* best = nullptr;
     int bestAt = -1;
     TMatchState tried;
-    if (known < 0) known = gate->MatchingRecords(buffer, length, patterns, matching) ? 1 : 0;
+    if (known < 0) {
+      if (!gate->MadeFrom(patterns)) {
+        told = nullptr;
+      } else if (told == nullptr) {
+        gate->MatchingRecords(buffer, length, asked);
+        told = &asked;
+      }
+      known = told != nullptr && told->Known ? 1 : 0;
+    }
     for (std::size_t j = 0; j < patterns.MatchList.size(); ++j) {
       const auto& match = patterns.MatchList[j];
-      if (!SchemeSelects(*match, i) || (known == 1 && !matching[j])) continue;
+      if (!SchemeSelects(*match, i) || (known == 1 && !told->Matching[j])) continue;
       const int d = FirstAccepted(buffer + c, length - c, *match, patterns, tried);
       if (d != -1 && (bestAt == -1 || d < bestAt)) {
         best = match.get();

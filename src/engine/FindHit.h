@@ -7,6 +7,7 @@
 namespace tolvane {
 
 class TRecordGate;
+struct TRecordAnswer;
 
 // The position of the next hit in buffer[0, length), or -1. For each scheme record that occurs,
 // the match records it selects are searched from MaxMatchLen + its length before its lowest
@@ -14,8 +15,9 @@ class TRecordGate;
 // record first in the list, the longest), and record is set to it, bindings to what its match
 // bound. So the hit is the lowest accepted one of the first scheme that leads to one, not the
 // lowest one of the buffer. The pattern set is only read: searches may share it. With the record
-// gate of the pattern set, the records that match nowhere in the buffer are not searched.
+// gate of the pattern set, the records that match nowhere in the buffer are not searched: told,
+// when given, is what the gate already told of this buffer; otherwise the gate is asked.
 int FindHit(const std::uint8_t* buffer, int length, const TMMatch*& record, TMatchState& bindings,
-            const TPatternSet& patterns, const TRecordGate* gate = nullptr);
+            const TPatternSet& patterns, const TRecordGate* gate = nullptr, const TRecordAnswer* told = nullptr);
 
 }  // namespace tolvane

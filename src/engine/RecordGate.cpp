@@ -121,8 +121,10 @@ std::vector<TRecordGate::TUse> RecordKeys(const TMMatch& record, const std::vect
 std::shared_ptr<TRecordGate> TRecordGate::Make(const TPatternSet& patterns, const std::vector<std::string>& schemes) {
   std::vector<TMMatch> records;
   std::vector<const TMMatch*> listed;
+  std::vector<std::size_t> listIndex;
   std::vector<TUse> uses;
-  for (const auto& match : patterns.MatchList) {
+  for (std::size_t j = 0; j < patterns.MatchList.size(); ++j) {
+    const auto& match = patterns.MatchList[j];
     if (match->SchemeMask == 0) continue;  // never tried
     std::vector<TUse> keys = RecordKeys(*match, schemes);
     if (keys.empty()) return nullptr;
@@ -132,8 +134,10 @@ std::shared_ptr<TRecordGate> TRecordGate::Make(const TPatternSet& patterns, cons
     }
     records.push_back(*match);
     listed.push_back(match.get());
+    listIndex.push_back(j);
   }
-  return std::shared_ptr<TRecordGate>(new TRecordGate(std::move(records), std::move(listed), uses, schemes));
+  return std::shared_ptr<TRecordGate>(new TRecordGate(std::move(records), std::move(listed), std::move(listIndex),
+                                                      patterns.MatchList.size(), uses, schemes));
 }
 
 namespace {
@@ -188,8 +192,13 @@ double Breadth(const TNibbleSets& sets) {
 }  // namespace
 
 TRecordGate::TRecordGate(std::vector<TMMatch> records, std::vector<const TMMatch*> listed,
-                         const std::vector<TUse>& uses, const std::vector<std::string>& schemes)
-    : records_(std::move(records)), listed_(std::move(listed)), pairs_(65536 / 64, 0) {
+                         std::vector<std::size_t> listIndex, std::size_t listSize, const std::vector<TUse>& uses,
+                         const std::vector<std::string>& schemes)
+    : records_(std::move(records)),
+      listed_(std::move(listed)),
+      listIndex_(std::move(listIndex)),
+      listSize_(listSize),
+      pairs_(65536 / 64, 0) {
   // The keys go into buckets by their first byte, each group of one first byte where it widens
   // a bucket least: a position passes the filter when its bytes fall into some bucket's sets.
   std::vector<std::vector<const TUse*>> byFirst(256);
@@ -390,24 +399,21 @@ bool TRecordGate::MayHit(const std::uint8_t* window, std::int64_t length) const 
                    [&](const TUse& use, std::int64_t at) { return MatchesAround(use, window, length, at); });
 }
 
-bool TRecordGate::MatchingRecords(const std::uint8_t* window, std::int64_t length, const TPatternSet& patterns,
-                                  std::vector<bool>& matching) const {
-  // The records in the pattern set's order, as they were when the gate was made.
-  thread_local std::vector<std::size_t> listIndex;
-  listIndex.assign(records_.size(), 0);
-  std::size_t k = 0;
-  for (std::size_t j = 0; j < patterns.MatchList.size() && k < records_.size(); ++j)
-    if (patterns.MatchList[j].get() == listed_[k]) listIndex[k++] = j;
-  if (k != records_.size()) return false;
-  thread_local std::vector<bool> found;
-  found.assign(records_.size(), false);
-  if (VisitKeys(window, length, [&](const TUse& use, std::int64_t at) {
-        if (!found[use.record] && MatchesAround(use, window, length, at)) found[use.record] = true;
-        return false;
-      }))
-    return false;  // too many places to look at
-  matching.assign(patterns.MatchList.size(), false);
-  for (std::size_t r = 0; r < records_.size(); ++r) matching[listIndex[r]] = found[r];
+bool TRecordGate::MatchingRecords(const std::uint8_t* window, std::int64_t length, TRecordAnswer& answer) const {
+  answer.Matching.assign(listSize_, false);
+  bool any = false;
+  answer.Known = !VisitKeys(window, length, [&](const TUse& use, std::int64_t at) {
+    const std::size_t j = listIndex_[use.record];
+    if (!answer.Matching[j] && MatchesAround(use, window, length, at)) answer.Matching[j] = any = true;
+    return false;
+  });  // a visit that ends early found too many places to look at
+  return any || !answer.Known;
+}
+
+bool TRecordGate::MadeFrom(const TPatternSet& patterns) const {
+  if (patterns.MatchList.size() != listSize_) return false;
+  for (std::size_t r = 0; r < records_.size(); ++r)
+    if (patterns.MatchList[listIndex_[r]].get() != listed_[r]) return false;
   return true;
 }
 

@@ -19,6 +19,13 @@ namespace tolvane {
 
 struct TPatternSet;
 
+// What the gate told of one window: the records of the match list that match somewhere in it,
+// Matching[j] for MatchList[j]; when not Known, every record is to be searched.
+struct TRecordAnswer {
+  bool Known = false;
+  std::vector<bool> Matching;
+};
+
 class TRecordGate {
  public:
   // The gate of the records FindHit may try; null when one of them has no key (then every
@@ -28,11 +35,12 @@ class TRecordGate {
 
   // False when no such record matches anywhere in window[0, length).
   bool MayHit(const std::uint8_t* window, std::int64_t length) const;
-  // Which records of the pattern set's match list match somewhere in window[0, length): matching[j]
-  // for patterns.MatchList[j]. False when it cannot tell (a window crowded with keys, a pattern
-  // set it was not made from), and then matching is left as it was.
-  bool MatchingRecords(const std::uint8_t* window, std::int64_t length, const TPatternSet& patterns,
-                       std::vector<bool>& matching) const;
+  // Which records of the match list the gate was made from match somewhere in window[0, length):
+  // Matching[j] for MatchList[j]; not Known when it cannot tell (a window crowded with keys). True
+  // when a record may hit in the window (one matches, or it cannot tell), as MayHit.
+  bool MatchingRecords(const std::uint8_t* window, std::int64_t length, TRecordAnswer& answer) const;
+  // Whether patterns is the set the gate was made from: its answers hold for no other.
+  bool MadeFrom(const TPatternSet& patterns) const;
 
   // Runs no filter pass wider than widest (nor wider than the processor has): for the tests,
   // which hold every pass to the same answers.
@@ -52,8 +60,8 @@ class TRecordGate {
   };
 
  private:
-  TRecordGate(std::vector<TMMatch> records, std::vector<const TMMatch*> listed, const std::vector<TUse>& uses,
-              const std::vector<std::string>& schemes);
+  TRecordGate(std::vector<TMMatch> records, std::vector<const TMMatch*> listed, std::vector<std::size_t> listIndex,
+              std::size_t listSize, const std::vector<TUse>& uses, const std::vector<std::string>& schemes);
   std::uint8_t BucketsAt(const std::uint8_t* window, std::int64_t length, std::int64_t at) const;
   // Calls visit(use, at) for every use whose key occurs at window[at], in order of places, until
   // it returns true; true then, and when the window holds more places of keys than the gate looks
@@ -66,6 +74,8 @@ class TRecordGate {
 
   std::vector<TMMatch> records_;
   std::vector<const TMMatch*> listed_;  // each record as the pattern set it was made from holds it
+  std::vector<std::size_t> listIndex_;   // each record's place in that set's match list
+  std::size_t listSize_ = 0;             // the length of that list
   TSchemePass pass_ = TSchemeIndex::WidestPass();
   std::vector<TUse> uses_[kBuckets];  // by key within a bucket
   std::vector<std::uint64_t> pairs_;  // bit (b0 << 8 | b1) set when a key starts with b0 b1

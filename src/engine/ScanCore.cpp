@@ -81,7 +81,7 @@ void ScanWindows(TFileScan& scan, const TPatternSet& patterns, bool mayFix, cons
   TBlockWindows windows(scan, patterns.MaxMatchLen, index, mayFix);
   while (windows.Next(sink)) {
     const int hit = FindHit(scan.Buffer, scan.Filled, scan.Record, scan.Bindings, patterns,
-                            index != nullptr ? index->Gate() : nullptr);
+                            index != nullptr ? index->Gate() : nullptr, windows.Told());
     if (hit >= 0) windows.Treated(sink.Hit(scan, hit));
     windows.Advance(hit);
   }

@@ -49,6 +49,8 @@ class TBlockWindows {
   void Treated(TChangedRange changed);
   // Moves past the window after a search that returned hit (-1 for a miss).
   void Advance(int hit);
+  // What the record gate told of the window Next returned, or null (FindHit asks it then).
+  const TRecordAnswer* Told() const { return skip_ ? skip_->Told() : nullptr; }
 
  private:
   void ReadBlock();

@@ -4,15 +4,18 @@
 #include <climits>
 
 #include "engine/FileScan.h"
-#include "engine/RecordGate.h"
 #include "engine/RegionReader.h"
 
 namespace tolvane {
 
 bool TWindowSkip::MaySearch(std::int64_t from, std::int64_t to) {
+  told_ = false;
   if (!HoldsOccurrence(from, to)) return false;
   const TRecordGate* gate = index_.Gate();
-  return gate == nullptr || gate->MayHit(region_.At(from), to - from);
+  if (gate == nullptr) return true;
+  // Every record that matches is found, not just the first: FindHit then searches only those.
+  told_ = gate->MatchingRecords(region_.At(from), to - from, answer_);
+  return told_;
 }
 
 bool TWindowSkip::HoldsOccurrence(std::int64_t from, std::int64_t to) {

@@ -5,6 +5,7 @@
 // record gate, RecordGate.h).
 #include <cstdint>
 
+#include "engine/RecordGate.h"
 #include "engine/SchemeIndex.h"
 
 namespace tolvane {
@@ -18,6 +19,9 @@ class TWindowSkip {
   // False when FindHit cannot hit in the window [from, to) of the region. from only grows
   // between calls.
   bool MaySearch(std::int64_t from, std::int64_t to);
+  // What the record gate told of the window the last MaySearch let through, for FindHit to take
+  // instead of asking again; null when it was not asked (no gate).
+  const TRecordAnswer* Told() const { return told_ ? &answer_ : nullptr; }
 
   // How many of the next block windows can be passed over without a look: windows that each
   // start 1024 bytes after the last, hold filled + 1024 bytes already in the region, and end
@@ -38,6 +42,8 @@ class TWindowSkip {
   std::uint64_t knownVersion_ = 0;
   std::int64_t knownFrom_ = 0;
   TSchemeOccurrence first_{};
+  bool told_ = false;  // answer_ is the gate's of the last window let through
+  TRecordAnswer answer_;
 };
 
 }  // namespace tolvane
