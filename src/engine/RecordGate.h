@@ -74,8 +74,8 @@ class TRecordGate {
 
   std::vector<TMMatch> records_;
   std::vector<const TMMatch*> listed_;  // each record as the pattern set it was made from holds it
-  std::vector<std::size_t> listIndex_;   // each record's place in that set's match list
-  std::size_t listSize_ = 0;             // the length of that list
+  std::vector<std::size_t> listIndex_;  // each record's place in that set's match list
+  std::size_t listSize_ = 0;            // the length of that list
   TSchemePass pass_ = TSchemeIndex::WidestPass();
   std::vector<TUse> uses_[kBuckets];  // by key within a bucket
   std::vector<std::uint64_t> pairs_;  // bit (b0 << 8 | b1) set when a key starts with b0 b1
