@@ -140,11 +140,12 @@ void BM_RecordGateWindows(benchmark::State& state) {
   index.Find(bytes.data(), static_cast<std::int64_t>(bytes.size()), 0, INT64_MAX, found);
   constexpr std::int64_t kWindow = kScanBufferSize;
   std::int64_t passed = 0;
+  TRecordAnswer answer;
   for (auto _ : state) {
     passed = 0;
     for (const TSchemeOccurrence& o : found)
       if (o.Start + kWindow <= static_cast<std::int64_t>(bytes.size()))
-        passed += index.Gate()->MayHit(bytes.data() + o.Start, kWindow);
+        passed += index.Gate()->MatchingRecords(bytes.data() + o.Start, kWindow, answer);
     benchmark::DoNotOptimize(passed);
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * found.size()));

@@ -394,11 +394,6 @@ bool TRecordGate::VisitKeys(const std::uint8_t* window, std::int64_t length, TVi
   return false;
 }
 
-bool TRecordGate::MayHit(const std::uint8_t* window, std::int64_t length) const {
-  return VisitKeys(window, length,
-                   [&](const TUse& use, std::int64_t at) { return MatchesAround(use, window, length, at); });
-}
-
 bool TRecordGate::MatchingRecords(const std::uint8_t* window, std::int64_t length, TRecordAnswer& answer) const {
   answer.Matching.assign(listSize_, false);
   bool any = false;

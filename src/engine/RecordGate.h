@@ -33,11 +33,10 @@ class TRecordGate {
   // them.
   static std::shared_ptr<TRecordGate> Make(const TPatternSet& patterns, const std::vector<std::string>& schemes);
 
-  // False when no such record matches anywhere in window[0, length).
-  bool MayHit(const std::uint8_t* window, std::int64_t length) const;
   // Which records of the match list the gate was made from match somewhere in window[0, length):
   // Matching[j] for MatchList[j]; not Known when it cannot tell (a window crowded with keys). True
-  // when a record may hit in the window (one matches, or it cannot tell), as MayHit.
+  // when a record may hit in the window (one matches, or it cannot tell); false when none matches
+  // anywhere in it.
   bool MatchingRecords(const std::uint8_t* window, std::int64_t length, TRecordAnswer& answer) const;
   // Whether patterns is the set the gate was made from: its answers hold for no other.
   bool MadeFrom(const TPatternSet& patterns) const;

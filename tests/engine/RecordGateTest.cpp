@@ -3,6 +3,7 @@
 // matches passes, whatever its gaps, brackets and variables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,8 +25,13 @@ TPatternSet Records(const std::vector<std::string>& matches) {
   return patterns;
 }
 
+bool Passes(const TRecordGate& gate, const std::vector<std::uint8_t>& window, TRecordAnswer& answer) {
+  return gate.MatchingRecords(window.data(), static_cast<std::int64_t>(window.size()), answer);
+}
+
 bool Passes(const TRecordGate& gate, const std::vector<std::uint8_t>& window) {
-  return gate.MayHit(window.data(), static_cast<std::int64_t>(window.size()));
+  TRecordAnswer answer;
+  return Passes(gate, window, answer);
 }
 
 std::string Filler(int count) {
@@ -78,7 +84,8 @@ TEST(RecordGateTest, ARecordWithoutAKeyLetsEveryWindowPass) {
 
 // Random records over a few byte values (gaps, brackets, variables, "??") and random windows:
 // the gate never passes over a window in which a record matches, and passes over most others;
-// every pass of its filter gives the same answer.
+// where it can tell, it names exactly the records that match; every pass of its filter gives the
+// same answer.
 TEST(RecordGateTest, NeverPassesOverAWindowInWhichARecordMatches) {
   std::mt19937 random(7);
   const auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
@@ -111,13 +118,23 @@ TEST(RecordGateTest, NeverPassesOverAWindowInWhichARecordMatches) {
       // Short windows go through the table alone, longer ones through the vector passes too.
       std::vector<std::uint8_t> window(static_cast<std::size_t>(between(0, w % 2 == 0 ? 40 : 300)));
       for (std::uint8_t& b : window) b = static_cast<std::uint8_t>(between(0, 3) == 0 ? 0x90 : letter());
-      bool matches = false;
-      for (const auto& record : patterns.MatchList) matches = matches || Find(*record, window) >= 0;
+      std::vector<bool> found;
+      for (const auto& record : patterns.MatchList) found.push_back(Find(*record, window) >= 0);
+      const bool matches = std::find(found.begin(), found.end(), true) != found.end();
       gate->LimitPass(TSchemePass::Table);
-      const bool passes = Passes(*gate, window);
+      TRecordAnswer answer;
+      const bool passes = Passes(*gate, window, answer);
+      if (answer.Known) {
+        EXPECT_EQ(answer.Matching, found) << ::testing::PrintToString(strings) << " in " << HexOf(window);
+      }
       for (const TSchemePass pass : {TSchemePass::Avx2, TSchemePass::Avx512}) {
         gate->LimitPass(pass);
-        EXPECT_EQ(Passes(*gate, window), passes) << ::testing::PrintToString(strings) << " in " << HexOf(window);
+        TRecordAnswer wider;
+        EXPECT_EQ(Passes(*gate, window, wider), passes) << ::testing::PrintToString(strings) << " in " << HexOf(window);
+        EXPECT_EQ(wider.Known, answer.Known);
+        if (wider.Known) {
+          EXPECT_EQ(wider.Matching, answer.Matching);
+        }
       }
       if (matches) {
         EXPECT_TRUE(passes) << ::testing::PrintToString(strings) << " in " << HexOf(window);
