@@ -231,6 +231,7 @@ std::vector<TFileEntry> ListEntries(std::string_view dirAndMask, std::uint8_t at
     return found;
   }
   const bool directories = (attrs & faDirectory) != 0;
+  const TNameMask nameMask(mask);
   const detail::TLeftOut leftOut{dirfd(dir), *host, directories, directoriesOnly};
   // The DOS path of an entry is the directory, a backslash unless it is a root, and the name.
   const std::size_t pathBase = directory.size() + (directory.size() == 3 ? 0 : 1);
@@ -238,7 +239,7 @@ std::vector<TFileEntry> ListEntries(std::string_view dirAndMask, std::uint8_t at
     const std::string_view name = item->d_name;
     if (alsoDirectories != nullptr)
       detail::FindDirectoryEntry(dirfd(dir), *host, pathBase, item->d_name, item->d_type, *alsoDirectories);
-    if (name == "." || name == ".." || !(matches ? (*matches)(name) : MatchesMask(mask, name))) continue;
+    if (name == "." || name == ".." || !(matches ? (*matches)(name) : nameMask.Matches(name))) continue;
     if (name.front() == '.' && (attrs & faHidden) == 0) continue;
     if (!detail::IsDosName(name)) {
       leftOut.Note(item->d_name, TSkipReason::DosName);

@@ -145,6 +145,16 @@ std::vector<TFileEntry> FindFilesAndDirectories(std::string_view dirAndMask, std
 // True when the name matches the DOS wildcard mask (compared in capitals; "X.*" and "X." also
 // match names without an extension).
 bool MatchesMask(std::string_view mask, std::string_view name);
+// MatchesMask with the mask looked at once, for a listing that tests every name against it.
+class TNameMask {
+ public:
+  explicit TNameMask(std::string_view mask);
+  bool Matches(std::string_view name) const;
+
+ private:
+  std::string mask_;  // in capitals
+  bool everyName_;    // "*", "*.*": no name is tested
+};
 
 // ---- handles -----------------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 
 #include "DosFixture.h"
 #include "platform/DirectoryFiles.h"
+#include "platform/DosInternal.h"
 #include "platform/FileHandle.h"
 #include "platform/SkippedEntries.h"
 
@@ -39,8 +40,26 @@ TEST(MaskTest, DosWildcardRules) {
       {"CONFIG.SYS", "Config.sys", true},
       {"T??L.*", "TOOL.COM", true},
       {"*", "anything.at.all", true},
+      {"**.*", "README", true},
+      {"*.*", "A.", true},
+      {"*.**", "README", false},
+      {"*.**", "a.b", true},
+      {".*", "README", false},
+      {"*.E?E", "a.exe", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(dos::MatchesMask(c.mask, c.name), c.matches) << c.mask << " / " << c.name;
+  for (const auto& c : cases) {
+    EXPECT_EQ(dos::MatchesMask(c.mask, c.name), c.matches) << c.mask << " / " << c.name;
+    EXPECT_EQ(dos::TNameMask(c.mask).Matches(c.name), c.matches) << c.mask << " / " << c.name;
+  }
+}
+
+TEST(MaskTest, DosNamesLeaveOutControlsAndReservedCharacters) {
+  for (const char c : std::string_view("\\/:*?\"<>|\x01\x1F\x7F", 12))
+    EXPECT_FALSE(dos::detail::IsDosName(std::string("A") + c + "B")) << static_cast<int>(c);
+  EXPECT_FALSE(dos::detail::IsDosName(std::string("A\0B", 3)));
+  EXPECT_FALSE(dos::detail::IsDosName(""));
+  for (const char* name : {"GAME.EXE", "a b", "~1", "caf\xC3\xA9", "\x80\xFF", "x!#$%&'()+,-;=@[]^_`{}"})
+    EXPECT_TRUE(dos::detail::IsDosName(name)) << name;
 }
 
 class FindFilesTest : public DosFixture {
