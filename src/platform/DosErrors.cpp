@@ -1,6 +1,7 @@
 // Why the last operation failed, and the seam through which tests make one fail.
 #include <signal.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -24,6 +25,8 @@ struct TFault {
 
 std::mutex faultLock;
 std::vector<TFault> faults;
+// How many faults wait: every open asks, and without one waiting it takes no lock.
+std::atomic<std::size_t> faultsWaiting{0};
 
 }  // namespace
 
@@ -47,6 +50,7 @@ void Succeed() {
 }
 
 bool TakeFault(TFaultOp op, int& error) {
+  if (faultsWaiting.load(std::memory_order_acquire) == 0) return false;
   std::lock_guard<std::mutex> guard(faultLock);
   bool hit = false;
   for (auto it = faults.begin(); it != faults.end();) {
@@ -58,6 +62,7 @@ bool TakeFault(TFaultOp op, int& error) {
       ++it;
     }
   }
+  faultsWaiting.store(faults.size(), std::memory_order_release);
   if (hit && error == kFaultKill) raise(SIGKILL);
   return hit;
 }
@@ -68,11 +73,13 @@ void InjectFault(TFaultOp op, int nth, int error) {
   if (nth < 1) return;
   std::lock_guard<std::mutex> guard(faultLock);
   faults.push_back({op, nth, error});
+  faultsWaiting.store(faults.size(), std::memory_order_release);
 }
 
 void ClearFaults() {
   std::lock_guard<std::mutex> guard(faultLock);
   faults.clear();
+  faultsWaiting.store(0, std::memory_order_release);
 }
 
 bool FaultPending() {
