@@ -12,10 +12,27 @@
 
 namespace tolvane::dos {
 
+struct TDirectoryFiles::TListed {
+  std::uint32_t NameAt = 0;
+  std::uint32_t NameLength = 0;
+  bool Complete = false;  // the entry was taken at the listing
+  bool Passed = false;    // use passes it
+  detail::TEntryStatus Status;
+};
+
 namespace {
 
 // A listing of files: links to folders are no file it would have used.
 detail::TLeftOut LeftOut(int dirFd, const std::string& hostDir) { return {dirFd, hostDir, false, false}; }
+
+// The order of std::string's operator< (bytes unsigned, a name before the longer names it begins),
+// without a library call for names that differ within their first few bytes.
+bool NameBefore(std::string_view a, std::string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t k = 0; k < common; ++k)
+    if (a[k] != b[k]) return static_cast<unsigned char>(a[k]) < static_cast<unsigned char>(b[k]);
+  return a.size() < b.size();
+}
 
 }  // namespace
 
@@ -53,11 +70,12 @@ TDirectoryFiles::TDirectoryFiles(std::string_view directory, std::string_view ma
   dirFd_ = dup(fd);
   const detail::TLeftOut leftOut = LeftOut(fd, hostDir_);
   const std::size_t pathBase = dosDir.size() + (dosDir.size() == 3 ? 0 : 1);
+  const TNameMask nameMask(dosMask);
   while (const dirent* item = readdir(dir)) {
     const std::string_view name = item->d_name;
     if (alsoDirectories != nullptr)
       detail::FindDirectoryEntry(fd, hostDir_, pathBase, item->d_name, item->d_type, *alsoDirectories);
-    if (name == "." || name == ".." || !MatchesMask(dosMask, name)) continue;
+    if (name == "." || name == ".." || !nameMask.Matches(name)) continue;
     if (name.front() == '.' && (attrs & faHidden) == 0) continue;
     if (!detail::IsDosName(name)) {
       leftOut.Note(item->d_name, TSkipReason::DosName);
@@ -69,7 +87,6 @@ TDirectoryFiles::TDirectoryFiles(std::string_view directory, std::string_view ma
       continue;
     }
     TListed file;
-    file.Entry.Name = name;
     if (type == DT_REG) {
       // Listed, it could not be opened: a DOS path is refused beyond 255 characters.
       if (pathBase + name.size() > kShortMax) {
@@ -78,23 +95,27 @@ TDirectoryFiles::TDirectoryFiles(std::string_view directory, std::string_view ma
       }
       const TFileUse wanted = use(name);
       file.Passed = wanted == TFileUse::Pass;
-      if (wanted == TFileUse::ListNow && !CompleteByName(file, fd, pathBase)) continue;
-    } else if (!CompleteByName(file, fd, pathBase)) {
+      if (wanted == TFileUse::ListNow && !CompleteByName(file, name, fd, pathBase)) continue;
+    } else if (!CompleteByName(file, name, fd, pathBase)) {
       continue;  // an unknown type: the status call decides, as in a listing
     } else {
       file.Passed = use(name) == TFileUse::Pass;
     }
-    files_.push_back(std::move(file));
+    file.NameAt = static_cast<std::uint32_t>(names_.size());
+    file.NameLength = static_cast<std::uint32_t>(name.size());
+    names_.append(name.data(), name.size() + 1);  // with its NUL
+    files_.push_back(file);
   }
   closedir(dir);
   if (dirFd_ < 0) {
     detail::Fail(errno);
     files_.clear();
+    names_.clear();
     if (alsoDirectories != nullptr) *alsoDirectories = {};
     return;
   }
   std::sort(files_.begin(), files_.end(),
-            [](const TListed& a, const TListed& b) { return a.Entry.Name < b.Entry.Name; });
+            [this](const TListed& a, const TListed& b) { return NameBefore(NameOf(a), NameOf(b)); });
   if (alsoDirectories != nullptr)
     std::sort(alsoDirectories->Entries.begin(), alsoDirectories->Entries.end(),
               [](const TFileEntry& a, const TFileEntry& b) { return a.Name < b.Name; });
@@ -105,21 +126,26 @@ TDirectoryFiles::~TDirectoryFiles() {
   if (dirFd_ >= 0) close(dirFd_);
 }
 
-bool TDirectoryFiles::CompleteByName(TListed& file, int dirFd, std::size_t pathBase) {
+std::size_t TDirectoryFiles::Count() const { return files_.size(); }
+
+std::string_view TDirectoryFiles::NameOf(const TListed& file) const {
+  return std::string_view(names_.data() + file.NameAt, file.NameLength);
+}
+
+bool TDirectoryFiles::CompleteByName(TListed& file, std::string_view name, int dirFd, std::size_t pathBase) {
   struct stat st;
-  const char* name = file.Entry.Name.c_str();
-  if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (fstatat(dirFd, name.data(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
   const detail::TLeftOut leftOut = LeftOut(dirFd, hostDir_);
   if (!detail::IsVisibleType(st.st_mode)) {
-    leftOut.Note(name, S_ISLNK(st.st_mode) ? TSkipReason::Link : TSkipReason::Special);
+    leftOut.Note(name.data(), S_ISLNK(st.st_mode) ? TSkipReason::Link : TSkipReason::Special);
     return false;
   }
   if (S_ISDIR(st.st_mode)) return false;
-  if (pathBase + file.Entry.Name.size() > kShortMax) {
-    leftOut.Note(name, TSkipReason::LongPath);
+  if (pathBase + name.size() > kShortMax) {
+    leftOut.Note(name.data(), TSkipReason::LongPath);
     return false;
   }
-  file.Entry = detail::EntryOf(std::move(file.Entry.Name), st);
+  file.Status = detail::EntryStatusOf(name, st);
   file.Complete = true;
   return true;
 }
@@ -128,29 +154,31 @@ bool TDirectoryFiles::Take(std::size_t k, TFileEntry& entry, std::optional<THand
   TListed& file = files_[k];
   opened.reset();
   if (file.Passed) return false;
+  const std::string_view name = NameOf(file);
   if (file.Complete) {
-    entry = file.Entry;
+    entry.Name.assign(name);
+    detail::SetEntryStatus(entry, file.Status);
     return true;
   }
   // An open that fails leaves the file as the listing saw it, for the caller to count.
   const auto failed = [&](int error) {
-    if (!CompleteByName(file, dirFd_, 0)) return false;
-    entry = file.Entry;
+    if (!CompleteByName(file, name, dirFd_, 0)) return false;
+    entry.Name.assign(name);
+    detail::SetEntryStatus(entry, file.Status);
     opened = kNoHandle;
     detail::Fail(error);
     return true;
   };
   int error = 0;
   if (detail::TakeFault(TFaultOp::Open, error)) return failed(error);
-  const char* name = file.Entry.Name.c_str();
   // O_NOFOLLOW and O_NONBLOCK: a link or FIFO swapped in since the listing is neither followed nor
   // waited on; the handle then says what it is.
-  const int fd = openat(dirFd_, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  const int fd = openat(dirFd_, name.data(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) {
     error = errno;
     if (error == ENOENT) return false;
     if (error == ELOOP) {
-      LeftOut(dirFd_, hostDir_).Note(name, TSkipReason::Link);
+      LeftOut(dirFd_, hostDir_).Note(name.data(), TSkipReason::Link);
       return false;
     }
     return failed(error);
@@ -163,10 +191,11 @@ bool TDirectoryFiles::Take(std::size_t k, TFileEntry& entry, std::optional<THand
   }
   if (!S_ISREG(st.st_mode)) {
     close(fd);
-    if (!S_ISDIR(st.st_mode)) LeftOut(dirFd_, hostDir_).Note(name, TSkipReason::Special);
+    if (!S_ISDIR(st.st_mode)) LeftOut(dirFd_, hostDir_).Note(name.data(), TSkipReason::Special);
     return false;
   }
-  entry = detail::EntryOf(file.Entry.Name, st);
+  entry.Name.assign(name);
+  detail::SetEntryStatus(entry, detail::EntryStatusOf(name, st));
   opened = fd;
   detail::Succeed();
   return true;

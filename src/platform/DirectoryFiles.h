@@ -38,7 +38,7 @@ class TDirectoryFiles {
 
   // The listed files, in name order (those use passes too: a walk lets events through before
   // each listed entry).
-  std::size_t Count() const { return files_.size(); }
+  std::size_t Count() const;
 
   // The k-th file, in turn: false when use passes it or when it is no file of the listing by now (gone, or a link, a
   // folder or a special file: left out and counted as a listing leaves it out). Otherwise entry
@@ -49,17 +49,18 @@ class TDirectoryFiles {
   bool Take(std::size_t k, TFileEntry& entry, std::optional<THandle>& opened);
 
  private:
-  struct TListed {
-    TFileEntry Entry;
-    bool Complete = false;  // the entry was taken at the listing
-    bool Passed = false;    // use passes it
-  };
+  // A listed file: where its name stands in names_, what use said, and its entry once taken.
+  struct TListed;
   // Takes the entry by a status call on the name, as a listing does; false when a listing would
-  // leave it out (counted as there).
-  bool CompleteByName(TListed& file, int dirFd, std::size_t pathBase);
+  // leave it out (counted as there). The name is followed by a NUL.
+  bool CompleteByName(TListed& file, std::string_view name, int dirFd, std::size_t pathBase);
+  std::string_view NameOf(const TListed& file) const;
 
   int dirFd_ = -1;
   std::string hostDir_;
+  // The names of the listed files one after the other, each followed by a NUL (for the calls by
+  // name): a file costs no string of its own, and the sort moves small records.
+  std::string names_;
   std::vector<TListed> files_;
 };
 

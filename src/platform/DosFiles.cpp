@@ -29,14 +29,28 @@ std::uint8_t AttrOf(std::string_view name, const struct stat& st) {
   return attr;
 }
 
+TEntryStatus EntryStatusOf(std::string_view name, const struct stat& st) {
+  TEntryStatus status;
+  status.Attr = AttrOf(name, st);
+  status.Time = PackDosTime(st.st_mtim);
+  status.Size = S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : 0;
+  status.HostMode = st.st_mode;
+  status.HostTime = st.st_mtim;
+  return status;
+}
+
+void SetEntryStatus(TFileEntry& entry, const TEntryStatus& status) {
+  entry.Attr = status.Attr;
+  entry.Time = status.Time;
+  entry.Size = status.Size;
+  entry.HostMode = status.HostMode;
+  entry.HostTime = status.HostTime;
+}
+
 TFileEntry EntryOf(std::string name, const struct stat& st) {
   TFileEntry entry;
-  entry.Attr = AttrOf(name, st);
+  SetEntryStatus(entry, EntryStatusOf(name, st));
   entry.Name = std::move(name);
-  entry.Time = PackDosTime(st.st_mtim);
-  entry.Size = S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : 0;
-  entry.HostMode = st.st_mode;
-  entry.HostTime = st.st_mtim;
   return entry;
 }
 

@@ -33,6 +33,18 @@ bool StatVisible(const std::string& hostPath, struct stat& st);
 // The attribute bits of a host entry with this name.
 std::uint8_t AttrOf(std::string_view name, const struct stat& st);
 TFileEntry EntryOf(std::string name, const struct stat& st);
+// What EntryOf takes from the status, kept apart from the name (a listing that holds its names
+// in one block of text keeps these beside them).
+struct TEntryStatus {
+  std::uint8_t Attr = 0;
+  std::uint32_t Time = 0;
+  std::int64_t Size = 0;
+  mode_t HostMode = 0;
+  timespec HostTime{};
+};
+TEntryStatus EntryStatusOf(std::string_view name, const struct stat& st);
+// Gives the entry the status (its Name stays).
+void SetEntryStatus(TFileEntry& entry, const TEntryStatus& status);
 
 // The host path that spells every component of the DOS path exactly as given, below its drive
 // folder; nullopt when the path has no such spelling (no component, a name DOS cannot carry, a
