@@ -258,10 +258,30 @@ void FinishFile(TFileScan& scan) {
 
 }  // namespace
 
+namespace {
+
+// The file name's room, handed from each file's scan to the next on the thread: a path is mostly
+// longer than a string holds without an allocation of its own.
+thread_local std::string spareFileName;
+
+class TKeptFileName {
+ public:
+  explicit TKeptFileName(std::string& name) : name_(name) { name_.swap(spareFileName); }
+  ~TKeptFileName() { name_.swap(spareFileName); }
+  TKeptFileName(const TKeptFileName&) = delete;
+  TKeptFileName& operator=(const TKeptFileName&) = delete;
+
+ private:
+  std::string& name_;
+};
+
+}  // namespace
+
 int ScanFile(const std::string& path, const dos::TFileEntry& entry, TRun& run, std::optional<dos::THandle> opened) {
   TRVXSeek& seek = run.CurrentSeek;
   TFileScan scan;
-  scan.FileName = path;
+  const TKeptFileName kept(scan.FileName);
+  scan.FileName.assign(path);
   scan.Entry = entry;
   scan.Seek = &seek;
   scan.Run = &run;

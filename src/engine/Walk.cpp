@@ -15,10 +15,12 @@ constexpr std::uint8_t kListedFiles = dos::faReadOnly | dos::faHidden | dos::faS
 
 bool EndsWith(const std::string& text, char c) { return !text.empty() && text.back() == c; }
 
-// After the last backslash or colon.
+// After the last backslash or colon (asked of every file the walk offers: a loop, where
+// find_last_of looks each character up in its set with a call of its own).
 std::size_t NameStart(const std::string& path) {
-  const std::size_t cut = path.find_last_of("\\:");
-  return cut == std::string::npos ? 0 : cut + 1;
+  for (std::size_t k = path.size(); k > 0; --k)
+    if (path[k - 1] == '\\' || path[k - 1] == ':') return k;
+  return 0;
 }
 
 TWalkLister plainLister;
@@ -77,13 +79,15 @@ std::int64_t WalkOpenedFilePass(const std::string& directory, const std::string&
       &foundSubdirectories.Found);
   HoldSubdirectories(directory);
   std::int64_t total = 0;
+  // Both kept for the whole pass: they keep their room from file to file.
+  std::string path;
+  dos::TFileEntry entry;
   for (std::size_t k = 0; k < files.Count(); ++k) {
     ProcessMessages();
-    dos::TFileEntry entry;
     std::optional<dos::THandle> opened;
     if (files.Take(k, entry, opened)) {
       dos::TFile held(opened.value_or(dos::kNoHandle));  // closed unless the action takes it
-      const std::string path = directory + entry.Name;
+      path.assign(directory).append(entry.Name);
       if (walk.Selection(path, entry) > 0) {
         ShowStatus("File \"%s\"", {path});
         held.Release();
