@@ -15,8 +15,9 @@ namespace tolvane::dos {
 struct TDirectoryFiles::TListed {
   std::uint32_t NameAt = 0;
   std::uint32_t NameLength = 0;
-  bool Complete = false;  // the entry was taken at the listing
-  bool Passed = false;    // use passes it
+  std::uint64_t Head = 0;  // NameHead of the name
+  bool Complete = false;   // the entry was taken at the listing
+  bool Passed = false;     // use passes it
   detail::TEntryStatus Status;
 };
 
@@ -25,13 +26,21 @@ namespace {
 // A listing of files: links to folders are no file it would have used.
 detail::TLeftOut LeftOut(int dirFd, const std::string& hostDir) { return {dirFd, hostDir, false, false}; }
 
+// The first eight bytes of a name as one number, the first byte highest, zeros after a shorter
+// name: two names compare as their heads do unless those are equal (a name holds no zero byte).
+std::uint64_t NameHead(std::string_view name) {
+  std::uint64_t head = 0;
+  for (std::size_t k = 0; k < 8; ++k) head = head << 8 | (k < name.size() ? static_cast<unsigned char>(name[k]) : 0U);
+  return head;
+}
+
 // The order of std::string's operator< (bytes unsigned, a name before the longer names it begins),
-// without a library call for names that differ within their first few bytes.
-bool NameBefore(std::string_view a, std::string_view b) {
-  const std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t k = 0; k < common; ++k)
-    if (a[k] != b[k]) return static_cast<unsigned char>(a[k]) < static_cast<unsigned char>(b[k]);
-  return a.size() < b.size();
+// from the heads; the bytes after the eighth only where those are equal.
+bool NameBefore(std::uint64_t headA, std::string_view a, std::uint64_t headB, std::string_view b) {
+  if (headA != headB) return headA < headB;
+  // Equal heads: a name of up to eight bytes is the other one's beginning (or the same name).
+  if (a.size() <= 8 || b.size() <= 8) return a.size() < b.size();
+  return a.substr(8) < b.substr(8);
 }
 
 }  // namespace
@@ -103,6 +112,7 @@ TDirectoryFiles::TDirectoryFiles(std::string_view directory, std::string_view ma
     }
     file.NameAt = static_cast<std::uint32_t>(names_.size());
     file.NameLength = static_cast<std::uint32_t>(name.size());
+    file.Head = NameHead(name);
     names_.append(name.data(), name.size() + 1);  // with its NUL
     files_.push_back(file);
   }
@@ -115,7 +125,7 @@ TDirectoryFiles::TDirectoryFiles(std::string_view directory, std::string_view ma
     return;
   }
   std::sort(files_.begin(), files_.end(),
-            [this](const TListed& a, const TListed& b) { return NameBefore(NameOf(a), NameOf(b)); });
+            [this](const TListed& a, const TListed& b) { return NameBefore(a.Head, NameOf(a), b.Head, NameOf(b)); });
   if (alsoDirectories != nullptr)
     std::sort(alsoDirectories->Entries.begin(), alsoDirectories->Entries.end(),
               [](const TFileEntry& a, const TFileEntry& b) { return a.Name < b.Name; });

@@ -191,7 +191,8 @@ void FindDirectoryEntry(int dirFd, const std::string& hostDir, std::size_t pathB
                         unsigned char type, TDirectoriesFound& found) {
   // As ListEntries lists "*.*" with faDirectory alone: no hidden entry, directories only.
   const std::string_view view = name;
-  if (view.empty() || view.front() == '.') return;
+  // A regular file is no directory, and leaving it out counts nothing in a listing of directories.
+  if (view.empty() || view.front() == '.' || type == DT_REG) return;
   const TLeftOut leftOut{dirFd, hostDir, true, true, &found.LeftOut};
   if (!IsDosName(view)) {
     leftOut.Note(name, TSkipReason::DosName);

@@ -247,6 +247,10 @@ TEST_F(FindFilesTest, AFolderReadOnceGivesWhatTheFileAndTheDirectoryListingsGive
 TEST_F(FindFilesTest, FilesOpenedInTurnAreTheFilesTheListingListsWithTheSameEntries) {
   drive.Write("long/" + std::string(247, 'a'), "xy");
   drive.Write("long/" + std::string(248, 'b'), "");
+  // Names that begin alike, around eight bytes long, with bytes above 127: the same name order.
+  for (const char* name : {"A", "AB", "ABCDEFG", "ABCDEFGH", "ABCDEFGHI", "ABCDEFGH0", "ABCDEFGG", "ABCDEFGHIJ",
+                           "ABCDEFGHIJ.EXE", "ABCDEFGHI.EXE", "a", "Z\xC3\xA9", "\xC3\xA9", "\xC3", "~X", "0", "A.B"})
+    drive.Write(std::string("order/") + name, "");
   chmod(Host("d/b.exe").c_str(), 0444);
   const std::uint8_t files = dos::faReadOnly | dos::faHidden | dos::faArchive;
   const auto open = [](std::string_view) { return dos::TFileUse::Open; };
@@ -254,6 +258,7 @@ TEST_F(FindFilesTest, FilesOpenedInTurnAreTheFilesTheListingListsWithTheSameEntr
                                                {"C:\\D\\", "*.EXE", files},
                                                {"C:\\D\\", "*.*", dos::faArchive},
                                                {"C:\\LONG\\", "*.*", files},
+                                               {"C:\\ORDER\\", "*.*", files},
                                                {"C:\\", "*.*", files}}) {
     const std::string where = std::string(directory) + mask;
     std::vector<dos::TFileEntry> listed;
