@@ -59,6 +59,7 @@ class TTerminalHost final : public IHost {
   TTerminalHost& operator=(const TTerminalHost&) = delete;
 
   void SetStatus(std::string_view text) override;
+  bool ShowsStatus() const override { return streams_.progressLine; }
   void AppendMessage(std::string_view line) override;
   void ClearMessages() override {}  // lines already printed stay printed
   void SetGauge(int percent) override;

@@ -22,6 +22,7 @@ void SetBar(std::int64_t percent) {
 }  // namespace
 
 void ShowStatus(std::string_view format, std::initializer_list<FormatArg> args) {
+  if (!Host().ShowsStatus()) return;
   // A walk sets a status line for every file: each thread formats them in one string of its own
   // (a status set from within the host's SetStatus gets a string of its own).
   thread_local std::string text;

@@ -19,6 +19,7 @@ extern std::atomic<bool> StopFlag;
 extern std::int64_t GaugeTotal;
 extern std::int64_t GaugeDone;
 
+// Builds the status text only for a host that shows one (IHost::ShowsStatus).
 void ShowStatus(std::string_view format, std::initializer_list<FormatArg> args = {});
 void AddMessage(std::string_view format, std::initializer_list<FormatArg> args = {});
 void ClearMessages();

@@ -10,6 +10,8 @@ class TForwardingHost : public IHost {
   explicit TForwardingHost(IHost& next) : next_(next) {}
 
   void SetStatus(std::string_view text) override { next_.SetStatus(text); }
+  // A host on the way that looks at the status texts answers true instead.
+  bool ShowsStatus() const override { return next_.ShowsStatus(); }
   void AppendMessage(std::string_view line) override { next_.AppendMessage(line); }
   void ClearMessages() override { next_.ClearMessages(); }
   void SetGauge(int percent) override { next_.SetGauge(percent); }

@@ -6,6 +6,7 @@ namespace {
 class TSilentHost final : public IHost {
  public:
   void SetStatus(std::string_view) override {}
+  bool ShowsStatus() const override { return false; }
   void AppendMessage(std::string_view) override {}
   void ClearMessages() override {}
   void SetGauge(int) override {}

@@ -58,6 +58,10 @@ class IHost {
   // Feedback. Each is shown at once (the physical repaint may be coalesced, but the last state
   // is always shown before the run returns to the event loop).
   virtual void SetStatus(std::string_view text) = 0;
+  // False for a host that shows no status line at all (the command line without a terminal to
+  // draw it on): the feedback routines then build none. A host that looks at the status texts
+  // itself answers true.
+  virtual bool ShowsStatus() const { return true; }
   virtual void AppendMessage(std::string_view line) = 0;
   virtual void ClearMessages() = 0;
   // The bar's whole percentage, 0..100; only called with a value that differs from the shown one.
