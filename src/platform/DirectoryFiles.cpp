@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/DosInternal.h"
 #include "text/Text.h"
@@ -29,8 +30,10 @@ detail::TLeftOut LeftOut(int dirFd, const std::string& hostDir) { return {dirFd,
 // The first eight bytes of a name as one number, the first byte highest, zeros after a shorter
 // name: two names compare as their heads do unless those are equal (a name holds no zero byte).
 std::uint64_t NameHead(std::string_view name) {
+  unsigned char bytes[8] = {};
+  std::memcpy(bytes, name.data(), std::min<std::size_t>(name.size(), sizeof bytes));
   std::uint64_t head = 0;
-  for (std::size_t k = 0; k < 8; ++k) head = head << 8 | (k < name.size() ? static_cast<unsigned char>(name[k]) : 0U);
+  for (const unsigned char byte : bytes) head = head << 8 | byte;
   return head;
 }
 
