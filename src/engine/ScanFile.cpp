@@ -239,6 +239,13 @@ class TRunSink final : public TScanSink {
   bool due_ = false;
 };
 
+// The scan of a file outside a walk that built the run's index: the file builds its own (apart
+// from ScanFile, whose every call would otherwise make room for one).
+[[gnu::noinline]] void ScanWithOwnIndex(TFileScan& scan, TRVXSeek& seek, TScanSink& sink) {
+  const TSchemeIndex own(seek);
+  ScanWindows(scan, seek, seek.FixIf || seek.AskIf, &own, sink);
+}
+
 // Puts a changed file's attributes and time back (the time through the handle, so that closing
 // does not overwrite it) and closes it; runs however the scan ended.
 void FinishFile(TFileScan& scan) {
@@ -266,8 +273,8 @@ thread_local std::string spareFileName;
 
 class TKeptFileName {
  public:
-  explicit TKeptFileName(std::string& name) : name_(name) { name_.swap(spareFileName); }
-  ~TKeptFileName() { name_.swap(spareFileName); }
+  explicit TKeptFileName(std::string& name) : name_(name) { name_ = std::move(spareFileName); }
+  ~TKeptFileName() { spareFileName = std::move(name_); }
   TKeptFileName(const TKeptFileName&) = delete;
   TKeptFileName& operator=(const TKeptFileName&) = delete;
 
@@ -294,11 +301,12 @@ int ScanFile(const std::string& path, const dos::TFileEntry& entry, TRun& run, s
     // The reference searches every window; otherwise the run's index (or, outside a walk that
     // built one, the file's own) passes over those that cannot hit.
     const bool reference = run.Options.ScanMethod == TScanMethod::Blocks;
-    std::optional<TSchemeIndex> own;
     const TSchemeIndex* index = reference ? nullptr : seek.RunIndex;
-    if (!reference && index == nullptr) index = &own.emplace(seek);
     TRunSink sink(reference, run.Pace);
-    ScanWindows(scan, seek, seek.FixIf || seek.AskIf, index, sink);
+    if (!reference && index == nullptr)
+      ScanWithOwnIndex(scan, seek, sink);
+    else
+      ScanWindows(scan, seek, seek.FixIf || seek.AskIf, index, sink);
   } catch (...) {
     FinishFile(scan);
     throw;
