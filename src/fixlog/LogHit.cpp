@@ -13,22 +13,14 @@ void ShowHit(std::string_view fileName, std::int64_t position, bool changed, std
 
 void WriteHitEntry(std::string_view fileName, std::int64_t position, std::string_view before, std::string_view after,
                    std::string_view recordName) {
-  // An entry is whole or not there: lines of an entry cut short by a failed write are taken back,
-  // or the reader would take the next entry's lines (of a later run) as the rest of this one.
-  const std::int64_t entryStart = OutputEnd(LogSlot);
+  // An entry is whole or not there, written with one call: an entry cut short would have the
+  // reader take the next entry's lines (of a later run) as the rest of this one.
   const TUnbreakable whole;
-  try {
-    WriteLineFmt(LogSlot, "%s", {HeadLine(fileName, position, recordName)});
-    WriteLine(LogSlot, before);
-    if (!after.empty()) {
-      WriteLine(LogSlot, "Repl With ");
-      WriteLine(LogSlot, after);
-    }
-    WriteLine(LogSlot, "");
-  } catch (...) {
-    TakeBackTo(LogSlot, entryStart);
-    throw;
-  }
+  const std::string head = HeadLine(fileName, position, recordName);
+  if (after.empty())
+    WriteLines(LogSlot, {head, before, ""});
+  else
+    WriteLines(LogSlot, {head, before, "Repl With ", after, ""});
 }
 
 void LogHit(std::string_view fileName, std::int64_t position, std::string_view before, std::string_view after,

@@ -14,13 +14,13 @@ TOutputSlot BatchSlot;
 
 namespace {
 
-// True when the whole line went out. A write that fails may have put part of the line in the
-// file; that part is taken back, so that the next line (maybe of a later run) starts a line.
-bool WriteWhole(TOutputSlot& slot, std::string_view text) {
-  const std::string line = OutputLine(text);
-  const auto length = static_cast<std::int64_t>(line.size());
+// True when all the lines (each with its CR LF) went out. A write that fails may have put part of
+// them in the file; that part is taken back, so that the next line (maybe of a later run) starts
+// a line.
+bool WriteWhole(TOutputSlot& slot, std::string_view lines) {
+  const auto length = static_cast<std::int64_t>(lines.size());
   const std::int64_t start = OutputEnd(slot);
-  if (dos::FileWrite(slot.Handle, line.data(), length) != length) {
+  if (dos::FileWrite(slot.Handle, lines.data(), length) != length) {
     TakeBackTo(slot, start);
     return false;
   }
@@ -65,11 +65,17 @@ void TakeBackTo(TOutputSlot& slot, std::int64_t end) {
 }
 
 void WriteLine(TOutputSlot& slot, std::string_view text) {
-  if (!WriteWhole(slot, text)) RaiseUserError("File \"%s\" write error", {slot.Path});
+  if (!WriteWhole(slot, OutputLine(text))) RaiseUserError("File \"%s\" write error", {slot.Path});
 }
 
 void WriteLineFmt(TOutputSlot& slot, std::string_view format, std::initializer_list<FormatArg> args) {
-  if (!WriteWhole(slot, Format(format, args))) RaiseUserError("Log File %s write error", {slot.Path});
+  if (!WriteWhole(slot, OutputLine(Format(format, args)))) RaiseUserError("Log File %s write error", {slot.Path});
+}
+
+void WriteLines(TOutputSlot& slot, std::initializer_list<std::string_view> lines) {
+  std::string text;
+  for (const std::string_view line : lines) text += OutputLine(line);
+  if (!WriteWhole(slot, text)) RaiseUserError("Log File %s write error", {slot.Path});
 }
 
 }  // namespace tolvane

@@ -1,7 +1,7 @@
 #pragma once
-// The program's two output files, appended to a line at a time during a run: the fix log and
-// COPYFILE.BAT of deferred copies. Every line goes out with one write call as soon as it is
-// built, so after a failure the file holds every line written before it.
+// The program's two output files, appended to during a run: the fix log and COPYFILE.BAT of
+// deferred copies. Every line, or group of lines that belong together, goes out with one write
+// call as soon as it is built, so after a failure the file holds everything written before it.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -35,6 +35,11 @@ void CloseOutput(TOutputSlot& slot);
 void WriteLine(TOutputSlot& slot, std::string_view text);
 // Formats, then as WriteLine, except that a short write raises "Log File %s write error".
 void WriteLineFmt(TOutputSlot& slot, std::string_view format, std::initializer_list<FormatArg> args = {});
+
+// Appends the lines, each as WriteLine writes it, with one write call: lines that belong
+// together (a log entry) reach the file whole or, after a failure, not at all. A failure raises
+// WriteLineFmt's error, the one of the first line that did not reach the file.
+void WriteLines(TOutputSlot& slot, std::initializer_list<std::string_view> lines);
 
 // Where the next line will start, for taking back a group of lines later.
 std::int64_t OutputEnd(const TOutputSlot& slot);

@@ -208,9 +208,8 @@ TEST_F(FixRunTest, AFailedWriteEndsTheRunAndKeepsTheEarlierFixes) {
   const std::string a = Program("APPS/A.EXE", 300, {100});
   const std::string b = Program("APPS/B.EXE", 300, {100}, 0444);
   host.fixAnswers = {TFixAnswer::YesAll};
-  // Writes of the run: the five writes of A's log entry (head line, dump, marker, dump after,
-  // empty line), A's fix, B's entry, then B's fix.
-  dos::InjectFault(dos::TFaultOp::Write, 12, ENOSPC);
+  // Writes of the run: A's log entry (one write), A's fix, B's entry, then B's fix.
+  dos::InjectFault(dos::TFaultOp::Write, 4, ENOSPC);
 
   EXPECT_EQ(Fix(), "File C:\\APPS\\B.EXE write error. Search has been canceled.");
 
