@@ -18,8 +18,6 @@ constexpr std::array<bool, 256> kNotInDosName = [] {
   return table;
 }();
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // "*" any run of characters (dots too), "?" exactly one; the mask already in capitals.
 bool Glob(std::string_view mask, std::string_view name) {
   std::size_t m = 0, n = 0;
@@ -28,7 +26,7 @@ bool Glob(std::string_view mask, std::string_view name) {
     if (m < mask.size() && mask[m] == '*') {
       starMask = m++;
       starName = n;
-    } else if (m < mask.size() && (mask[m] == '?' || mask[m] == Upper(name[n]))) {
+    } else if (m < mask.size() && (mask[m] == '?' || mask[m] == UpperChar(name[n]))) {
       ++m;
       ++n;
     } else if (starMask != std::string_view::npos) {

@@ -10,8 +10,6 @@ namespace tolvane {
 
 std::string Cut255(std::string_view text) { return std::string(text.substr(0, kShortMax)); }
 
-char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 std::string UpperCase(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = UpperChar(c);

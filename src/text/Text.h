@@ -13,9 +13,10 @@ inline constexpr std::size_t kShortMax = 255;
 // The first 255 characters of the text.
 std::string Cut255(std::string_view text);
 
-// ASCII a..z turned into A..Z; every other byte unchanged.
+// ASCII a..z turned into A..Z; every other byte unchanged. UpperChar is inline: name tests ask it
+// of every character of every listed name.
 std::string UpperCase(std::string_view text);
-char UpperChar(char c);
+constexpr char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Case-insensitive (ASCII) equality, the way file names are compared.
 bool SameText(std::string_view a, std::string_view b);
