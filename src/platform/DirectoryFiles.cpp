@@ -52,11 +52,8 @@ TDirectoryFiles::TDirectoryFiles(std::string_view directory, std::string_view ma
                                  const std::function<TFileUse(std::string_view name)>& use,
                                  TDirectoriesFound* alsoDirectories) {
   if (alsoDirectories != nullptr) *alsoDirectories = {};
-  const std::string full = ExpandPath(std::string(directory) + std::string(mask));
-  const auto cut = full.rfind('\\');
-  const std::string dosDir = full.substr(0, cut == 2 ? 3 : cut);
-  std::string dosMask = full.substr(cut + 1);
-  if (dosMask.empty()) dosMask = "*.*";
+  const detail::TListingTarget target = detail::ListingTarget(std::string(directory) + std::string(mask));
+  const std::string& dosDir = target.Directory;
   detail::Succeed();
   auto host = detail::ExistingDirectory(dosDir);
   if (!host) {
@@ -81,18 +78,14 @@ TDirectoryFiles::TDirectoryFiles(std::string_view directory, std::string_view ma
   // The listing reads the folder through a handle of its own: dirFd_ stays for the opens.
   dirFd_ = dup(fd);
   const detail::TLeftOut leftOut = LeftOut(fd, hostDir_);
-  const std::size_t pathBase = dosDir.size() + (dosDir.size() == 3 ? 0 : 1);
-  const TNameMask nameMask(dosMask);
+  const std::size_t pathBase = target.PathBase;
+  const TNameMask nameMask(target.Mask);
+  const auto taken = [&nameMask](std::string_view name) { return nameMask.Matches(name); };
   while (const dirent* item = readdir(dir)) {
     const std::string_view name = item->d_name;
     if (alsoDirectories != nullptr)
       detail::FindDirectoryEntry(fd, hostDir_, pathBase, item->d_name, item->d_type, *alsoDirectories);
-    if (name == "." || name == ".." || !nameMask.Matches(name)) continue;
-    if (name.front() == '.' && (attrs & faHidden) == 0) continue;
-    if (!detail::IsDosName(name)) {
-      leftOut.Note(item->d_name, TSkipReason::DosName);
-      continue;
-    }
+    if (!detail::TakesName(item->d_name, taken, attrs, leftOut)) continue;
     const unsigned char type = item->d_type;
     if (type != DT_UNKNOWN && type != DT_REG) {
       if (type != DT_DIR) leftOut.Note(item->d_name, type == DT_LNK ? TSkipReason::Link : TSkipReason::Special);

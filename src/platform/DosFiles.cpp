@@ -59,6 +59,16 @@ std::string HostBaseName(const std::string& hostPath) {
   return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
 }
 
+TListingTarget ListingTarget(std::string_view dirAndMask) {
+  const std::string full = ExpandPath(dirAndMask);
+  const auto cut = full.rfind('\\');
+  TListingTarget target{full.substr(0, cut == 2 ? 3 : cut), full.substr(cut + 1)};
+  if (target.Mask.empty()) target.Mask = "*.*";
+  // The DOS path of an entry is the directory, a backslash unless it is a root, and the name.
+  target.PathBase = target.Directory.size() + (target.Directory.size() == 3 ? 0 : 1);
+  return target;
+}
+
 }  // namespace detail
 
 namespace {
@@ -229,13 +239,9 @@ std::vector<TFileEntry> ListEntries(std::string_view dirAndMask, std::uint8_t at
                                     const std::function<bool(std::string_view)>* matches = nullptr,
                                     TDirectoriesFound* alsoDirectories = nullptr) {
   std::vector<TFileEntry> found;
-  const std::string full = ExpandPath(dirAndMask);
-  const auto cut = full.rfind('\\');
-  std::string directory = full.substr(0, cut == 2 ? 3 : cut);
-  std::string mask = full.substr(cut + 1);
-  if (mask.empty()) mask = "*.*";
+  const detail::TListingTarget target = detail::ListingTarget(dirAndMask);
   detail::Succeed();
-  const auto host = detail::ExistingDirectory(directory);
+  const auto host = detail::ExistingDirectory(target.Directory);
   if (!host) {
     if (LastErrorCode() == 0) detail::Fail(ENOTDIR);
     return found;
@@ -246,20 +252,15 @@ std::vector<TFileEntry> ListEntries(std::string_view dirAndMask, std::uint8_t at
     return found;
   }
   const bool directories = (attrs & faDirectory) != 0;
-  const TNameMask nameMask(mask);
+  const TNameMask nameMask(target.Mask);
+  const auto taken = [&](std::string_view name) { return matches ? (*matches)(name) : nameMask.Matches(name); };
   const detail::TLeftOut leftOut{dirfd(dir), *host, directories, directoriesOnly};
-  // The DOS path of an entry is the directory, a backslash unless it is a root, and the name.
-  const std::size_t pathBase = directory.size() + (directory.size() == 3 ? 0 : 1);
+  const std::size_t pathBase = target.PathBase;
   while (const dirent* item = readdir(dir)) {
     const std::string_view name = item->d_name;
     if (alsoDirectories != nullptr)
       detail::FindDirectoryEntry(dirfd(dir), *host, pathBase, item->d_name, item->d_type, *alsoDirectories);
-    if (name == "." || name == ".." || !(matches ? (*matches)(name) : nameMask.Matches(name))) continue;
-    if (name.front() == '.' && (attrs & faHidden) == 0) continue;
-    if (!detail::IsDosName(name)) {
-      leftOut.Note(item->d_name, TSkipReason::DosName);
-      continue;
-    }
+    if (!detail::TakesName(item->d_name, taken, attrs, leftOut)) continue;
     const unsigned char type = item->d_type;
     if (type != DT_UNKNOWN) {
       const bool listable = type == DT_DIR ? directories : type == DT_REG && !directoriesOnly;

@@ -89,6 +89,30 @@ struct TLeftOut {
   void Note(const char* name, TSkipReason reason) const;
 };
 
+// What a listing of dirAndMask lists: the DOS directory (a root with its backslash), the mask
+// ("*.*" when none is given) and the length of an entry's DOS path before its name.
+struct TListingTarget {
+  std::string Directory;
+  std::string Mask;
+  std::size_t PathBase = 0;
+};
+TListingTarget ListingTarget(std::string_view dirAndMask);
+
+// Whether a listing takes up an entry's name at all: neither "." nor "..", taken by matches (the
+// mask), not hidden unless attrs ask for hidden entries, and a name DOS can carry (one it cannot
+// is noted as left out). Both listings of files ask it, so they agree on every name.
+template <class TMatches>
+bool TakesName(const char* name, TMatches&& matches, std::uint8_t attrs, const TLeftOut& leftOut) {
+  const std::string_view view = name;
+  if (view == "." || view == ".." || !matches(view)) return false;
+  if (view.front() == '.' && (attrs & faHidden) == 0) return false;
+  if (!IsDosName(view)) {
+    leftOut.Note(name, TSkipReason::DosName);
+    return false;
+  }
+  return true;
+}
+
 // Sorts one entry of a folder being read (pathBase: the length of its DOS path with the closing
 // backslash) into what FindDirectories lists of it: its directories, and the entries it leaves out.
 void FindDirectoryEntry(int dirFd, const std::string& hostDir, std::size_t pathBase, const char* name,
