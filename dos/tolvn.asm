@@ -3,8 +3,10 @@
 ;
 ; Resident, it
 ;   - windows set-date calls: INT 21h AH=2Bh with CX from 1900 to 1999 (years DOS always
-;     refuses) goes on as the year with the same last two digits in [start, start+99]; the
-;     caller's CX comes back unchanged, as DOS leaves it. Every other call goes on untouched;
+;     refuses) goes on as the year with the same last two digits in [start, start+99]; when
+;     DOS takes it, CX comes back as that year (so a program, or a set-date hook above the
+;     driver, that reads CX after the call sees the year DOS holds), and unchanged when DOS
+;     refuses it. Every other call goes on untouched;
 ;   - answers the presence check on INT 14h (AX, BX, CX = the three query words: AX = the reply
 ;     word) and passes every other INT 14h call to the BIOS serial service;
 ;   - takes a new start year on INT 81h AL=A0h BX=year and gives it back on AL=A1h;
@@ -118,7 +120,13 @@ int21:
         call window_cx
         pushf
         call far [cs:old_int21]
-        pop cx
+        pop cx                          ; the caller's CX
+        pushf                           ; DOS's flags, for the caller
+        test al,al
+        jnz .as_called                  ; refused: CX as the caller had it
+        call window_cx                  ; taken: CX = the year DOS now holds
+.as_called:
+        popf
         retf 2                          ; AL and the flags as DOS left them
 
 int14:

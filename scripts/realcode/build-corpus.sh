@@ -40,20 +40,37 @@ done
 
 mkdir -p "$out" || exit 1
 written=0 failed=0
-while IFS=$'\t' read -r name repo commit path blob; do
-  [[ $name == \#* || -z $name ]] && continue
+# One listing and one archive a repository and commit: the named blobs are checked against the
+# listing, and the files come out of the archive together.
+while IFS=$'\t' read -r repo commit; do
   git_dir=$mirror/${repo/\//+}/repo
-  stored=$(git --git-dir="$git_dir" rev-parse "$commit:$path" 2>/dev/null)
-  if [ "$stored" != "$blob" ]; then
-    echo "DIFFERS: $name: $repo $commit:$path holds ${stored:-nothing}, expected $blob"
-    failed=$((failed + 1))
-    continue
+  stage=$(mktemp -d) || exit 1
+  awk -F'\t' -v r="$repo" -v c="$commit" '!/^#/ && $2 == r && $3 == c' "$sources" >"$stage/lines"
+  git --git-dir="$git_dir" ls-tree -r "$commit" >"$stage/tree" 2>/dev/null ||
+    { echo "DIFFERS: $repo has no commit $commit"; failed=$((failed + $(wc -l <"$stage/lines"))); rm -rf "$stage"; continue; }
+  # "name<TAB>path" of the lines whose path holds the named blob; the others are named.
+  awk -F'\t' 'FNR == NR { split($1, m, " "); blob[$2] = m[3]; next }
+    { if (blob[$4] == $5) print $1 "\t" $4 > (STAGE "/good"); else print $1 "\t" $4 "\t" blob[$4] "\t" $5 > (STAGE "/bad") }' \
+    STAGE="$stage" "$stage/tree" "$stage/lines"
+  if [ -s "$stage/bad" ]; then
+    while IFS=$'\t' read -r name path stored blob; do
+      echo "DIFFERS: $name: $repo $commit:$path holds ${stored:-nothing}, expected $blob"
+      failed=$((failed + 1))
+    done <"$stage/bad"
   fi
-  mkdir -p "$out/${name%/*}" &&
-    git --git-dir="$git_dir" cat-file blob "$blob" >"$out/$name" ||
-    { echo "FAILED: writing $out/$name"; failed=$((failed + 1)); continue; }
-  written=$((written + 1))
-done <"$sources"
+  if [ -s "$stage/good" ]; then
+    mkdir -p "$stage/files"
+    cut -f2 "$stage/good" | tr '\n' '\0' |
+      xargs -0 git --git-dir="$git_dir" archive --format=tar "$commit" -- 2>/dev/null | tar -x -C "$stage/files" ||
+      { echo "FAILED: taking the files out of $repo $commit"; exit 1; }
+    while IFS=$'\t' read -r name path; do
+      mkdir -p "$out/${name%/*}" && mv "$stage/files/$path" "$out/$name" ||
+        { echo "FAILED: writing $out/$name"; failed=$((failed + 1)); continue; }
+      written=$((written + 1))
+    done <"$stage/good"
+  fi
+  rm -rf "$stage"
+done < <(awk -F'\t' '!/^#/ && NF >= 5 {print $2 "\t" $3}' "$sources" | sort -u)
 echo "corpus: $written programs in $out${failed:+, $failed failed}" | sed 's/, 0 failed//'
 
 if [ $quiet = no ] && [ -f "$truth" ]; then

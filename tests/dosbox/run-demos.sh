@@ -32,7 +32,8 @@ done
 #   CLOCKYR, DIGITS, SETYEAR, STAMP19, YEAR19, YYCHECK: faults that Scan or Deep Scan reports
 #   but no same-length fix mends soundly, so Fix leaves them. SETYEAR (a two-digit year plus
 #   1900 handed to DOS set date) is mended at run time by the driver after the fix: its set-date
-#   call is windowed. SETYEAR puts the date back. DIGITS, STAMP19 and YYCHECK are C programs
+#   call is windowed, and it prints the year from the registers the call gave back, which the
+#   driver sets to the year DOS took. SETYEAR puts the date back. DIGITS, STAMP19 and YYCHECK are C programs
 #   compiled by bcc.
 expected=$(cat <<'TABLE'
 before 1999-12-31 BIOSDAT BIOSDAT 1999-12-31
@@ -122,7 +123,7 @@ after  2000-01-01 DATE32D DATE32D 01/01/00 (100)
 after  2000-01-01 DOSDATB DOSDATB 01.01.00 (100)
 after  2000-01-01 DIGITS  DIGITS 19:0
 after  2000-01-01 DOSDATE DOSDATE 01.01.00
-after  2000-01-01 SETYEAR SETYEAR set 1900, date now 2000
+after  2000-01-01 SETYEAR SETYEAR set 2000, date now 2000
 after  2000-01-01 STAMP19 STAMP19 01-01-19100
 after  2000-01-01 YEAR19  YEAR19 19:0
 after  2000-01-01 YYCHECK YYCHECK clock error
@@ -135,7 +136,7 @@ after  2000-02-29 DATE32D DATE32D 29/02/00 (100)
 after  2000-02-29 DOSDATB DOSDATB 29.02.00 (100)
 after  2000-02-29 DIGITS  DIGITS 19:0
 after  2000-02-29 DOSDATE DOSDATE 29.02.00
-after  2000-02-29 SETYEAR SETYEAR set 1900, date now 2000
+after  2000-02-29 SETYEAR SETYEAR set 2000, date now 2000
 after  2000-02-29 STAMP19 STAMP19 29-02-19100
 after  2000-02-29 YEAR19  YEAR19 19:0
 after  2000-02-29 YYCHECK YYCHECK clock error
@@ -148,7 +149,7 @@ after  2001-03-04 DATE32D DATE32D 04/03/01 (101)
 after  2001-03-04 DOSDATB DOSDATB 04.03.01 (101)
 after  2001-03-04 DIGITS  DIGITS 19:1
 after  2001-03-04 DOSDATE DOSDATE 04.03.01
-after  2001-03-04 SETYEAR SETYEAR set 1901, date now 2001
+after  2001-03-04 SETYEAR SETYEAR set 2001, date now 2001
 after  2001-03-04 STAMP19 STAMP19 04-03-19101
 after  2001-03-04 YEAR19  YEAR19 19:1
 after  2001-03-04 YYCHECK YYCHECK clock error
@@ -161,7 +162,7 @@ after  2026-12-24 DATE32D DATE32D 24/12/26 (126)
 after  2026-12-24 DOSDATB DOSDATB 24.12.26 (126)
 after  2026-12-24 DIGITS  DIGITS 19<6
 after  2026-12-24 DOSDATE DOSDATE 24.12.26
-after  2026-12-24 SETYEAR SETYEAR set 1926, date now 2026
+after  2026-12-24 SETYEAR SETYEAR set 2026, date now 2026
 after  2026-12-24 STAMP19 STAMP19 24-12-19126
 after  2026-12-24 YEAR19  YEAR19 19<6
 after  2026-12-24 YYCHECK YYCHECK clock error

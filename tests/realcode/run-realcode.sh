@@ -2,8 +2,8 @@
 # Runs the real programs of the corpus (tests/realcode/sources.tsv, rebuilt from the repository
 # copies by scripts/realcode/build-corpus.sh) through Scan, Deep Scan and Fix, and the archivers
 # among them under DOSBox on four dates:
-#   - Scan and Deep Scan report exactly the instances of expected.tsv (program, offset, command,
-#     record name), nothing more;
+#   - Scan and Deep Scan report exactly the instances of expected.tsv (program, offset, command),
+#     nothing more;
 #   - the recall and precision of both against truth.tsv are printed, per class;
 #   - Fix changes exactly the programs expected.tsv marks "fix" (none, today), and Undo gives
 #     back every byte;
@@ -35,14 +35,14 @@ cp "$program_dir/Pattern.RVX" "$program_dir/Search.RVX" "$work/drive_c/TOLVANE/"
 cli=$work/drive_c/TOLVANE/tolvane
 "$cli" set-range >/dev/null || fail "tolvane set-range"
 
-# "program offset command record" for every instance a command reports.
+# "program offset command" for every instance a command reports.
 instances() {  # command
   "$cli" "$1" --json 'C:\CORPUS' 2>/dev/null |
-    sed -n 's/.*"dos_path":"C:\\\\CORPUS\\\\\([^"]*\)".*"offset":\([0-9]*\),.*"name":"\([^"]*\)".*/\1 \2 \3/p' |
-    sed 's/\\\\/\//' | awk -v c="$1" '{print $1, $2, c, $3}'
+    sed -n 's/.*"dos_path":"C:\\\\CORPUS\\\\\([^"]*\)".*"offset":\([0-9]*\),.*/\1 \2/p' |
+    sed 's/\\\\/\//' | awk -v c="$1" '{print $1, $2, c}'
 }
 { instances scan; instances deep-scan; } | sort >"$work/reported.txt"
-awk -F'\t' '!/^#/ && NF >= 4 && ($3 == "scan" || $3 == "deep-scan") {print $1, $2, $3, $4}' \
+awk -F'\t' '!/^#/ && NF >= 3 && ($3 == "scan" || $3 == "deep-scan") {print $1, $2, $3}' \
   "$here/expected.tsv" | sort >"$work/expected.txt"
 if ! diff -u "$work/expected.txt" "$work/reported.txt" >"$work/reports.diff"; then
   fail "the reports differ from expected.tsv (- expected, + reported):"

@@ -30,9 +30,12 @@ done
 #   FREEMEM: the largest free block, and the size of the block LOADSYS gave the driver
 #   SERVICES: the patch services INT 82h-85h with a few values each (see services.asm); the
 #             BIOS clock says 2026, so its century follows the window
+#   SETHOOK NN: a set-date hook above the driver records CX after the call went on; prints the
+#             caller's CX after the call, what the hook recorded, and the year DOS holds
 table=$(cat <<'TABLE'
 main|t1|TYPEYEAR 03|03: refused
 main|t2|TYPEYEAR 85|85: 1985
+main|t21|SETHOOK 03|03: caller 1903 hook 1903 refused
 main|t3|SERPROBE|presence 5456 / status 6000 / near 6000
 main|t4|FREEMEM|free FREE0
 main|t5|TOLVNSET 1990|TOLVN.SYS is not loaded
@@ -46,6 +49,8 @@ main|u3|TYPEYEAR 03|03: 2003
 main|u4|TYPEYEAR 85|85: 1985
 main|u5|TYPEYEAR 49|49: 2049
 main|u6|TYPEYEAR 80|80: 1980
+main|u61|SETHOOK 03|03: caller 2003 hook 2003 date 2003
+main|u62|SETHOOK 85|85: caller 1985 hook 1985 date 1985
 main|u7|SERPROBE|presence 4F4B / status 6000 / near 6000
 main|u71|SERVICES|aam 99 0909 100 0000 126 0206 / add 3 2003 85 1985 50 1950 150 2050 / bios 2026 CF 0 / div 99 9 9 100 0 0 2026 2 6
 main|u8|LOADSYS C:\TOLVANE\TOLVN.SYS 1950|TOLVN.SYS: already loaded, not loaded again
@@ -54,6 +59,7 @@ main|v1|TOLVNSET 1990|TOLVN.SYS: years 1990-2089
 main|v2|TYPEYEAR 85|85: 2085
 main|v3|TYPEYEAR 90|90: 1990
 main|v4|TYPEYEAR 89|89: 2089
+main|v41|SETHOOK 89|89: caller 2089 hook 2089 date 2089
 main|v5|TOLVNSET 99|usage: TOLVNSET [YEAR]  (YEAR from 100 to 9900)
 main|v6|TOLVNSET|TOLVN.SYS: years 1990-2089
 main|v7|TOLVNSET 2000|TOLVN.SYS: years 2000-2099
