@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
   libzydis-dev
   nasm bcc bin86 elks-libc clang libclang-rt-14-dev
-  dosbox faketime mtools xvfb xauth poppler-utils xdotool x11-apps
+  dosbox faketime mtools dosfstools xvfb xauth poppler-utils xdotool x11-apps
   nlohmann-json3-dev help2man librsvg2-bin dpkg-dev
   yara hyperfine time ripgrep
   g++-aarch64-linux-gnu

@@ -60,6 +60,15 @@ int DriverLineMissing(TCliContext& context) {
   return TTerminalHost::Interrupted() ? kExitInterrupted : kExitNoDriver;
 }
 
+// A disk image drive gets what the command changed on it when the command has ended (a kill
+// before that leaves the image as it was); the files the command wrote and its log agree with
+// the image either way.
+bool CommitImagesOrSay() {
+  if (dos::CommitImages()) return true;
+  PrintError(dos::LastErrorText() + ".");
+  return false;
+}
+
 struct TChosen {
   const TCommandGroup* group = nullptr;
   const CLI::App* command = nullptr;
@@ -84,11 +93,18 @@ int RunCli(int argc, const char* const* argv) {
   app.fallthrough();  // global options after the command name reach the app
   app.require_subcommand(0, 1);
   std::vector<std::string> driveOptions;
-  app.add_option("--drive", driveOptions, "Map a drive letter to a host folder for this run (repeatable)")
+  app.add_option("--drive", driveOptions,
+                 "Map a drive letter to a host folder or a FAT disk image (X=hdd.img, X=hdd.img:2 for its "
+                 "second partition) for this run (repeatable)")
       ->type_name("X=DIR")
       ->expected(1)
       ->allow_extra_args(false)  // "--drive C=D set-range": one value per --drive
       ->take_all();
+  std::string dosboxConf;
+  app.add_option("--dosbox-conf", dosboxConf,
+                 "Take the drives of a DOSBox configuration (its [autoexec] mount and imgmount lines); "
+                 "--drive still changes them")
+      ->type_name("FILE");
   bool verbose = false;
   app.add_flag("--verbose", verbose,
                "Under the count of entries the walk left out (links, special files, long paths, "
@@ -127,6 +143,10 @@ int RunCli(int argc, const char* const* argv) {
     std::fputs(app.help().c_str(), stderr);
     return kExitUsage;
   }
+  if (!dosboxConf.empty() && !dos::LoadDosboxConf(dosboxConf)) {
+    PrintError(dos::LastErrorText() + ".");
+    return kExitUsage;
+  }
   for (const std::string& mapping : driveOptions)
     if (!dos::MapDriveOption(mapping)) {
       PrintError(dos::LastErrorText() + ".");
@@ -152,15 +172,17 @@ int RunCli(int argc, const char* const* argv) {
     THostGuard hostGuard(terminal);
     int code = chosen.group->run(context, *chosen.command);
     terminal.FinishStatus();
+    if (!CommitImagesOrSay()) code = kExitError;
     if (code == kExitOk && TTerminalHost::Interrupted()) code = kExitInterrupted;
     return code;
   } catch (const EError& e) {
     terminal.FinishStatus();
     PrintError(e.BoxText());
+    CommitImagesOrSay();
     return orInterrupted(kExitError);
   } catch (const EAbort&) {
     terminal.FinishStatus();
-    return orInterrupted(kExitCancelled);
+    return orInterrupted(CommitImagesOrSay() ? kExitCancelled : kExitError);
   } catch (const std::exception& e) {
     terminal.FinishStatus();
     PrintError(std::string("Internal error: ") + e.what() + ".");

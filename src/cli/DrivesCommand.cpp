@@ -30,9 +30,11 @@ std::string Named(const std::string& dosPath) {
 
 int Run(TCliContext& context, const CLI::App&) {
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    const auto folder = dos::DriveFolder(letter);
+    // An image's files are not taken out of it to say which it is.
+    const auto image = dos::DriveImage(letter);
+    const auto folder = image ? image : dos::DriveFolder(letter);
     if (!folder) continue;
-    std::string line = std::string(1, letter) + ": " + *folder;
+    std::string line = std::string(1, letter) + ": " + (image ? "image " : "") + *folder;
     line.resize(std::max<std::size_t>(line.size() + 2, 40), ' ');
     PrintLine(line + dos::DriveOrigin(letter));
   }
@@ -45,6 +47,8 @@ int Run(TCliContext& context, const CLI::App&) {
   const std::string ini = folders.config + "/drives.ini";
   std::error_code ec;
   PrintLine("drives.ini:     " + ini + (std::filesystem::is_regular_file(ini, ec) ? "" : " (none)"));
+  if (const auto conf = dos::DefaultDosboxConf())
+    PrintLine("DOSBox:         " + *conf + " (not read; --dosbox-conf " + *conf + " takes its drives)");
   return kExitOk;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/RVXSeek.h"
 #include "host/Host.h"
+#include "platform/DosFs.h"
 
 namespace tolvane {
 
@@ -12,6 +13,9 @@ TCommandScope::TCommandScope(TMainState& state) : state_(state), seek_(std::make
 }
 
 TCommandScope::~TCommandScope() {
+  // What the run changed on disk image drives goes into their images now (the command line also
+  // does this after its command; a second time finds nothing left to write).
+  if (!dos::CommitImages()) Host().AppendMessage(dos::LastErrorText());
   state_.Seek = nullptr;
   seek_.reset();
   state_.Busy = false;

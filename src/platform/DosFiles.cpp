@@ -10,6 +10,7 @@
 
 #include "platform/DosInternal.h"
 #include "platform/SkippedEntries.h"
+#include "platform/image/ImageDrive.h"
 #include "text/Text.h"
 
 namespace tolvane::dos {
@@ -26,6 +27,15 @@ std::uint8_t AttrOf(std::string_view name, const struct stat& st) {
   std::uint8_t attr = S_ISDIR(st.st_mode) ? faDirectory : faArchive;
   if ((st.st_mode & S_IWUSR) == 0) attr |= faReadOnly;
   if (!name.empty() && name.front() == '.') attr |= faHidden;
+  // A file or folder taken out of a disk image has the hidden, system and archive bits of its
+  // directory entry (read-only is its mode, as for every file).
+  if (image::AnyImageExtracted()) {
+    const int fromImage = image::ImageEntryAttr(st.st_dev, st.st_ino);
+    if (fromImage >= 0) {
+      attr = static_cast<std::uint8_t>((attr & ~faArchive) | (fromImage & (faHidden | faSysFile | faArchive)));
+      if (S_ISDIR(st.st_mode)) attr |= static_cast<std::uint8_t>(fromImage & faReadOnly);
+    }
+  }
   return attr;
 }
 

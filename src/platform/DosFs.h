@@ -84,10 +84,27 @@ std::string DriveOrigin(char letter);
 // file is no error. False with LastErrorText() naming the line when one is malformed or names a
 // folder that does not exist; the lines before it stay mapped.
 bool LoadDrivesIni(std::string_view hostFile);
+// The drives of a DOSBox configuration: each "mount X PATH" and "imgmount X IMAGE" line of its
+// [autoexec] section (DOSBox's quoting and options, "~" the home folder, a relative path taken
+// against the file's folder), in order; a CD image is left out. False with LastErrorText() naming
+// the line when a folder or image does not exist; the lines before it stay mapped.
+bool LoadDosboxConf(std::string_view hostFile);
+// The user's own DOSBox configuration when one exists (it is read only when asked for).
+std::optional<std::string> DefaultDosboxConf();
 // "C=DIR" as given on the command line (a relative DIR is taken against the working
 // directory); false when malformed or when DIR is not an existing folder.
 bool MapDriveOption(std::string_view mapping);
 std::optional<std::string> DriveFolder(char letter);
+// A drive may be a FAT disk image instead of a folder ("C=hdd.img", "C=hdd.img:2" for its second
+// partition, a fixed VHD too): its files are taken out of the image at its first use, with the
+// names, dates and attributes of their directory entries, and what a run changed is written back
+// by CommitImages. DriveImage says which image a letter is ("hdd.img, partition 2"); nullopt for
+// a folder. DriveFolder of an image is the folder holding its files (nullopt, with the reason,
+// when the image cannot be read or its FAT is damaged).
+std::optional<std::string> DriveImage(char letter);
+// Writes what the run changed on image drives into their images, each replaced whole by a new
+// image or left as it was. False, with LastErrorText() naming each image left as it was and why.
+bool CommitImages();
 
 // The DOS path of the running program ("C:\TOLVANE\TOLVANE"), through the drive table.
 std::string ProgramPath();

@@ -10,6 +10,15 @@
 #include "platform/DosFs.h"
 #include "platform/SkippedEntries.h"
 
+namespace tolvane::dos::image {
+struct TImageVolume;
+}
+
+namespace tolvane::dos {
+// Maps the letter to the FAT volume of a disk image (DriveTable.cpp).
+void MapImageDrive(char letter, const image::TImageVolume& volume, std::string_view origin);
+}  // namespace tolvane::dos
+
 namespace tolvane::dos::detail {
 
 // Records why the operation failed; returns false, or kNoHandle/-1 through the callers.

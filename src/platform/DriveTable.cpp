@@ -10,10 +10,14 @@
 
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 
 #include "platform/DosInternal.h"
+#include "platform/image/DiskImage.h"
+#include "platform/image/DosboxConf.h"
+#include "platform/image/ImageDrive.h"
 #include "text/Text.h"
 
 namespace tolvane::dos {
@@ -26,6 +30,8 @@ struct TDrive {
   std::string folder;     // as mapped, absolute, without a trailing "/"
   std::string canonical;  // with symbolic links resolved, to recognise host paths
   std::string origin;     // where the mapping comes from
+  // A disk image's drive: its files are extracted at the first use; folder is then empty.
+  std::shared_ptr<image::TImageDrive> image;
 };
 
 std::array<std::optional<TDrive>, 26> drives;
@@ -89,7 +95,18 @@ bool MapOption(std::string_view mapping, const fs::path& base, const std::string
     return detail::Fail(EINVAL, Quoted(mapping) + " is not a drive mapping (X=FOLDER)");
   const std::string folder = NormalHostPath(std::string(folderText), base);
   std::error_code ec;
-  if (!fs::is_directory(folder, ec)) return detail::Fail(ENOENT, "Drive folder not found: " + folder);
+  if (!fs::is_directory(folder, ec)) {
+    // A disk image ("hdd.img", "hdd.img:2") is a drive too.
+    if (const auto name = image::SplitImageName(folderText, base.string())) {
+      std::string why;
+      const auto volume = image::LocateVolume(*name, why);
+      if (!volume) return detail::Fail(EINVAL, why);
+      MapImageDrive(letter[0], *volume, origin);
+      detail::Succeed();
+      return true;
+    }
+    return detail::Fail(ENOENT, "Drive folder not found: " + folder);
+  }
   MapDrive(letter[0], folder, origin);
   detail::Succeed();
   return true;
@@ -116,8 +133,41 @@ void MapDrive(char letter, std::string_view hostDir, std::string_view origin) {
   if (index < 0) return;
   if (!drivesReady) EnsureDrives();
   const std::string folder = NormalHostPath(std::string(hostDir), WorkingDirectory());
-  drives[index] = TDrive{folder, CanonicalHostPath(folder), std::string(origin)};
+  drives[index] = TDrive{folder, CanonicalHostPath(folder), std::string(origin), nullptr};
   if (!currentDirExplicit) currentDir.reset();
+}
+
+void MapImageDrive(char letter, const image::TImageVolume& volume, std::string_view origin) {
+  const int index = DriveIndex(letter);
+  if (index < 0) return;
+  if (!drivesReady) EnsureDrives();
+  drives[index] =
+      TDrive{std::string(), std::string(), std::string(origin), std::make_shared<image::TImageDrive>(volume)};
+  if (!currentDirExplicit) currentDir.reset();
+}
+
+std::optional<std::string> DriveImage(char letter) {
+  EnsureDrives();
+  const int index = DriveIndex(letter);
+  if (index < 0 || !drives[index] || !drives[index]->image) return std::nullopt;
+  return drives[index]->image->Volume().Describe();
+}
+
+bool CommitImages() {
+  std::string failures;
+  for (int i = 0; i < 26; ++i) {
+    if (!drives[i] || !drives[i]->image) continue;
+    std::string why;
+    if (drives[i]->image->Commit(why)) continue;
+    if (!failures.empty()) failures += ". ";
+    failures += std::string(1, static_cast<char>('A' + i)) + ": (" + drives[i]->image->Volume().HostFile +
+                ") was left as it was, without this run's changes: " + why;
+  }
+  if (failures.empty()) {
+    detail::Succeed();
+    return true;
+  }
+  return detail::Fail(EIO, failures);
 }
 
 bool MapDriveOption(std::string_view mapping) { return MapOption(Trim(mapping), WorkingDirectory(), "--drive"); }
@@ -157,6 +207,34 @@ std::optional<std::string> ReadDrivesIni(const std::string& hostFile) {
 
 }  // namespace
 
+bool LoadDosboxConf(std::string_view hostFile) {
+  const std::string file = NormalHostPath(std::string(hostFile), WorkingDirectory());
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return detail::Fail(ENOENT, "DOSBox configuration not found: " + file);
+  const std::optional<std::string> contents = ReadDrivesIni(file);
+  if (!contents) return false;
+  for (const image::TDosboxMount& mount : image::ParseDosboxMounts(*contents, fs::path(file).parent_path().string())) {
+    const std::string origin = file + " line " + std::to_string(mount.Line) + " (" + mount.Text + ")";
+    const std::string where = file + ", line " + std::to_string(mount.Line) + ": ";
+    if (!mount.Image) {
+      if (!fs::is_directory(mount.Path, ec))
+        return detail::Fail(ENOENT, where + "Drive folder not found: " + mount.Path);
+      MapDrive(mount.Letter, mount.Path, origin);
+      continue;
+    }
+    const auto name = image::SplitImageName(mount.Path, "/");
+    if (!name) return detail::Fail(ENOENT, where + "Disk image not found: " + mount.Path);
+    std::string why;
+    const auto volume = image::LocateVolume(*name, why);
+    if (!volume) return detail::Fail(EINVAL, where + why);
+    MapImageDrive(mount.Letter, *volume, origin);
+  }
+  detail::Succeed();
+  return true;
+}
+
+std::optional<std::string> DefaultDosboxConf() { return image::DefaultDosboxConf(); }
+
 bool LoadDrivesIni(std::string_view hostFile) {
   const std::optional<std::string> contents = ReadDrivesIni(std::string(hostFile));
   if (!contents) return false;
@@ -166,6 +244,14 @@ bool LoadDrivesIni(std::string_view hostFile) {
   for (int number = 1; std::getline(in, line); ++number) {
     const std::string_view text = Trim(line);
     if (text.empty() || text.front() == ';' || text.front() == '#' || text.front() == '[') continue;
+    // "dosbox_conf=FILE": the drives of a DOSBox configuration, in this line's place.
+    if (const auto equals = text.find('=');
+        equals != std::string_view::npos && UpperCase(Trim(text.substr(0, equals))) == "DOSBOX_CONF") {
+      const std::string conf = NormalHostPath(std::string(Trim(text.substr(equals + 1))), base);
+      if (LoadDosboxConf(conf)) continue;
+      const std::string why = LastErrorText();
+      return detail::Fail(LastErrorCode(), std::string(hostFile) + ", line " + std::to_string(number) + ": " + why);
+    }
     if (!MapOption(text, base, std::string(hostFile) + " line " + std::to_string(number))) {
       const std::string why = LastErrorText();
       return detail::Fail(LastErrorCode(), std::string(hostFile) + ", line " + std::to_string(number) + ": " + why);
@@ -185,6 +271,13 @@ std::optional<std::string> DriveFolder(char letter) {
   EnsureDrives();
   const int index = DriveIndex(letter);
   if (index < 0 || !drives[index]) return std::nullopt;
+  if (const auto& image = drives[index]->image) {
+    std::string why;
+    auto folder = image->Folder(why);
+    if (!folder)
+      detail::Fail(EIO, std::string(1, static_cast<char>('A' + index)) + ": (" + image->Volume().HostFile + ") " + why);
+    return folder;
+  }
   return drives[index]->folder;
 }
 
@@ -270,7 +363,13 @@ std::optional<std::string> DosPathOf(std::string_view hostPath) {
   std::size_t bestLength = 0;
   for (int i = 0; i < 26; ++i) {
     if (!drives[i]) continue;
-    const std::string& folder = drives[i]->canonical;
+    std::string extracted;
+    if (drives[i]->image) {
+      const auto at = drives[i]->image->ExtractedFolder();
+      if (!at) continue;
+      extracted = *at;
+    }
+    const std::string& folder = drives[i]->image ? extracted : drives[i]->canonical;
     const bool inside = host == folder || folder == "/" ||
                         (host.size() > folder.size() && host.starts_with(folder) && host[folder.size()] == '/');
     if (inside && (best < 0 || folder.size() > bestLength)) {

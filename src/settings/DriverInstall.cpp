@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/Feedback.h"
 #include "host/Host.h"
 #include "platform/DosFs.h"
 #include "platform/DriverPort.h"
@@ -157,8 +158,50 @@ bool FindDriverLine() {
   return false;
 }
 
+namespace {
+
+// The driver and its tools, copied together when the DOS of C: cannot see the program folder.
+constexpr std::string_view kDriverFiles[] = {kDriverFile, "LOADSYS.COM", "TOLVNSET.COM"};
+
+// A drive that maps the host root ("/") is no disk of the DOS that reads C:\Config.sys (under
+// DOSBox, Z: is its own drive): the program folder there is not where that DOS can load from.
+bool SeenByDos(const std::string& dosPath) {
+  const auto folder = dos::DriveFolder(dosPath.empty() ? 'C' : dosPath[0]);
+  return folder && *folder != "/";
+}
+
+std::string DriverFolder() {
+  const std::string home = Homepath();
+  return SeenByDos(home) ? home : std::string(kCopiedDriverFolder);
+}
+
+// Copies the driver files into C:\TOLVANE (each written beside and renamed into place; one that
+// already holds the same bytes is left as it is) and says so.
+void CopyDriverFiles() {
+  const std::string home = Homepath();
+  if (!dos::DirectoryExists(kCopiedDriverFolder) && !dos::CreateDir(kCopiedDriverFolder))
+    dos::RaiseFileError(kCopiedDriverFolder);
+  for (const std::string_view name : kDriverFiles) {
+    const std::string from = home + "\\" + std::string(name);
+    const std::string to = std::string(kCopiedDriverFolder) + "\\" + std::string(name);
+    if (!dos::FileExists(from)) continue;
+    const std::optional<std::string> bytes = dos::ReadWholeFile(from);
+    if (!bytes) dos::RaiseFileError(from);
+    if (dos::FileExists(to) && dos::ReadWholeFile(to) == bytes) continue;
+    const auto fill = [&bytes](dos::THandle h) { return WriteAll(h, *bytes) && dos::FileSync(h); };
+    if (dos::WriteBesideThenReplace(to, std::string(kCopiedDriverFolder) + "\\DRIVER.$TV", fill) !=
+        dos::TReplaceOutcome::Replaced)
+      dos::RaiseFileError(to);
+  }
+  AddMessage(
+      "The program folder %s is not on a drive that DOS sees; %s, LOADSYS.COM and TOLVNSET.COM were copied to %s",
+      {home, kDriverFile, kCopiedDriverFolder});
+}
+
+}  // namespace
+
 std::string DriverLine(int year) {
-  return "DEVICE=" + Homepath() + "\\TOLVN.SYS " + IntToStr(year <= 0 ? kDefaultStartYear : year);
+  return "DEVICE=" + DriverFolder() + "\\TOLVN.SYS " + IntToStr(year <= 0 ? kDefaultStartYear : year);
 }
 
 bool InstallDriver(const TMainState& state, int year) {
@@ -176,7 +219,10 @@ bool InstallDriver(const TMainState& state, int year) {
     replaced = true;
   }
   if (!replaced) lines.insert(lines.begin(), driverLine);
+  if (!SeenByDos(Homepath())) CopyDriverFiles();
   WriteConfigLines(lines);
+  // On a disk image drive, the image gets the new line (and the copied driver) now.
+  if (!dos::CommitImages()) throw EInOutError(dos::LastErrorText());
 
   if (!state.DriverFound) {
     const TMsgButton answer = Host().MessageBox(TQuestionId::DriverNotice, TMsgKind::Confirm,

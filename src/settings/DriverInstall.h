@@ -16,7 +16,12 @@ inline constexpr int kDefaultStartYear = 1950;
 // that exists but cannot be read raises the platform's file error.
 bool FindDriverLine();
 
-// "DEVICE=" + Homepath + "\TOLVN.SYS " + year (1950 for a year of 0 or less).
+// Where the driver is loaded from when the program folder is on no drive the DOS of C: sees (it
+// is reached only through the host root's drive): the driver files are copied there.
+inline constexpr std::string_view kCopiedDriverFolder = "C:\\TOLVANE";
+
+// "DEVICE=" + Homepath + "\TOLVN.SYS " + year (1950 for a year of 0 or less); C:\TOLVANE in
+// place of Homepath when the program folder is on no drive that DOS sees.
 std::string DriverLine(int year);
 
 // Rewrites C:\Config.sys: every line that mentions the driver becomes the driver line, or the
