@@ -103,7 +103,8 @@ std::optional<std::string> DriveFolder(char letter);
 // when the image cannot be read or its FAT is damaged).
 std::optional<std::string> DriveImage(char letter);
 // Writes what the run changed on image drives into their images, each replaced whole by a new
-// image or left as it was. False, with LastErrorText() naming each image left as it was and why.
+// image or left as it was. False, with LastErrorText() naming each image left as it was and why
+// (one that could not be read at all is named too: the run found no files there).
 bool CommitImages();
 
 // The DOS path of the running program ("C:\TOLVANE\TOLVANE"), through the drive table.

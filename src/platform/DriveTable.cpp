@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -90,10 +91,16 @@ std::string Quoted(std::string_view text) {
 bool MapOption(std::string_view mapping, const fs::path& base, const std::string& origin) {
   const auto equals = mapping.find('=');
   const std::string_view letter = Trim(mapping.substr(0, std::min(equals, mapping.size())));
-  const std::string_view folderText = equals == std::string_view::npos ? "" : Trim(mapping.substr(equals + 1));
+  std::string_view folderText = equals == std::string_view::npos ? "" : Trim(mapping.substr(equals + 1));
   if (letter.size() != 1 || DriveIndex(letter[0]) < 0 || folderText.empty())
     return detail::Fail(EINVAL, Quoted(mapping) + " is not a drive mapping (X=FOLDER)");
-  const std::string folder = NormalHostPath(std::string(folderText), base);
+  // "~" is the home folder, as in a shell and in DOSBox's own configuration.
+  std::string expanded(folderText);
+  if (const char* home = std::getenv("HOME");
+      home != nullptr && *home == '/' && (expanded == "~" || expanded.starts_with("~/")))
+    expanded = home + expanded.substr(1);
+  folderText = expanded;
+  const std::string folder = NormalHostPath(expanded, base);
   std::error_code ec;
   if (!fs::is_directory(folder, ec)) {
     // A disk image ("hdd.img", "hdd.img:2") is a drive too.

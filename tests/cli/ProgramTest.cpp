@@ -25,6 +25,13 @@ std::string HomeThroughZ() {
   return home;
 }
 
+// With C: moved elsewhere, DOS cannot see the program folder (Z: is the host root): Set Range
+// copies the driver into C:\TOLVANE, says so, and names it there.
+std::string CopiedNotice() {
+  return "The program folder " + HomeThroughZ() +
+         " is not on a drive that DOS sees; TOLVN.SYS, LOADSYS.COM and TOLVNSET.COM were copied to C:\\TOLVANE\n";
+}
+
 TEST(ProgramTest, HelpAndVersion) {
   const auto help = RunProgram(kProgram, {"--help"});
   EXPECT_EQ(help.code, 0);
@@ -50,9 +57,10 @@ TEST(ProgramTest, SetRangeCreatesConfigSysWithTheDriverLineWhereverTheOptionStan
     const auto run = optionFirst ? RunProgram(kProgram, {"--drive", mapping, "set-range", "1980"})
                                  : RunProgram(kProgram, {"set-range", "1980", "--drive", mapping});
     EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(run.out, kNotice);
+    EXPECT_EQ(run.out, CopiedNotice() + kNotice);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(drive.Read("Config.sys"), "DEVICE=" + HomeThroughZ() + "\\TOLVN.SYS 1980\r\n");
+    EXPECT_EQ(drive.Read("Config.sys"), "DEVICE=C:\\TOLVANE\\TOLVN.SYS 1980\r\n");
+    EXPECT_EQ(drive.Read("TOLVANE/TOLVN.SYS"), ReadHostFile(fs::path(kProgram).parent_path() / "TOLVN.SYS"));
   }
 }
 
@@ -61,8 +69,8 @@ TEST(ProgramTest, SetRangeWithTheLinePresentRewritesItQuietly) {
   drive.Write("CONFIG.SYS", "FILES=30\r\nREM device=c:\\old\\tolvn.sys 1900\r\nBUFFERS=20\r\n");
   const auto run = RunProgram(kProgram, {"set-range", "--drive", "c=" + drive.str()});
   EXPECT_EQ(run.code, 0) << run.err;
-  EXPECT_EQ(run.out, "");  // no resident driver on Linux: nothing to tell
-  EXPECT_EQ(drive.Read("CONFIG.SYS"), "FILES=30\r\nDEVICE=" + HomeThroughZ() + "\\TOLVN.SYS 1950\r\nBUFFERS=20\r\n");
+  EXPECT_EQ(run.out, CopiedNotice());  // no resident driver on Linux: nothing else to tell
+  EXPECT_EQ(drive.Read("CONFIG.SYS"), "FILES=30\r\nDEVICE=C:\\TOLVANE\\TOLVN.SYS 1950\r\nBUFFERS=20\r\n");
 }
 
 TEST(ProgramTest, SetRangeRefusesYearsTheDialogRefuses) {

@@ -168,7 +168,11 @@ bool TImageDrive::Extract(std::string& why) {
   if (!CheckVolumeFat(volume_, root_, why)) return false;
   const std::string image = MtoolsImage(volume_.HostFile, volume_.Offset);
   const TToolResult listing = RunTool({"mattrib", "-i", image, "-/", "::"});
-  if (!listing.Ok()) {
+  // An empty volume lists its root alone and says that "::" holds nothing (exit status 1).
+  const bool empty = listing.Status == 1 && listing.Out.find("::/") != std::string::npos &&
+                     listing.Out.find("::/") == listing.Out.rfind("::/") &&
+                     listing.Err.find("not found") != std::string::npos;
+  if (!listing.Ok() && !empty) {
     why = "mtools cannot read it: " + listing.Why();
     return false;
   }
@@ -220,6 +224,12 @@ bool TImageDrive::ImageUnchanged(std::string& why) const {
 
 bool TImageDrive::Commit(std::string& why) {
   std::lock_guard<std::mutex> guard(lock_);
+  // An image that could not be read is said again at the end of the run, which found no files
+  // on it: that is no empty drive.
+  if (!failure_.empty()) {
+    why = failure_;
+    return false;
+  }
   if (!extracted_) return true;
   // What the run changed: files new or written (or their mode changed) since the extraction,
   // folders made, entries removed.

@@ -35,7 +35,7 @@ class TImageDrive {
   // Writes what changed in the folder since it was extracted (or last committed) into the image.
   // True when nothing changed or the image now holds every change; false with the reason when
   // the image was left as it was (another program has it open or changed it, its FAT is damaged,
-  // the disk is full, a tool failed).
+  // the disk is full, a tool failed), or when it could not be read at all.
   bool Commit(std::string& why);
 
  private:
