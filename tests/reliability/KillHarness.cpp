@@ -4,7 +4,7 @@
 //
 //   tolvane_kill_harness --cli PATH [--points N] [--files N] [--seed N] [--work DIR] [--no-backup]
 //                        [--signal KILL|TERM|HUP|INT|INT2|PIPE] [--second-fix] [--concurrent]
-//                        [--swap-links]
+//                        [--swap-links] [--undo-kill]
 //
 // --signal says how the run is interrupted: SIGKILL (the default), SIGTERM, SIGHUP, one Ctrl-C,
 // two Ctrl-C a moment apart, or PIPE: its standard output, a pipe, is closed by the reader. Every
@@ -15,7 +15,14 @@
 // either: at the random moment the folder T\SUB is swapped for a link to an outside folder that
 // holds the same programs (mode 0600); the run goes on to its end, then the folder is put back
 // and Undo runs. No outside file may change (bytes or mode) and no side file may appear outside;
-// a run that ends with an error at the link is counted, not failed.
+// a run that ends with an error at the link is counted, not failed. --undo-kill interrupts an
+// Undo instead: a whole Fix first, then an Undo killed at a random moment, then an Undo to its end.
+// The concurrent runs also pair a Fix with a Fix keeping another log, two Undo runs of one log,
+// and an Undo with a Fix keeping another log (after a whole Fix); the Undo then reads each log.
+//
+// After the Undo every file must also have its mode and its last-write time back, to the
+// nanosecond, whatever interrupted the run (SIGKILL too: the next run puts back what the journal
+// of modes noted).
 //
 // The program is copied into DIR/c/TOLVANE, so its home (log, COPYFILE.BAT) is private to the
 // harness; C: is DIR/c. Exit 0 when no file was lost (and, but for SIGKILL, none left writable
@@ -64,6 +71,7 @@ struct TOptions {
   bool secondFix = false;
   bool concurrent = false;
   bool swapLinks = false;
+  bool undoKill = false;
 };
 
 struct TOriginal {
@@ -112,6 +120,7 @@ void ResetTarget(const fs::path& drive, const std::map<fs::path, TOriginal>& tre
   fs::remove_all(drive / "T", ec);
   fs::remove(drive / "TOLVANE" / "RVXFind.Log", ec);
   fs::remove(drive / "TOLVANE" / "COPYFILE.BAT", ec);
+  fs::remove(drive / "TOLVANE" / "OTHER.LOG", ec);
   for (const auto& [relative, original] : tree) {
     WriteFile(drive / "T" / relative, original.bytes);
     fs::permissions(drive / "T" / relative, original.mode);
@@ -203,6 +212,8 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
       options.concurrent = true;
     else if (arg == "--swap-links")
       options.swapLinks = true;
+    else if (arg == "--undo-kill")
+      options.undoKill = true;
     else
       return false;
   }
@@ -218,7 +229,8 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr,
                  "usage: %s --cli PATH [--points N] [--files N] [--seed N] [--work DIR] [--no-backup]\n"
-                 "          [--signal KILL|TERM|HUP|INT|INT2|PIPE] [--second-fix] [--concurrent] [--swap-links]\n",
+                 "          [--signal KILL|TERM|HUP|INT|INT2|PIPE] [--second-fix] [--concurrent] [--swap-links]\n"
+                 "          [--undo-kill]\n",
                  argv[0]);
     return 2;
   }
@@ -248,6 +260,13 @@ int main(int argc, char** argv) {
       return 2;
     }
     runTimes.push_back(std::chrono::duration_cast<std::chrono::microseconds>(runTime).count());
+    if (options.undoKill) {
+      // The Undo is what is interrupted: its time sets the moments.
+      const auto undoStarted = std::chrono::steady_clock::now();
+      WaitProgram(Start(program, {"undo", "--on-error", "ignore", "C:\\T\\*.*"}));
+      runTimes.back() =
+          std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - undoStarted).count();
+    }
   }
   std::sort(runTimes.begin(), runTimes.end());
   const long long runMicros = runTimes[1];
@@ -256,7 +275,7 @@ int main(int argc, char** argv) {
   std::uniform_int_distribution<long long> moment(0, runMicros + runMicros / 10);
   int finishedBeforeKill = 0, unchanged = 0, undone = 0, backupOnly = 0, lost = 0, undoFailed = 0, modeLost = 0;
   int leftWritable = 0, newlyDated = 0, badBackups = 0, runsFailed = 0, endedBySignal = 0;
-  int outsideChanged = 0, outsideSideFiles = 0, refusedRuns = 0;
+  int outsideChanged = 0, outsideSideFiles = 0, refusedRuns = 0, timeLost = 0;
   // The outside folder of --swap-links: the programs of T/SUB (not of its subfolders), mode 0600.
   const fs::path outside = fs::absolute(options.work) / "outside";
   std::map<fs::path, std::string> outsideFiles;
@@ -297,13 +316,26 @@ int main(int argc, char** argv) {
       fs::rename(kept, sub);
     } else if (options.concurrent) {
       // Two runs at the same moment: both must end well and keep every entry and backup.
-      const int variant = point % 3;
-      const pid_t first = Start(program, FixArgs(options));
+      const int variant = point % 6;
+      std::vector<std::string> otherLog = FixArgs(options);
+      otherLog.insert(otherLog.begin() + 1, {"--log", "C:\\TOLVANE\\OTHER.LOG"});
+      const std::vector<std::string> undo{"undo", "--on-error", "ignore", "C:\\T\\*.*"};
+      if (variant >= 4 && WaitProgram(Start(program, FixArgs(options))) != 0) ++runsFailed;
+      const pid_t first = variant >= 4 ? Start(program, undo) : Start(program, FixArgs(options));
       const pid_t second = variant == 2   ? Start(program, {"scan", "C:\\T\\*.*"})
                            : variant == 1 ? Start(program, FixArgs(options, "C:\\T\\SUB\\*.*"))
+                           : variant == 3 ? Start(program, otherLog)
+                           : variant == 4 ? Start(program, undo)
+                           : variant == 5 ? Start(program, otherLog)
                                           : Start(program, FixArgs(options));
       if (WaitProgram(first) != 0) ++runsFailed;
       if (WaitProgram(second) != 0) ++runsFailed;
+    } else if (options.undoKill) {
+      if (WaitProgram(Start(program, FixArgs(options))) != 0) ++runsFailed;
+      const pid_t run = Start(program, {"undo", "--on-error", "ignore", "C:\\T\\*.*"});
+      std::this_thread::sleep_for(std::chrono::microseconds(delay));
+      kill(run, SIGKILL);
+      if (WaitProgram(run) == 0) ++finishedBeforeKill;
     } else {
       TPipedRun run;
       if (options.signal == "PIPE")
@@ -341,14 +373,27 @@ int main(int argc, char** argv) {
         if (ReadFile(backup) != original.bytes && fs::file_size(backup) == original.bytes.size()) ++badBackups;
     }
     if (options.secondFix) WaitProgram(Start(program, FixArgs(options)));
+    if (fs::exists(drive / "TOLVANE" / "OTHER.LOG") &&
+        WaitProgram(
+            Start(program, {"undo", "--log", "C:\\TOLVANE\\OTHER.LOG", "--on-error", "ignore", "C:\\T\\*.*"})) != 0)
+      ++undoFailed;
     const bool logged = fs::exists(drive / "TOLVANE" / "RVXFind.Log");
     const int undoExit = WaitProgram(Start(program, {"undo", "--on-error", "ignore", "C:\\T\\*.*"}));
     if (undoExit != 0 && logged) ++undoFailed;  // without a log Undo has nothing to read
 
     for (const auto& [relative, original] : tree) {
       const fs::path file = drive / "T" / relative;
-      if (fs::status(file).permissions() != original.mode) ++modeLost;
-      if (!changedAtKill[relative] && !options.secondFix) {
+      if (fs::status(file).permissions() != original.mode) {
+        ++modeLost;
+        std::printf("point %d (%lld us): %s has mode %o after undo\n", point, delay, relative.c_str(),
+                    static_cast<unsigned>(fs::status(file).permissions()));
+      }
+      const timespec now = ModifiedAt(file), before = datedAt[relative];
+      if (now.tv_sec != before.tv_sec || now.tv_nsec != before.tv_nsec) {
+        ++timeLost;
+        std::printf("point %d (%lld us): %s is newly dated after undo\n", point, delay, relative.c_str());
+      }
+      if (!changedAtKill[relative] && !options.secondFix && !options.undoKill && !options.concurrent) {
         ++unchanged;
       } else if (ReadFile(file) == original.bytes) {
         ++undone;
@@ -363,6 +408,7 @@ int main(int argc, char** argv) {
 
   const std::string how = options.swapLinks    ? "a folder swapped for a link"
                           : options.concurrent ? "two runs at once"
+                          : options.undoKill   ? "SIGKILL of an undo"
                                                : "signal " + options.signal;
   std::printf("points %d (%s%s; whole run %lld us, %d ended before the signal), files %zu, backups %s\n",
               options.points, how.c_str(), options.secondFix ? ", then a second fix" : "", runMicros,
@@ -373,13 +419,18 @@ int main(int argc, char** argv) {
       "after the interrupted run: files left writable %d, newly dated %d, backups not the original %d; "
       "runs that failed %d, ended by the signal itself %d\n",
       leftWritable, newlyDated, badBackups, runsFailed, endedBySignal);
-  std::printf("undo runs that failed %d, files whose mode differs after undo %d\n", undoFailed, modeLost);
+  std::printf("undo runs that failed %d, files whose mode differs after undo %d, whose time differs %d\n", undoFailed,
+              modeLost, timeLost);
   if (options.swapLinks)
     std::printf("outside files changed %d, side files made outside %d; runs that ended with an error %d\n",
                 outsideChanged, outsideSideFiles, refusedRuns);
   // A swap between two steps of a file's preparation can leave that file writable (counted above).
   const bool tidy = killed || options.swapLinks || (leftWritable == 0 && newlyDated == 0);
   fs::remove_all(options.work, ec);
-  return lost == 0 && badBackups == 0 && runsFailed == 0 && tidy && outsideChanged == 0 && outsideSideFiles == 0 ? 0
-                                                                                                                 : 1;
+  // After the Undo every mode and time is back, except where a folder swap stood in the way.
+  const bool restored = options.swapLinks || (modeLost == 0 && timeLost == 0);
+  return lost == 0 && badBackups == 0 && runsFailed == 0 && tidy && restored && outsideChanged == 0 &&
+                 outsideSideFiles == 0
+             ? 0
+             : 1;
 }
