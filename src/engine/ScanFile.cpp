@@ -256,13 +256,15 @@ class TRunSink final : public TScanSink {
 void FinishFile(TFileScan& scan) {
   if (scan.Modified) {
     ++scan.Seek->ModifiedFiles;
+    // A file that someone else wrote since keeps the time of that write; one that is only no longer
+    // at its path (a folder on the way swapped) is still as the fix step left it, and gets its own.
+    const bool ownTime = !scan.Changed || (scan.Expected && dos::HandleState(scan.Handle) == scan.Expected);
     // Through the handle: the file written, whatever its path leads to by now.
     if (scan.Handle != dos::kNoHandle)
       dos::FileRestoreAttr(scan.Handle, scan.Entry);
     else
       dos::FileRestoreAttr(scan.FileName, scan.Entry);
-    // A file that someone else wrote since keeps the time of that write.
-    if (!scan.Changed) dos::FileSetTime(scan.Handle, scan.Entry);
+    if (ownTime) dos::FileSetTime(scan.Handle, scan.Entry);
   }
   if (scan.Handle != dos::kNoHandle) dos::FileClose(scan.Handle);
   scan.Handle = dos::kNoHandle;

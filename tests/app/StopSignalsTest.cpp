@@ -103,7 +103,7 @@ class TStopSignalsTest : public QObject {
         if (EventsUntil([modal] { return !modal->isVisible(); })) return;
       }
       ++answeredAfter;  // a box still open, or a new one, after the signal: Yes would fix
-      ClickButton(modal, "&Yes");
+      tolvane::test::ClickButton(modal, "&Yes");
     });
     TMainForm form;
     QVERIFY(form.FormCreate(false));

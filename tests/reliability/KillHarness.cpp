@@ -4,7 +4,7 @@
 //
 //   tolvane_kill_harness --cli PATH [--points N] [--files N] [--seed N] [--work DIR] [--no-backup]
 //                        [--signal KILL|TERM|HUP|INT|INT2|PIPE] [--second-fix] [--concurrent]
-//                        [--swap-links] [--undo-kill]
+//                        [--swap-links] [--undo-kill] [--change-files]
 //
 // --signal says how the run is interrupted: SIGKILL (the default), SIGTERM, SIGHUP, one Ctrl-C,
 // two Ctrl-C a moment apart, or PIPE: its standard output, a pipe, is closed by the reader. Every
@@ -17,6 +17,11 @@
 // and Undo runs. No outside file may change (bytes or mode) and no side file may appear outside;
 // a run that ends with an error at the link is counted, not failed. --undo-kill interrupts an
 // Undo instead: a whole Fix first, then an Undo killed at a random moment, then an Undo to its end.
+// --change-files interrupts nothing: at the random moment other programs change six writable
+// files under the run (one cut short, one rewritten in place away from every instance, one
+// replaced by a rename with a file of other bytes, twice each); the run goes on to its end. After
+// the Undo each changed file must hold exactly what the other program made of the original: never
+// grown, no fix bytes of this run left in it.
 // The concurrent runs also pair a Fix with a Fix keeping another log, two Undo runs of one log,
 // and an Undo with a Fix keeping another log (after a whole Fix); the Undo then reads each log.
 //
@@ -72,6 +77,7 @@ struct TOptions {
   bool concurrent = false;
   bool swapLinks = false;
   bool undoKill = false;
+  bool changeFiles = false;
 };
 
 struct TOriginal {
@@ -214,6 +220,8 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
       options.swapLinks = true;
     else if (arg == "--undo-kill")
       options.undoKill = true;
+    else if (arg == "--change-files")
+      options.changeFiles = true;
     else
       return false;
   }
@@ -230,7 +238,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: %s --cli PATH [--points N] [--files N] [--seed N] [--work DIR] [--no-backup]\n"
                  "          [--signal KILL|TERM|HUP|INT|INT2|PIPE] [--second-fix] [--concurrent] [--swap-links]\n"
-                 "          [--undo-kill]\n",
+                 "          [--undo-kill] [--change-files]\n",
                  argv[0]);
     return 2;
   }
@@ -275,7 +283,7 @@ int main(int argc, char** argv) {
   std::uniform_int_distribution<long long> moment(0, runMicros + runMicros / 10);
   int finishedBeforeKill = 0, unchanged = 0, undone = 0, backupOnly = 0, lost = 0, undoFailed = 0, modeLost = 0;
   int leftWritable = 0, newlyDated = 0, badBackups = 0, runsFailed = 0, endedBySignal = 0;
-  int outsideChanged = 0, outsideSideFiles = 0, refusedRuns = 0, timeLost = 0;
+  int outsideChanged = 0, outsideSideFiles = 0, refusedRuns = 0, timeLost = 0, changedByOthers = 0, grown = 0;
   // The outside folder of --swap-links: the programs of T/SUB (not of its subfolders), mode 0600.
   const fs::path outside = fs::absolute(options.work) / "outside";
   std::map<fs::path, std::string> outsideFiles;
@@ -285,6 +293,8 @@ int main(int argc, char** argv) {
   for (int point = 0; point < options.points; ++point) {
     ResetTarget(drive, tree);
     std::map<fs::path, timespec> datedAt;
+    // --change-files: what the other programs made of a file (the original, changed).
+    std::map<fs::path, std::string> madeByOthers;
     for (const auto& [relative, original] : tree) datedAt[relative] = ModifiedAt(drive / "T" / relative);
     const long long delay = moment(random);
 
@@ -330,6 +340,50 @@ int main(int argc, char** argv) {
                                           : Start(program, FixArgs(options));
       if (WaitProgram(first) != 0) ++runsFailed;
       if (WaitProgram(second) != 0) ++runsFailed;
+    } else if (options.changeFiles) {
+      const pid_t run = Start(program, FixArgs(options));
+      std::this_thread::sleep_for(std::chrono::microseconds(delay));
+      std::vector<fs::path> writable;
+      for (const auto& [relative, original] : tree)
+        if (original.mode == fs::perms(0644)) writable.push_back(relative);
+      for (int k = 0; k < 6 && !writable.empty(); ++k) {
+        const std::size_t pick = random() % writable.size();
+        const fs::path relative = writable[pick];
+        writable.erase(writable.begin() + static_cast<std::ptrdiff_t>(pick));
+        const fs::path file = drive / "T" / relative;
+        const std::string& bytes = tree.at(relative).bytes;
+        if (k % 3 == 0) {
+          const std::size_t length = random() % bytes.size();
+          fs::resize_file(file, length);
+          madeByOthers[relative] = bytes.substr(0, length);
+        } else if (k % 3 == 1) {
+          // Away from every instance, so that what Undo may put back is not touched.
+          std::size_t at = 0;
+          for (int tries = 0; tries < 100; ++tries) {
+            at = 8 + random() % (bytes.size() - 16);
+            const std::string around = bytes.substr(at - 4, 11);
+            if (around.find('\x6C') == std::string::npos && around.find('\x07') == std::string::npos) break;
+          }
+          const int fd = open(file.c_str(), O_WRONLY);
+          if (fd >= 0) {
+            if (pwrite(fd, "QQQ", 3, static_cast<off_t>(at)) != 3)
+              std::printf("rewrite of %s failed\n", relative.c_str());
+            close(fd);
+          }
+          std::string made = bytes;
+          made.replace(at, 3, "QQQ");
+          madeByOthers[relative] = made;
+        } else {
+          std::string made = bytes;
+          made[0] = static_cast<char>(made[0] ^ 0x40);
+          const fs::path fresh = file.string() + ".new";
+          WriteFile(fresh, made);
+          fs::permissions(fresh, fs::perms(0644));
+          fs::rename(fresh, file);
+          madeByOthers[relative] = made;
+        }
+      }
+      if (WaitProgram(run) != 0) ++runsFailed;
     } else if (options.undoKill) {
       if (WaitProgram(Start(program, FixArgs(options))) != 0) ++runsFailed;
       const pid_t run = Start(program, {"undo", "--on-error", "ignore", "C:\\T\\*.*"});
@@ -366,6 +420,7 @@ int main(int argc, char** argv) {
     for (const auto& [relative, original] : tree) {
       const fs::path file = drive / "T" / relative;
       changedAtKill[relative] = ReadFile(file) != original.bytes;
+      if (madeByOthers.count(relative) != 0) continue;  // another program's file now
       if (fs::status(file).permissions() != original.mode) ++leftWritable;
       const timespec now = ModifiedAt(file), before = datedAt[relative];
       if (now.tv_sec != before.tv_sec || now.tv_nsec != before.tv_nsec) ++newlyDated;
@@ -383,6 +438,21 @@ int main(int argc, char** argv) {
 
     for (const auto& [relative, original] : tree) {
       const fs::path file = drive / "T" / relative;
+      if (const auto made = madeByOthers.find(relative); made != madeByOthers.end()) {
+        // Exactly what the other program made; its time is that program's.
+        ++changedByOthers;
+        const std::string now = ReadFile(file);
+        if (now.size() > made->second.size()) ++grown;
+        if (now == made->second) {
+          ++undone;
+        } else {
+          ++lost;
+          std::printf("point %d (%lld us): %s is not what the other program made of it\n", point, delay,
+                      relative.c_str());
+        }
+        if (fs::status(file).permissions() != original.mode) ++modeLost;
+        continue;
+      }
       if (fs::status(file).permissions() != original.mode) {
         ++modeLost;
         std::printf("point %d (%lld us): %s has mode %o after undo\n", point, delay, relative.c_str(),
@@ -406,10 +476,11 @@ int main(int argc, char** argv) {
     }
   }
 
-  const std::string how = options.swapLinks    ? "a folder swapped for a link"
-                          : options.concurrent ? "two runs at once"
-                          : options.undoKill   ? "SIGKILL of an undo"
-                                               : "signal " + options.signal;
+  const std::string how = options.swapLinks     ? "a folder swapped for a link"
+                          : options.concurrent  ? "two runs at once"
+                          : options.undoKill    ? "SIGKILL of an undo"
+                          : options.changeFiles ? "files changed by other programs"
+                                                : "signal " + options.signal;
   std::printf("points %d (%s%s; whole run %lld us, %d ended before the signal), files %zu, backups %s\n",
               options.points, how.c_str(), options.secondFix ? ", then a second fix" : "", runMicros,
               finishedBeforeKill, tree.size(), options.noBackup ? "off" : "on");
@@ -421,6 +492,7 @@ int main(int argc, char** argv) {
       leftWritable, newlyDated, badBackups, runsFailed, endedBySignal);
   std::printf("undo runs that failed %d, files whose mode differs after undo %d, whose time differs %d\n", undoFailed,
               modeLost, timeLost);
+  if (options.changeFiles) std::printf("files changed under the run %d, grown by it %d\n", changedByOthers, grown);
   if (options.swapLinks)
     std::printf("outside files changed %d, side files made outside %d; runs that ended with an error %d\n",
                 outsideChanged, outsideSideFiles, refusedRuns);
