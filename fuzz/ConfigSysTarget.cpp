@@ -37,20 +37,36 @@ std::vector<std::string> Lines(std::string_view contents) {
 
 bool Mentions(std::string_view line) { return UpperCase(line).find("TOLVN.SYS") != std::string::npos; }
 
+// DOS reads Config.sys up to a Ctrl-Z: the line that holds one counts up to it, the lines after
+// it not at all (they are kept as they are).
+std::string_view Read(std::string_view line) { return line.substr(0, line.find('\x1A')); }
+
+// How many lines DOS reads: through the first that holds a Ctrl-Z.
+std::size_t ReadLines(const std::vector<std::string>& lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find('\x1A') != std::string::npos) return i + 1;
+  return lines.size();
+}
+
 std::string Expected(std::string_view contents, const std::string& driverLine) {
   std::vector<std::string> lines = Lines(contents);
   bool replaced = false;
-  for (std::string& line : lines)
-    if (Mentions(line)) line = driverLine, replaced = true;
+  for (std::size_t i = 0; i < ReadLines(lines); ++i) {
+    std::string& line = lines[i];
+    const std::size_t read = Read(line).size();
+    if (Mentions(Read(line))) line = driverLine + line.substr(read), replaced = true;
+  }
   if (!replaced) lines.insert(lines.begin(), driverLine);
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   return text;
 }
 
-// Nothing but Config.sys and the program folder may be left in the root.
+// Nothing but Config.sys and the program folder may be left in the root: no side file of a
+// rewrite, no kept copy of the old content or of the new.
 void CheckNoSideFile(const TScratchDrive& drive) {
   for (int n = 0; n < 4; ++n) FUZZ_CHECK(!drive.Exists("CONFIG.$" + std::to_string(n)));
+  for (const char* kept : {"CONFIG.$TV", "CONFIG.$TW", "CONFIG.$TN", "CONFIG.$TX"}) FUZZ_CHECK(!drive.Exists(kept));
 }
 
 }  // namespace
@@ -68,7 +84,7 @@ int FuzzConfigSys(const std::uint8_t* data, std::size_t size) {
   const bool mentioned = FindDriverLine();
   std::vector<std::string> lines = Lines(contents);
   bool any = false;
-  for (const std::string& line : lines) any = any || Mentions(line);
+  for (std::size_t i = 0; i < ReadLines(lines); ++i) any = any || Mentions(Read(lines[i]));
   FUZZ_CHECK(mentioned == any);
 
   TMainState state;

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 #include <QWidget>
 #include <cerrno>
@@ -56,6 +58,11 @@ void TStopSignals::Arrived() {
   }
   // During a run the window's close stops it and ends the program when it is over.
   window_.close();
+  // A box that waits for an answer is closed otherwise (Cancel; No at the fix question), so no
+  // answer given after the signal fixes anything, and the stopped run ends at its next event point.
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible() && dialog->isModal())
+      dialog->reject();
 }
 
 }  // namespace tolvane::app

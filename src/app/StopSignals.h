@@ -2,6 +2,7 @@
 // SIGTERM (the session ends, `kill`) and SIGHUP (the terminal that started the program closes)
 // close the main window as the user would: a run is stopped as Stop stops it, at its next event
 // point, and the program ends once the run is over; no signal ends it inside an entry or a write.
+// A box open at that moment is closed as if closed otherwise (its Cancel).
 #include <QObject>
 
 class QSocketNotifier;

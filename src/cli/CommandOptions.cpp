@@ -49,6 +49,7 @@ void AddRunSettings(CLI::App& command, TRunSettings& settings, const TRunSetting
   AddAnswerOption(command, "--log-answer", settings.logAnswer,
                   {{"yes", TYesNoPolicy::Yes}, {"no", TYesNoPolicy::No}, {"cancel", TYesNoPolicy::Cancel}},
                   help.logAnswer);
+  AddWaitOption(command, settings.wait);
   AddJsonOption(command, settings.json);
 }
 
@@ -62,7 +63,21 @@ std::vector<std::string> ApplyRunSettings(TCliContext& context, const TRunSettin
   state.OnlyExecIf = !settings.allFiles;
   state.OverWriteRecFileIf = settings.overwriteLog;
   context.Terminal().YesNoPolicy = settings.logAnswer;
+  ApplyWaitOption(context, settings.wait);
   return targets;
+}
+
+void AddWaitOption(CLI::App& command, double& seconds) {
+  command
+      .add_option("--wait", seconds,
+                  "Wait at most this long for another run that holds the log or the drive, then give up "
+                  "(exit 2); default: wait and say so, without a terminal 60 s")
+      ->type_name("SECONDS")
+      ->check(CLI::NonNegativeNumber);
+}
+
+void ApplyWaitOption(TCliContext& context, double seconds) {
+  if (seconds >= 0) context.Terminal().WaitLimit = seconds;
 }
 
 void AddIndirectOption(CLI::App& command, TIndirectPolicy& indirect, const std::string& help) {

@@ -24,6 +24,7 @@ struct TRunSettings {
   bool overwriteLog = false;
   TYesNoPolicy logAnswer = TYesNoPolicy::Ask;
   bool json = false;
+  double wait = -1;  // --wait SECONDS; below 0: not given
 };
 
 // The target arguments' help, the same for every command that takes them.
@@ -42,6 +43,10 @@ struct TRunSettingsHelp {
 // Adds target, --all-files, --log, --patterns or --search-patterns, --overwrite-log,
 // --log-answer and --json, in that order, bound to the settings.
 void AddRunSettings(CLI::App& command, TRunSettings& settings, const TRunSettingsHelp& help);
+
+// --wait SECONDS: how long a run waits for another run that holds the log or the drive.
+void AddWaitOption(CLI::App& command, double& seconds);
+void ApplyWaitOption(TCliContext& context, double seconds);
 
 // Puts the settings given on the line into the main state, the log answer into the terminal host.
 // Returns the targets to walk (TCliContext::Targets; empty: the default target).

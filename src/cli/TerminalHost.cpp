@@ -399,4 +399,16 @@ void TTerminalHost::ClearInterrupt() {
 void TTerminalHost::SetGracePeriod(std::chrono::nanoseconds grace) { graceNanoseconds.store(grace.count()); }
 void TTerminalHost::RequestInterrupt() { interrupts.fetch_add(1); }
 
+void TTerminalHost::WaitNotice(std::string_view text) {
+  EraseStatus();
+  std::fprintf(streams_.err, "%.*s\n", static_cast<int>(text.size()), text.data());
+  std::fflush(streams_.err);
+}
+
+std::optional<double> TTerminalHost::WaitLimitSeconds() const {
+  if (WaitLimit) return WaitLimit;
+  if (!HasTerminal()) return kUnattendedWait;
+  return std::nullopt;
+}
+
 }  // namespace tolvane::cli

@@ -49,6 +49,9 @@ class TTerminalHost final : public IHost {
   // --json: standard output carries only the JSON lines; pane lines are left out and notices go
   // to standard error.
   bool MachineOutput = false;
+  // --wait SECONDS: how long a run waits for another run's lock; nothing: the default.
+  std::optional<double> WaitLimit;
+  static constexpr double kUnattendedWait = 60;
 
   // Standard output and error; the terminal when there is one.
   TTerminalHost();
@@ -67,6 +70,10 @@ class TTerminalHost final : public IHost {
   TFixAnswer AskFix(std::string_view question) override;
   TModAnswer AskIndirect(std::string_view label) override;
   TMsgButton MessageBox(TQuestionId id, TMsgKind kind, std::string_view text, TMsgButtons buttons) override;
+  // On standard error, also without a terminal; a wait lasts --wait SECONDS, or without a
+  // terminal at most kUnattendedWait, or on a terminal until Ctrl-C.
+  void WaitNotice(std::string_view text) override;
+  std::optional<double> WaitLimitSeconds() const override;
   void ShowResult(const std::vector<std::string>&) override {}  // the lines went to stdout already
   bool WantsResultLines() const override { return false; }
 

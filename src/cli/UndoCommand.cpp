@@ -20,6 +20,7 @@ std::vector<std::string> targets;
 std::string log;
 TRetryPolicy onError = TRetryPolicy::Ask;
 bool json = false;
+double waitSeconds = -1;
 
 void Setup(CLI::App& app) {
   CLI::App* command = app.add_subcommand(
@@ -29,6 +30,7 @@ void Setup(CLI::App& app) {
   AddOnErrorOption(*command, onError,
                    "Answer for a file that cannot be restored: cancel, retry (up to 3 times) or ignore (skip "
                    "that file)");
+  AddWaitOption(*command, waitSeconds);
   AddJsonOption(*command, json);
 }
 
@@ -37,6 +39,7 @@ int Run(TCliContext& context, const CLI::App&) {
   if (!targets.empty()) context.SetTarget(targets.front());
   if (!log.empty()) context.State().LogFile = context.DosPath(log);
   context.Terminal().RetryPolicy = onError;
+  ApplyWaitOption(context, waitSeconds);
   const TJsonRun jsonRun(json, "undo", context.Terminal());
   TCommandHost host(context.Terminal());
   THostGuard guard(host);

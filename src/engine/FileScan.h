@@ -45,6 +45,10 @@ struct TFileScan {
   // From the moment the file is made ready for writing until it is put back and closed.
   std::optional<TUnbreakable> Writing;
   bool Modified = false;  // at least one fix has been written
+  // The file (or copy) as the fix step last left it, compared before each fix: a file that anyone
+  // else changed since is not written.
+  std::optional<dos::TFileState> Expected;
+  bool Changed = false;   // it changed under the scan: no fix is asked for or written any more
   int Hits = 0;           // instances found in this file so far
   std::int64_t Base = 0;  // file offset of Buffer[0]
   int Filled = 0;         // valid bytes in Buffer

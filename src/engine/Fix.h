@@ -43,6 +43,15 @@ struct TChangedRange {
 // Search has been canceled.".
 TChangedRange WriteFix(TFileScan& scan, int hit);
 
+// True when the file the fix is about to go to is still the one the scan read: the same file at
+// its path, with the found bytes and the fix within its end; before the file's first fix of the
+// size and last-write time the scan started from, after it as the fix step left it (size, both
+// times). Otherwise the file is marked Changed, its mode put back when no fix holds it,
+// and the pane says "file \"%s\" changed since it was scanned, not fixed".
+bool StillAsScanned(TFileScan& scan, int hit);
+// After a write of the fix step: what the file is expected to be at the next fix.
+void NoteOwnWrite(TFileScan& scan);
+
 // Copies the source (from its start) into a new target file that carries the entry's time and
 // attributes. False when the user chose Ignore after the copy could not be made; a copy that
 // stopped short is removed, never left behind as if made. Cancel raises TUserException.

@@ -4,6 +4,7 @@
 #include "engine/Fix.h"
 #include "engine/FixSideFile.h"
 #include "engine/RVXSeek.h"
+#include "fixlog/ModeJournal.h"
 #include "fixlog/OutputSlot.h"
 #include "host/Feedback.h"
 #include "host/Host.h"
@@ -37,7 +38,6 @@ void RefuseUnsafeName(const TFileScan& scan) {
 // (the scan goes on with the file open for reading). On success FileName and Handle are the
 // copy's.
 bool TakeIndirectRoute(TFileScan& scan) {
-  scan.Handle = dos::FileOpen(scan.FileName, dos::TOpenMode::Read);
   const std::string candidate = SideName(scan.FileName, kCopyTag);
   if (!candidate.empty() && CopyFileLine(candidate, scan.FileName).empty()) {
     RefuseUnsafeName(scan);
@@ -82,15 +82,24 @@ bool TakeIndirectRoute(TFileScan& scan) {
 bool PrepareForWrite(TFileScan& scan) {
   if (scan.Prepared) return true;
   if (!scan.Writing) scan.Writing.emplace();
-  dos::FileClose(scan.Handle);
-  scan.Handle = dos::kNoHandle;
-
+  // The file the scan read is the one opened for writing, through the scan's own handle, never
+  // whatever the path names by now; the handle stays for the copy of the indirect route.
+  // Its mode and time go where the next run finds them, should this one be killed before it puts
+  // them back.
+  if (RunJournal.IsOpen() && !RunJournal.Note(scan.FileName, scan.Entry, dos::HandleState(scan.Handle))) {
+    AddMessage("file \"%s\" can not be fixed: its mode and time can not be noted (%s)",
+               {scan.FileName, dos::LastErrorText()});
+    return false;
+  }
   bool readOnlyTaken = false;
-  scan.Handle = IsReadOnly(scan.Entry) ? dos::FileOpenTakingReadOnly(scan.FileName, readOnlyTaken)
-                                       : dos::FileOpen(scan.FileName, dos::TOpenMode::ReadWrite);
+  const dos::THandle writable = dos::FileReopenWritable(scan.Handle, IsReadOnly(scan.Entry), readOnlyTaken);
+  if (writable != dos::kNoHandle) {
+    dos::FileClose(scan.Handle);
+    scan.Handle = writable;
+  }
 
   bool indirect = false;
-  if (scan.Handle == dos::kNoHandle) {
+  if (writable == dos::kNoHandle) {
     switch (Host().AskIndirect(Format("file \"%s\" ", {scan.FileName}))) {
       case TModAnswer::Modify:
         // The file keeps its write permission: the batch file's COPY replaces it later.
@@ -105,10 +114,7 @@ bool PrepareForWrite(TFileScan& scan) {
         }
         indirect = true;
         break;
-      case TModAnswer::Skip:
-        PutModeBack(scan, readOnlyTaken);
-        scan.Handle = dos::FileOpen(scan.FileName, dos::TOpenMode::Read);
-        return false;
+      case TModAnswer::Skip: PutModeBack(scan, readOnlyTaken); return false;
       case TModAnswer::Cancel:
       case TModAnswer::Closed:
         PutModeBack(scan, readOnlyTaken);
@@ -116,6 +122,8 @@ bool PrepareForWrite(TFileScan& scan) {
     }
   }
 
+  // What the file (or the copy) is as the fix step starts on it; every fix compares with it.
+  scan.Expected = dos::HandleState(scan.Handle);
   if (!scan.Seek->BackUpIf) return true;
   std::string backup;
   bool backedUp = false;
@@ -124,14 +132,17 @@ bool PrepareForWrite(TFileScan& scan) {
   } catch (...) {
     // Cancel at the backup warning: the file ends without a fix, so with the mode it had.
     if (!indirect) PutModeBack(scan, readOnlyTaken);
+    scan.Expected.reset();
     throw;
   }
   if (backedUp) {
     AddMessage("Backup file \"%s\" to \"%s\"", {scan.FileName, backup});
     return true;
   }
-  // Not fixed without its backup; the next instance to be fixed prepares the file again.
+  // Not fixed without its backup; the next instance to be fixed prepares the file again, and is
+  // held to the scan's start again (putting the mode back moved the change time).
   if (!indirect) PutModeBack(scan, readOnlyTaken);
+  scan.Expected.reset();
   return false;
 }
 

@@ -41,6 +41,7 @@ TChangedRange WriteFix(TFileScan& scan, int hit) {
     RaiseUserError("File %s write error. Search has been canceled.", {scan.FileName});
   }
   scan.Modified = true;
+  NoteOwnWrite(scan);
   ++scan.Seek->ModifiedInstances;
   return {offset, length};
 }

@@ -16,6 +16,7 @@
 #include "engine/SchemeIndex.h"
 #include "fixlog/HeadLine.h"
 #include "fixlog/LogHit.h"
+#include "fixlog/ModeJournal.h"
 #include "fixlog/OutputSlot.h"
 #include "host/Feedback.h"
 #include "host/Host.h"
@@ -152,16 +153,20 @@ static TChangedRange CountShowAndFix(TFileScan& scan, int hit) {
                           : TInstanceOutcome::Found);
     return {};
   }
-  if (writes && fixable && AskFix(scan.FileName, position, found, seek) && PrepareForWrite(scan)) {
+  // Checked again after the question, which may have waited long: a file replaced or changed
+  // meanwhile is not prepared, backed up or written.
+  if (writes && fixable && !scan.Changed && AskFix(scan.FileName, position, found, seek) &&
+      (scan.Prepared || StillAsScanned(scan, hit)) && PrepareForWrite(scan)) {
     scan.Prepared = true;
     // Read after PrepareForWrite: on the indirect route the log names the copy, whose name may
     // be longer.
-    if (HeadLineFits(scan.FileName, position, name)) {
+    if (!HeadLineFits(scan.FileName, position, name)) {
+      RefuseLongPath(scan.FileName);
+    } else if (StillAsScanned(scan, hit)) {
       const TChangedRange changed = FixAndLog(scan, hit, start, position, found);
       bytes.Report(scan, position, TInstanceOutcome::Fixed);
       return changed;
     }
-    RefuseLongPath(scan.FileName);
   }
   LogHit(scan.FileName, position, found, "", scan.Record->Name, seek.FoundInstances);
   bytes.Report(scan, position, seek.FixRun && writes ? TInstanceOutcome::Skipped : TInstanceOutcome::Found);
@@ -251,15 +256,19 @@ class TRunSink final : public TScanSink {
 void FinishFile(TFileScan& scan) {
   if (scan.Modified) {
     ++scan.Seek->ModifiedFiles;
+    // A file that someone else wrote since keeps the time of that write; one that is only no longer
+    // at its path (a folder on the way swapped) is still as the fix step left it, and gets its own.
+    const bool ownTime = !scan.Changed || (scan.Expected && dos::HandleState(scan.Handle) == scan.Expected);
     // Through the handle: the file written, whatever its path leads to by now.
     if (scan.Handle != dos::kNoHandle)
       dos::FileRestoreAttr(scan.Handle, scan.Entry);
     else
       dos::FileRestoreAttr(scan.FileName, scan.Entry);
-    dos::FileSetTime(scan.Handle, scan.Entry);
+    if (ownTime) dos::FileSetTime(scan.Handle, scan.Entry);
   }
   if (scan.Handle != dos::kNoHandle) dos::FileClose(scan.Handle);
   scan.Handle = dos::kNoHandle;
+  if (scan.Prepared || scan.Writing) RunJournal.Done();
   scan.Writing.reset();
 }
 

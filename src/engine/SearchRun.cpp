@@ -11,8 +11,12 @@
 #include "engine/SchemeIndex.h"
 #include "engine/Walk.h"
 #include "fixlog/LogLock.h"
+#include "fixlog/LogReadBack.h"
+#include "fixlog/LogTarget.h"
+#include "fixlog/ModeJournal.h"
 #include "fixlog/OutputSlot.h"
 #include "fixlog/OutputTail.h"
+#include "fixlog/RunLock.h"
 #include "host/Feedback.h"
 #include "host/Host.h"
 #include "host/InstanceSink.h"
@@ -69,6 +73,13 @@ void OpenRunOutputs(const TMainState& state, bool fix, bool newLog) {
   OpenOutput(LogSlot, state.LogFile);
   HoldLogForRun(LogSlot);
   if (newLog && LogSlot.Handle != dos::kNoHandle) TakeBackTo(LogSlot, 0);
+  // Read through under the lock, as it stands now: fixes logged in a log Undo refuses would be
+  // beyond its reach. (A Scan's entries hold no fix: its log is only appended to.)
+  if (const std::optional<TLogFault> fault = fix ? FindLogFault(LogSlot.Handle, LogSlot.End) : std::nullopt) {
+    const std::string path = LogSlot.Path;
+    CloseOutput(LogSlot);
+    RaiseUserError("%s", {LogFaultMessage(path, *fault)});
+  }
   CutPartialEntry(LogSlot);
   if (fix) {
     OpenOutput(BatchSlot, OutputHome() + "\\COPYFILE.BAT");
@@ -146,6 +157,9 @@ void RunSearch(TMainState& state, const std::vector<std::string>& targets, bool 
                const TPaneRecorder& pane, const TRunOptions& options) {
   TRVXSeek& seek = *state.Seek;
   TRun run(seek, options);
+  // A log the run could not keep, or one that would take over a file the user needs, ends the
+  // command before the walk.
+  if (!(fix && options.DryRunIf)) CheckLogTarget(state.LogFile, {}, TLogLook::Place);
   run.Options.AllFilesIf = !state.OnlyExecIf;
   GaugeStart(-1);  // the counting pass leaves the bar alone
   seek.FixIf = fix;
@@ -184,6 +198,17 @@ void RunSearch(TMainState& state, const std::vector<std::string>& targets, bool 
   LoadPatterns(seek, patternFile);
   const bool newLog = AskNewLog(state);
 
+  // A Fix writes beside the files (marks, backups, copies, COPYFILE.BAT): one run at a time per
+  // drive, taken before the log, as Undo takes them.
+  std::optional<TRunLock> runLock;
+  if (fix && !run.Options.DryRunIf) {
+    std::vector<std::string> written = targets;
+    written.push_back(OutputHome());
+    runLock.emplace(written);
+  }
+  // What a killed run left of modes and times is put back before any file is looked at again.
+  std::optional<TJournalScope> journal;
+  if (runLock) journal.emplace(OutputHome() + "\\" + std::string(kModeJournalName));
   try {
     GaugeStart(totalKB);
     if (!(fix && run.Options.DryRunIf)) OpenRunOutputs(state, fix, newLog);

@@ -9,6 +9,12 @@
 
 namespace tolvane {
 
+// Waits until the handle holds the lock in the mode. While another run holds it, the status line
+// and the host's wait notice say `waiting` (once), events are let through and Stop ends the wait
+// with the user error `stopped`. A host with a wait limit gives up after it, telling so, with the
+// silent abort (the command is cancelled). A file system that keeps no locks is not waited on.
+void WaitForLock(dos::THandle handle, dos::TLockMode mode, std::string_view waiting, std::string_view stopped);
+
 // Waits until this open of the log holds the lock in the mode. While another run holds it, the
 // status line says so, events are let through and Stop ends the wait with the user error
 // "Log File %s is in use by another run". A file system that keeps no locks is not waited on.

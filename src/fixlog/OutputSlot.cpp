@@ -9,6 +9,10 @@
 
 namespace tolvane {
 
+namespace {
+constexpr mode_t kPrivateMode = 0600;
+}
+
 TOutputSlot LogSlot;
 TOutputSlot BatchSlot;
 
@@ -39,7 +43,9 @@ std::string OutputLine(std::string_view text) {
 void OpenOutput(TOutputSlot& slot, std::string_view path) {
   CloseOutput(slot);
   // Never emptied on the way: another run may have created it a moment ago and be writing to it.
-  slot.Handle = dos::FileExists(path) ? dos::FileOpen(path, dos::TOpenMode::ReadWrite) : dos::FileCreateNew(path);
+  // Made for this user alone: the log holds bytes of the files it describes.
+  slot.Handle =
+      dos::FileExists(path) ? dos::FileOpen(path, dos::TOpenMode::ReadWrite) : dos::FileCreateNew(path, kPrivateMode);
   if (slot.Handle == dos::kNoHandle && dos::LastErrorCode() == EEXIST)
     slot.Handle = dos::FileOpen(path, dos::TOpenMode::ReadWrite);
   slot.Path = std::string(path);

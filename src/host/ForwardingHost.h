@@ -21,6 +21,8 @@ class TForwardingHost : public IHost {
   TMsgButton MessageBox(TQuestionId id, TMsgKind kind, std::string_view text, TMsgButtons buttons) override {
     return next_.MessageBox(id, kind, text, buttons);
   }
+  void WaitNotice(std::string_view text) override { next_.WaitNotice(text); }
+  std::optional<double> WaitLimitSeconds() const override { return next_.WaitLimitSeconds(); }
   void UpdateCommands(bool busy) override { next_.UpdateCommands(busy); }
   void ShowResult(const std::vector<std::string>& lines) override { next_.ShowResult(lines); }
   bool WantsResultLines() const override { return next_.WantsResultLines(); }

@@ -77,6 +77,11 @@ class IHost {
   // The message box of a question; returns the button chosen, Cancel when closed otherwise.
   virtual TMsgButton MessageBox(TQuestionId id, TMsgKind kind, std::string_view text, TMsgButtons buttons) = 0;
 
+  // A run waits for another run to let go of a lock: told once when the wait starts, where the
+  // person sees it even without a status line (the command line: standard error).
+  virtual void WaitNotice(std::string_view text) { SetStatus(text); }
+  // How long such a wait may last before the command gives up (cancelled); nothing: until Stop.
+  virtual std::optional<double> WaitLimitSeconds() const { return std::nullopt; }
   // Enables or disables the commands for a run that starts (busy) or has ended.
   virtual void UpdateCommands(bool busy) { (void)busy; }
 

@@ -85,7 +85,7 @@ TDirectoryFiles::TDirectoryFiles(std::string_view directory, std::string_view ma
     const std::string_view name = item->d_name;
     if (alsoDirectories != nullptr)
       detail::FindDirectoryEntry(fd, hostDir_, pathBase, item->d_name, item->d_type, *alsoDirectories);
-    if (!detail::TakesName(item->d_name, taken, attrs, leftOut)) continue;
+    if (!detail::TakesName(item->d_name, item->d_type, taken, attrs, leftOut)) continue;
     const unsigned char type = item->d_type;
     if (type != DT_UNKNOWN && type != DT_REG) {
       if (type != DT_DIR) leftOut.Note(item->d_name, type == DT_LNK ? TSkipReason::Link : TSkipReason::Special);

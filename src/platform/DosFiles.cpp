@@ -183,6 +183,22 @@ std::optional<TFileEntry> FileEntry(std::string_view path) {
   return detail::EntryOf(ExpandPath(path).size() == 3 ? "" : detail::HostBaseName(*host), st);
 }
 
+bool CanCreateIn(std::string_view directory) {
+  detail::Succeed();
+  const std::optional<std::string> host = detail::ExistingDirectory(directory);
+  if (!host) return detail::Fail(LastErrorCode() != 0 ? LastErrorCode() : ENOTDIR);
+  // The effective user's rights, as the create itself would meet them.
+  if (faccessat(AT_FDCWD, host->c_str(), W_OK | X_OK, AT_EACCESS) != 0) return detail::Fail(errno);
+  detail::Succeed();
+  return true;
+}
+
+bool SameFile(std::string_view a, std::string_view b) {
+  struct stat first;
+  struct stat second;
+  return Existing(a, first) && Existing(b, second) && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 namespace detail {
 
 std::optional<std::string> ExistingDirectory(std::string_view path) {
@@ -270,7 +286,7 @@ std::vector<TFileEntry> ListEntries(std::string_view dirAndMask, std::uint8_t at
     const std::string_view name = item->d_name;
     if (alsoDirectories != nullptr)
       detail::FindDirectoryEntry(dirfd(dir), *host, pathBase, item->d_name, item->d_type, *alsoDirectories);
-    if (!detail::TakesName(item->d_name, taken, attrs, leftOut)) continue;
+    if (!detail::TakesName(item->d_name, item->d_type, taken, attrs, leftOut)) continue;
     const unsigned char type = item->d_type;
     if (type != DT_UNKNOWN) {
       const bool listable = type == DT_DIR ? directories : type == DT_REG && !directoriesOnly;

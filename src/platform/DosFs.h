@@ -131,6 +131,11 @@ bool RenameFile(std::string_view source, std::string_view target);
 bool CreateDir(std::string_view path);
 // The entry of one file or directory.
 std::optional<TFileEntry> FileEntry(std::string_view path);
+// True when this user may make a new entry in the directory (it exists and takes writes); false
+// with the host's reason in LastErrorCode() otherwise (EACCES, EROFS, ENOENT ...).
+bool CanCreateIn(std::string_view directory);
+// True when both paths name one existing entry (the same device and inode), however spelt.
+bool SameFile(std::string_view a, std::string_view b);
 
 // The entries of a directory matching a DOS wildcard mask ("*.*" matches every name; "?" one
 // character; compared in capitals), in name order. Directories are listed only when attrs holds
@@ -196,7 +201,7 @@ THandle FileOpenTakingReadOnly(std::string_view path, bool& readOnlyTaken);
 THandle FileCreate(std::string_view path);
 // Creates a regular file that does not exist yet, for reading and writing; fails (EEXIST) when
 // anything of that name is there, also one that another run made a moment ago. Counts as a create.
-THandle FileCreateNew(std::string_view path);
+THandle FileCreateNew(std::string_view path, mode_t mode = 0666);
 // FileCreateNew for a side file that is being filled: it is made with the owner's write
 // permission alone and locked while it is open. A finished copy takes its file's time and mode
 // (which changes its change time alone) before the lock goes with the close.
@@ -235,8 +240,34 @@ bool FileSync(THandle h);
 // other opens in this one) respect. False (EWOULDBLOCK) when another holds it; never waits.
 enum class TLockMode { Shared, Exclusive };
 bool FileTryLock(THandle h, TLockMode mode);
+// An existing folder opened for reading (its handle takes FileTryLock): a lock that stands for
+// all a run writes in and below it, with no file of its own. kNoHandle when it cannot be opened.
+THandle FolderOpen(std::string_view path);
 // True when the path still names the file the handle is open on (not removed or replaced since).
 bool IsFileAt(THandle h, std::string_view path);
+
+// The very file a handle is open on (a scan's, opened for reading), opened again for reading and
+// writing, its read-only mark taken off first (through the handle) when takeReadOnly: no path is
+// looked up, so a file that took the path's place since is never the one written. `readOnlyTaken`
+// says whether the mark came off; when the open fails after that, the file is left writable for
+// the caller to decide. Counts as an open.
+THandle FileReopenWritable(THandle h, bool takeReadOnly, bool& readOnlyTaken);
+
+// What tells whether an open file changed: the file itself, its size, its last-write time and its
+// change time (which any write, mode change or time change moves on).
+struct TFileState {
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+  std::int64_t Size = 0;
+  timespec Modified{};
+  timespec Changed{};
+  bool operator==(const TFileState& other) const;
+};
+std::optional<TFileState> HandleState(THandle h);
+// The same for the file a path names (nothing when it is not a regular file).
+std::optional<TFileState> PathState(std::string_view path);
+// Reads count bytes at offset without moving the handle's position; the bytes read, or -1.
+std::int64_t FileReadAt(THandle h, std::int64_t offset, void* buffer, std::int64_t count);
 
 // Why the last operation failed, as a short text ("File not found", "Access denied", ...).
 std::string LastErrorText();

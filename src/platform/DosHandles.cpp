@@ -261,6 +261,68 @@ THandle FileOpenTakingReadOnly(std::string_view path, bool& readOnlyTaken) {
   return KeepRegular(fd, true);
 }
 
+THandle FileReopenWritable(THandle h, bool takeReadOnly, bool& readOnlyTaken) {
+  readOnlyTaken = false;
+  struct stat st;
+  if (fstat(h, &st) != 0) return FailHandle(errno);
+  if (!S_ISREG(st.st_mode)) return FailHandle(ELOOP);
+  if (takeReadOnly) {
+    if (fchmod(h, (st.st_mode | S_IWUSR) & 07777) != 0) return FailHandle(errno);
+    readOnlyTaken = true;
+  }
+  int error = 0;
+  if (detail::TakeFault(TFaultOp::Open, error)) return FailHandle(error);
+  // The /proc name of a descriptor opens the file it is open on, not whatever the path names now.
+  const std::string self = "/proc/self/fd/" + std::to_string(h);
+  const int fd = open(self.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return FailHandle(errno);
+  return KeepRegular(fd, true);
+}
+
+bool TFileState::operator==(const TFileState& other) const {
+  return Device == other.Device && Inode == other.Inode && Size == other.Size &&
+         Modified.tv_sec == other.Modified.tv_sec && Modified.tv_nsec == other.Modified.tv_nsec &&
+         Changed.tv_sec == other.Changed.tv_sec && Changed.tv_nsec == other.Changed.tv_nsec;
+}
+
+std::optional<TFileState> HandleState(THandle h) {
+  struct stat st;
+  if (fstat(h, &st) != 0) {
+    detail::Fail(errno);
+    return std::nullopt;
+  }
+  return TFileState{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), st.st_size,
+                    st.st_mtim, st.st_ctim};
+}
+
+std::optional<TFileState> PathState(std::string_view path) {
+  const auto host = HostPathOf(path);
+  struct stat st;
+  if (!host || !detail::StatVisible(*host, st)) return std::nullopt;
+  if (!S_ISREG(st.st_mode)) {
+    detail::Fail(EISDIR);
+    return std::nullopt;
+  }
+  return TFileState{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), st.st_size,
+                    st.st_mtim, st.st_ctim};
+}
+
+std::int64_t FileReadAt(THandle h, std::int64_t offset, void* buffer, std::int64_t count) {
+  int error = 0;
+  if (detail::TakeFault(TFaultOp::Read, error)) return detail::Fail(error), -1;
+  std::int64_t done = 0;
+  while (done < count) {
+    const ssize_t got =
+        pread(h, static_cast<char*>(buffer) + done, static_cast<std::size_t>(count - done), offset + done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return detail::Fail(errno), -1;
+    if (got == 0) break;
+    done += got;
+  }
+  detail::Succeed();
+  return done;
+}
+
 THandle FileCreate(std::string_view path) {
   int error = 0;
   if (detail::TakeFault(TFaultOp::Create, error)) return FailHandle(error);
@@ -272,12 +334,12 @@ THandle FileCreate(std::string_view path) {
   return OpenRegularBeneath(path, *host, O_RDWR | O_CREAT | O_TRUNC, 0666);
 }
 
-THandle FileCreateNew(std::string_view path) {
+THandle FileCreateNew(std::string_view path, mode_t mode) {
   int error = 0;
   if (detail::TakeFault(TFaultOp::Create, error)) return FailHandle(error);
   auto host = HostPathOf(path);
   if (!host) return kNoHandle;
-  return OpenRegularBeneath(path, *host, O_RDWR | O_CREAT | O_EXCL, 0666);
+  return OpenRegularBeneath(path, *host, O_RDWR | O_CREAT | O_EXCL, mode);
 }
 
 namespace {
@@ -419,6 +481,15 @@ bool FileTryLock(THandle h, TLockMode mode) {
   }
   detail::Succeed();
   return true;
+}
+
+THandle FolderOpen(std::string_view path) {
+  const std::optional<std::string> host = detail::ExistingDirectory(path);
+  if (!host) return kNoHandle;
+  const int fd = open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return FailHandle(errno);
+  detail::Succeed();
+  return fd;
 }
 
 bool IsFileAt(THandle h, std::string_view path) {

@@ -1,5 +1,6 @@
 #pragma once
 // What the files of the DOS view share and nobody else needs.
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <optional>
@@ -31,6 +32,10 @@ bool TakeFault(TFaultOp op, int& error);
 
 // A name a DOS path can carry: not empty, none of \ / : * ? " < > | and no control characters.
 bool IsDosName(std::string_view name);
+// A file DOS can name as a file: a DOS name that is no device (CON, NUL, AUX, PRN, COM1..9,
+// LPT1..9, CLOCK$, with any extension), does not begin with a blank and has a stem (".EXE" has
+// none; ".PROFILE.OLD" does). Folders keep the plain rule: a folder such as ".wine" is walked.
+bool IsDosFileName(std::string_view name);
 
 // Only regular files and directories exist for the DOS view.
 inline bool IsVisibleType(mode_t mode) { return S_ISREG(mode) || S_ISDIR(mode); }
@@ -109,13 +114,14 @@ TListingTarget ListingTarget(std::string_view dirAndMask);
 
 // Whether a listing takes up an entry's name at all: neither "." nor "..", taken by matches (the
 // mask), not hidden unless attrs ask for hidden entries, and a name DOS can carry (one it cannot
-// is noted as left out). Both listings of files ask it, so they agree on every name.
+// is noted as left out; for anything but a folder, by the rule of file names: no device). Both
+// listings of files ask it, so they agree on every name. type: the entry's d_type.
 template <class TMatches>
-bool TakesName(const char* name, TMatches&& matches, std::uint8_t attrs, const TLeftOut& leftOut) {
+bool TakesName(const char* name, unsigned char type, TMatches&& matches, std::uint8_t attrs, const TLeftOut& leftOut) {
   const std::string_view view = name;
   if (view == "." || view == ".." || !matches(view)) return false;
   if (view.front() == '.' && (attrs & faHidden) == 0) return false;
-  if (!IsDosName(view)) {
+  if (type == DT_DIR ? !IsDosName(view) : !IsDosFileName(view)) {
     leftOut.Note(name, TSkipReason::DosName);
     return false;
   }

@@ -40,6 +40,22 @@ bool Glob(std::string_view mask, std::string_view name) {
   return m == mask.size();
 }
 
+// A stem DOS takes for a device whatever extension follows: CON, NUL, AUX, PRN, COM1..COM9,
+// LPT1..LPT9 and CLOCK$, in any case. "CON.EXE" opens the console on DOS, so neither a scan nor
+// a COPY line may name such a file.
+bool IsDeviceStem(std::string_view stem) {
+  const auto upper = [](char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); };
+  const auto is = [&](std::string_view device) {
+    if (stem.size() != device.size()) return false;
+    for (std::size_t i = 0; i < device.size(); ++i)
+      if (upper(stem[i]) != device[i]) return false;
+    return true;
+  };
+  if (stem.size() == 4 && stem[3] >= '1' && stem[3] <= '9')
+    return is("COM" + std::string(1, stem[3])) || is("LPT" + std::string(1, stem[3]));
+  return is("CON") || is("NUL") || is("AUX") || is("PRN") || is("CLOCK$");
+}
+
 bool AllStars(std::string_view text) { return !text.empty() && text.find_first_not_of('*') == std::string_view::npos; }
 
 }  // namespace
@@ -51,6 +67,18 @@ bool IsDosName(std::string_view name) {
   for (const char c : name)
     if (kNotInDosName[static_cast<unsigned char>(c)]) return false;
   return true;
+}
+
+bool IsDosFileName(std::string_view name) {
+  if (!IsDosName(name)) return false;
+  // A leading blank, and a name that is all extension (".EXE"), DOS cannot name either.
+  if (name.front() == ' ') return false;
+  if (name.front() == '.') return name.size() > 1 && name.find('.', 1) != std::string_view::npos;
+  // Only a name as short as a device's stem, or one with a dot within it, can be one: most names
+  // pass with a look at their length and first byte.
+  const std::size_t dot = name.find('.');
+  const std::string_view stem = name.substr(0, dot);
+  return stem.size() < 3 || stem.size() > 6 || !IsDeviceStem(stem);
 }
 
 }  // namespace detail

@@ -21,11 +21,18 @@ void RemoveKeepingReason(std::string_view side) {
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(std::string_view path) {
-  const TFile file(FileOpen(path, TOpenMode::Read));
+std::optional<std::string> ReadWholeFile(std::string_view path, std::int64_t cap) {
+  std::int64_t size = -1;
+  const TFile file(FileOpenRead(path, size));
   if (!file) return std::nullopt;
+  const auto tooLarge = [cap] {
+    detail::Fail(EFBIG, "larger than " + std::to_string(cap) + " bytes, the most read of it at once");
+    return std::nullopt;
+  };
+  if (size > cap) return tooLarge();
   std::string contents;
   for (;;) {
+    if (static_cast<std::int64_t>(contents.size()) > cap) return tooLarge();  // it grew since
     const std::size_t have = contents.size();
     contents.resize(have + kReadPiece);
     const std::int64_t got = FileRead(file.Get(), contents.data() + have, kReadPiece);

@@ -1,5 +1,6 @@
 #pragma once
 // Whole files: read at once, or written beside the old one and then put in its place.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,8 +10,13 @@
 
 namespace tolvane::dos {
 
-// Every byte of the file; nullopt when it cannot be opened or read (LastErrorText() says why).
-std::optional<std::string> ReadWholeFile(std::string_view path);
+// The most a whole read takes unless told otherwise: a file larger than that is refused before a
+// byte is held, so that a huge file (a mistake, or a device-like file) cannot use up the memory.
+inline constexpr std::int64_t kWholeFileCap = 64 * 1024 * 1024;
+
+// Every byte of the file; nullopt when it cannot be opened or read, or is larger than cap bytes
+// (LastErrorText() says why: "larger than 1048576 bytes, the most read of it at once").
+std::optional<std::string> ReadWholeFile(std::string_view path, std::int64_t cap = kWholeFileCap);
 
 enum class TReplaceOutcome {
   Replaced,      // path now holds the new bytes

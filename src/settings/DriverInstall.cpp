@@ -24,28 +24,75 @@ namespace {
 // rewrite starts. One that is there means a rewrite was cut short: it holds the file as it was.
 constexpr std::string_view kKeptName = "CONFIG.$TV";
 constexpr std::string_view kKeptPartName = "CONFIG.$TW";  // the kept copy while it is written
+// DOS reads a Config.sys of some kilobytes; far more is no Config.sys to rewrite.
+constexpr std::int64_t kConfigCap = 1024 * 1024;
 
 std::vector<std::string> KeptPlaces(std::string_view name) {
   return {"C:\\" + std::string(name), Homepath() + "\\" + std::string(name)};
 }
 
-// The kept old content of a rewrite that was cut short, if any.
-std::optional<std::string> KeptFromCutRewrite() {
-  for (const std::string& kept : KeptPlaces(kKeptName))
-    if (dos::FileExists(kept)) return kept;
+// The new content beside it while it is written in place: with it, the next start tells a
+// rewrite cut short from a Config.sys the user changed after one.
+constexpr std::string_view kFreshName = "CONFIG.$TN";
+constexpr std::string_view kFreshPartName = "CONFIG.$TX";
+
+// The side file of that name in the first place that holds one.
+std::optional<std::string> ExistingSide(std::string_view name) {
+  for (const std::string& place : KeptPlaces(name))
+    if (dos::FileExists(place)) return place;
   return std::nullopt;
 }
 
-// The bytes of C:\Config.sys as it stands (or as a rewrite cut short kept it); empty when missing.
-std::string LoadConfigBytes() {
-  std::string source(kConfigSys);
-  if (const std::optional<std::string> kept = KeptFromCutRewrite())
-    source = *kept;
-  else if (!dos::FileExists(kConfigSys))
-    return {};
-  const std::optional<std::string> read = dos::ReadWholeFile(source);
-  if (!read) dos::RaiseFileError(source);
+// The kept old content of a rewrite that was cut short, if any.
+std::optional<std::string> KeptFromCutRewrite() { return ExistingSide(kKeptName); }
+
+std::string ReadConfigFile(std::string_view path) {
+  const std::optional<std::string> read = dos::ReadWholeFile(path, kConfigCap);
+  if (!read) dos::RaiseFileError(path);
   return *read;
+}
+
+// True when the file holds what writing fresh over old in place leaves at some moment: the first
+// bytes of fresh, then old's from there on (nothing of old once fresh reaches past its end).
+bool IsCutRewrite(std::string_view now, std::string_view old, std::string_view fresh) {
+  std::size_t k = 0;
+  while (k < now.size() && k < fresh.size() && now[k] == fresh[k]) ++k;
+  return now.substr(k) == (k < old.size() ? old.substr(k) : std::string_view());
+}
+
+// The bytes of C:\Config.sys to start from; empty when missing. After a rewrite that was cut
+// short they are the old content kept beside it, so the next rewrite completes it. A kept copy
+// is never preferred to a Config.sys that changed after the cut: a rewrite (rewriting) then
+// stops with a message that names both, and the start-up check reads Config.sys as DOS would.
+std::string LoadConfigBytes(bool rewriting) {
+  const std::optional<std::string> keptPath = KeptFromCutRewrite();
+  const std::optional<std::string> freshPath = ExistingSide(kFreshName);
+  if (!keptPath) {
+    if (freshPath && rewriting) dos::DeleteFile(*freshPath);  // left after a rewrite that was complete
+    return dos::FileExists(kConfigSys) ? ReadConfigFile(kConfigSys) : std::string();
+  }
+  const std::string old = ReadConfigFile(*keptPath);
+  if (!dos::FileExists(kConfigSys)) return old;
+  const std::string now = ReadConfigFile(kConfigSys);
+  if (freshPath) {
+    const std::string fresh = ReadConfigFile(*freshPath);
+    if (now == fresh) {
+      // The rewrite was complete; only its clean-up was cut short.
+      if (rewriting) {
+        dos::DeleteFile(*keptPath);
+        dos::DeleteFile(*freshPath);
+      }
+      return now;
+    }
+    if (IsCutRewrite(now, old, fresh)) return old;
+  } else if (now == old) {
+    return old;
+  }
+  if (!rewriting) return now;
+  RaiseUserError(
+      "%s holds C:\\Config.sys as it was before a rewrite that was cut short, and C:\\Config.sys has changed "
+      "since. Nothing was changed: compare the two, keep the one you want as C:\\Config.sys and delete %s",
+      {*keptPath, *keptPath});
 }
 
 // The lines of C:\Config.sys as a list of lines holds them: ended by CR LF, CR or LF, of any
@@ -67,7 +114,7 @@ std::vector<std::string> SplitConfigLines(const std::string& contents) {
   return lines;
 }
 
-std::vector<std::string> LoadConfigLines() { return SplitConfigLines(LoadConfigBytes()); }
+std::vector<std::string> LoadConfigLines(bool rewriting) { return SplitConfigLines(LoadConfigBytes(rewriting)); }
 
 bool MentionsDriver(std::string_view line) { return UpperCase(line).find(kDriverFile) != std::string::npos; }
 
@@ -93,17 +140,26 @@ bool WriteAll(dos::THandle h, std::string_view bytes) {
          static_cast<std::int64_t>(bytes.size());
 }
 
-// The old content, complete and on the disk, under kKeptName in the first place that takes it.
-// Empty when none does.
-std::string KeepOldContent(const std::string& old) {
-  const std::vector<std::string> parts = KeptPlaces(kKeptPartName), kept = KeptPlaces(kKeptName);
+// The bytes, complete and on the disk, under the name in the first place that takes them (written
+// under the part name, then renamed). Empty when none does; why the first place failed is then
+// in why (the clean-up after a failure must not leave "No error" as the reason).
+std::string KeepContent(const std::string& bytes, std::string_view partName, std::string_view name, std::string& why) {
+  const std::vector<std::string> parts = KeptPlaces(partName), kept = KeptPlaces(name);
+  const auto note = [&why] {
+    if (why.empty()) why = dos::LastErrorText();
+  };
   for (std::size_t k = 0; k < parts.size(); ++k) {
     if (dos::FileExists(parts[k])) dos::DeleteFile(parts[k]);  // left by a run killed while keeping
     dos::TFile side(dos::FileCreateNew(parts[k]));
-    if (!side) continue;
-    const bool written = WriteAll(side.Get(), old) && dos::FileSync(side.Get());
+    if (!side) {
+      note();
+      continue;
+    }
+    const bool written = WriteAll(side.Get(), bytes) && dos::FileSync(side.Get());
+    if (!written) note();
     side.Reset();
     if (written && dos::RenameFile(parts[k], kept[k])) return kept[k];
+    if (written) note();
     dos::DeleteFile(parts[k]);
   }
   return {};
@@ -128,31 +184,49 @@ void WriteConfigLines(const std::vector<std::string>& lines) {
     const auto writeAll = [&contents](dos::THandle h) { return WriteAll(h, contents) && dos::FileSync(h); };
     if (dos::WriteBesideThenReplace(kConfigSys, FreeSideName(), writeAll) != dos::TReplaceOutcome::Replaced)
       dos::RaiseFileError(kConfigSys);
+    // What a cut rewrite kept is in the new file now.
+    for (const std::string_view name : {kKeptName, kFreshName})
+      if (const std::optional<std::string> side = ExistingSide(name)) dos::DeleteFile(*side);
     return;
   }
+  const auto failed = [](const std::string& why) {
+    return EInOutError(Format("%s: %s", {kConfigSys, why.empty() ? std::string("Disk full") : why}));
+  };
   std::optional<std::string> kept = KeptFromCutRewrite();
+  bool keptNow = false;
+  std::string why;
   if (!kept) {
-    const std::optional<std::string> old = dos::ReadWholeFile(kConfigSys);
-    if (!old) dos::RaiseFileError(kConfigSys);
-    const std::string place = KeepOldContent(*old);
-    if (place.empty()) dos::RaiseFileError(kConfigSys);
+    const std::string old = ReadConfigFile(kConfigSys);
+    const std::string place = KeepContent(old, kKeptPartName, kKeptName, why);
+    if (place.empty()) throw failed(why);
     kept = place;
+    keptNow = true;
+  }
+  const std::string fresh = KeepContent(contents, kFreshPartName, kFreshName, why);
+  if (fresh.empty()) {
+    if (keptNow) dos::DeleteFile(*kept);  // Config.sys was not touched
+    throw failed(why);
   }
   if (!WriteInPlace(contents)) {
-    const int error = dos::LastErrorCode();
-    const std::string why = dos::LastErrorText();
+    why = dos::LastErrorCode() != 0 ? dos::LastErrorText() : std::string();
     // The old content back in place; the kept copy stays when even that fails.
-    const std::optional<std::string> old = dos::ReadWholeFile(*kept);
-    if (old && WriteInPlace(*old)) dos::DeleteFile(*kept);
-    throw EInOutError(Format("%s: %s", {kConfigSys, error ? why : std::string("Disk full")}));
+    const std::optional<std::string> old = dos::ReadWholeFile(*kept, kConfigCap);
+    if (old && WriteInPlace(*old)) {
+      dos::DeleteFile(*kept);
+      dos::DeleteFile(fresh);
+    }
+    throw failed(why);
   }
+  // The kept copy goes first: a new content left alone beside the file means a rewrite that
+  // was complete.
   dos::DeleteFile(*kept);
+  dos::DeleteFile(fresh);
 }
 
 }  // namespace
 
 bool FindDriverLine() {
-  const std::vector<std::string> lines = LoadConfigLines();
+  const std::vector<std::string> lines = LoadConfigLines(false);
   for (std::size_t i = 0; i < ReadLineCount(lines); ++i)
     if (MentionsDriver(BeforeCtrlZ(lines[i]))) return true;
   return false;
@@ -205,7 +279,7 @@ std::string DriverLine(int year) {
 }
 
 bool InstallDriver(const TMainState& state, int year) {
-  std::vector<std::string> lines = LoadConfigLines();
+  std::vector<std::string> lines = LoadConfigLines(true);
   if (year <= 0) year = kDefaultStartYear;
   const std::string driverLine = DriverLine(year);
   // Only lines before a Ctrl-Z count (the bytes after it are kept as they are): a driver line

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/RVXSeek.h"
+#include "fixlog/ModeJournal.h"
 #include "host/Feedback.h"
 #include "host/InstanceSink.h"
 #include "host/Unbreakable.h"
@@ -93,6 +94,7 @@ class TRestoredFileCloser {
     dos::FileRestoreAttr(handle_, entry_);  // the file written, whatever its path leads to by now
     dos::FileSetTime(handle_, entry_);
     dos::FileClose(handle_);
+    RunJournal.Done();
   }
   TRestoredFileCloser(const TRestoredFileCloser&) = delete;
   TRestoredFileCloser& operator=(const TRestoredFileCloser&) = delete;
@@ -171,7 +173,15 @@ std::int64_t RestoreFile(const std::string& path, const dos::TFileEntry& entry, 
     if (viaCopies ? next >= counts.size() || !counts[next++] : !thisFile.Counts(spelling, record, viaCopy)) return true;
     if (!closer) {
       writing.emplace();
-      if (!OpenForRestore(path, entry, handle)) return false;
+      // Its mode and time where the next run finds them, should this one be killed meanwhile.
+      if (RunJournal.IsOpen() && !RunJournal.Note(path, entry, dos::PathState(path))) {
+        AddMessage("File \"%s\" can not be restored: its mode and time can not be noted", {path});
+        return false;
+      }
+      if (!OpenForRestore(path, entry, handle)) {
+        RunJournal.Done();
+        return false;
+      }
       closer.emplace(path, entry, handle, engine);
     }
     const TEntryResult result = RestoreEntry(path, upper, handle, record, engine);

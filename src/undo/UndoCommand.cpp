@@ -2,6 +2,8 @@
 
 #include "engine/CommandScope.h"
 #include "engine/RVXSeek.h"
+#include "fixlog/ModeJournal.h"
+#include "fixlog/RunLock.h"
 #include "host/Feedback.h"
 #include "host/Host.h"
 #include "host/InstanceSink.h"
@@ -12,8 +14,16 @@
 namespace tolvane {
 
 void RunUndo(TMainState& state, const std::vector<std::string>& paneLines, const std::vector<std::string>& targets) {
+  const std::vector<std::string> walked =
+      targets.empty() ? std::vector<std::string>{JoinPath(state.EditDir, state.EditFile)} : targets;
+  // Undo puts bytes, modes and times back beside the files: no Fix or other Undo meanwhile, and the
+  // files are looked at only once this run holds them.
+  std::vector<std::string> written = walked;
+  written.push_back(OutputHome());
+  const TRunLock lock(written);
+  const TJournalScope journal(OutputHome() + "\\" + std::string(kModeJournalName));
   ReadLog(*state.Seek, state.LogFile);
-  UndoFiles(*state.Seek, targets.empty() ? std::vector<std::string>{JoinPath(state.EditDir, state.EditFile)} : targets);
+  UndoFiles(*state.Seek, walked);
   if (IInstanceSink* sink = InstanceSink()) {
     const TRVXSeek& seek = *state.Seek;
     sink->Summary({.SearchedFiles = seek.SearchedFiles,

@@ -22,13 +22,21 @@ void AddSummary(const TRVXSeek& engine) {
              {engine.SearchedFiles, engine.ModifiedInstances, engine.ModifiedFiles});
 }
 
+// A COPYFILE.BAT of a line a copy: far more than any run writes.
+constexpr std::int64_t kBatchCap = 16 * 1024 * 1024;
+
 // What COPYFILE.BAT puts in place: a fix made in a copy is in the file once the batch file ran.
 std::vector<TCopyPair> CopiesPutInPlace() {
   std::vector<TCopyPair> pairs;
-  const std::string batch = Homepath() + "\\COPYFILE.BAT";
+  const std::string batch = OutputHome() + "\\COPYFILE.BAT";
   if (!dos::FileExists(batch)) return pairs;
-  const std::optional<std::string> contents = dos::ReadWholeFile(batch);
-  if (!contents) return pairs;  // then only the copies themselves are restored
+  const std::optional<std::string> contents = dos::ReadWholeFile(batch, kBatchCap);
+  if (!contents) {
+    // Then only the copies themselves are restored.
+    AddMessage("%s is not read (%s): fixes made in copies are undone in the copies only",
+               {batch, dos::LastErrorText()});
+    return pairs;
+  }
   for (const std::string& line : SplitTextLines(*contents))
     if (std::optional<TCopyLine> parsed = ParseCopyFileLine(line))
       pairs.push_back({std::move(parsed->Copy), std::move(parsed->Original)});

@@ -83,6 +83,44 @@ class TStopSignalsTest : public QObject {
     QCOMPARE(stopped, 1);
   }
 
+  // A box open when the signal comes is closed as Cancel (No at the fix question): nothing is
+  // fixed by an answer after the signal, and the run ends.
+  void ABoxOpenAtTheSignalClosesAsCancelAndTheRunEnds_data() { AddSignals(); }
+  void ABoxOpenAtTheSignalClosesAsCancelAndTheRunEnds() {
+    QFETCH(int, signal);
+    TAppDrive drive;
+    drive.WriteDriverLine();
+    drive.WritePatterns();
+    const std::string bytes = std::string(64, '\x90') + "\xB4\x2A\xCD\x21" + std::string(64, '\x90');
+    drive.Write("DEMO/A.EXE", bytes);
+    drive.Write("DEMO/B.EXE", bytes);
+    bool raised = false;
+    int answeredAfter = 0;
+    TModalScript script([&](QWidget* modal) {
+      if (!raised) {
+        raised = true;
+        std::raise(signal);
+        if (EventsUntil([modal] { return !modal->isVisible(); })) return;
+      }
+      ++answeredAfter;  // a box still open, or a new one, after the signal: Yes would fix
+      tolvane::test::ClickButton(modal, "&Yes");
+    });
+    TMainForm form;
+    QVERIFY(form.FormCreate(false));
+    const TStopSignals stops(form);
+    form.show();
+    form.EditDir->setText("C:\\DEMO");
+    form.EBSearchFix->click();
+    QVERIFY(EventsUntil([&form] { return !form.isVisible() && !form.State().Busy; }));
+    QVERIFY(raised);
+    QCOMPARE(answeredAfter, 0);
+    QCOMPARE(drive.Read("DEMO/A.EXE"), bytes);
+    QCOMPARE(drive.Read("DEMO/B.EXE"), bytes);
+    int stopped = 0;
+    for (const std::string& line : form.PaneLines()) stopped += line == "*** User stopped ***";
+    QCOMPARE(stopped, 1);
+  }
+
   void OnceGoneTheSignalsEndTheProgramAgain() {
     QWidget window;
     { const TStopSignals stops(window); }

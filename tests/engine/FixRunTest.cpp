@@ -208,8 +208,9 @@ TEST_F(FixRunTest, AFailedWriteEndsTheRunAndKeepsTheEarlierFixes) {
   const std::string a = Program("APPS/A.EXE", 300, {100});
   const std::string b = Program("APPS/B.EXE", 300, {100}, 0444);
   host.fixAnswers = {TFixAnswer::YesAll};
-  // Writes of the run: A's log entry (one write), A's fix, B's entry, then B's fix.
-  dos::InjectFault(dos::TFaultOp::Write, 4, ENOSPC);
+  // Writes of the run: A's note of mode and time, A's log entry (one write), A's fix, then B's
+  // note, B's entry and B's fix.
+  dos::InjectFault(dos::TFaultOp::Write, 6, ENOSPC);
 
   EXPECT_EQ(Fix(), "File C:\\APPS\\B.EXE write error. Search has been canceled.");
 

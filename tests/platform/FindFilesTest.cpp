@@ -62,6 +62,17 @@ TEST(MaskTest, DosNamesLeaveOutControlsAndReservedCharacters) {
     EXPECT_TRUE(dos::detail::IsDosName(name)) << name;
 }
 
+TEST(MaskTest, DeviceNamesABlankFirstAndNoStemAreNoFileNames) {
+  for (const char* name : {"CON", "con.exe", "NUL.COM", "Aux", "PRN.DLL", "COM1.EXE", "com9", "LPT1", "LPT9.SYS",
+                           "CLOCK$", "clock$.drv", " GAME.EXE", ".EXE", ".profile"})
+    EXPECT_FALSE(dos::detail::IsDosFileName(name)) << name;
+  for (const char* name : {"GAME.EXE", "CONFIG.SYS", "CONS.EXE", "COM10.EXE", "COM0.EXE", "LPT.EXE", "NULL",
+                           "A CON.EXE", "GAME .EXE", ".secret.exe", "CLOCK.EXE", "PRNT.COM"})
+    EXPECT_TRUE(dos::detail::IsDosFileName(name)) << name;
+  // Folders keep the plain rule: the walk still enters ".wine".
+  EXPECT_TRUE(dos::detail::IsDosName(".wine"));
+}
+
 class FindFilesTest : public DosFixture {
  protected:
   void SetUp() override {
@@ -158,6 +169,8 @@ TEST_F(FindFilesTest, LeftOutEntriesAreCountedByKindWhereTheWalkWouldHaveUsedThe
   drive.Write("long/" + std::string(247, 'a'), "");
   drive.Write("long/" + std::string(248, 'b'), "");
   drive.Write("long/" + std::string(248, 'c') + "/x.exe", "");
+  for (const char* name : {"dev/CON.EXE", "dev/lpt1", "dev/ GAME.EXE", "dev/.EXE", "dev/CLOCK$.DRV", "dev/GAME.EXE"})
+    drive.Write(name, "");
   const std::uint8_t files = dos::faReadOnly | dos::faHidden | dos::faArchive;
   using R = dos::TSkipReason;
   const struct {
@@ -169,6 +182,13 @@ TEST_F(FindFilesTest, LeftOutEntriesAreCountedByKindWhereTheWalkWouldHaveUsedThe
        [] { dos::FindFiles("C:\\D\\*.*", files); },
        {{R::Link, "d/link.exe"}, {R::Special, "d/fifo.exe"}, {R::DosName, "d/bad:name.exe"}}},
       {"directories: the link to a directory alone", [] { dos::FindDirectories("C:\\D"); }, {{R::Link, "d/linkdir"}}},
+      {"device names, a blank first and no stem, counted like other names DOS cannot name",
+       [] { EXPECT_EQ(dos::FindFiles("C:\\DEV\\*.*", files).size(), 1u); },
+       {{R::DosName, "dev/CON.EXE"},
+        {R::DosName, "dev/lpt1"},
+        {R::DosName, "dev/ GAME.EXE"},
+        {R::DosName, "dev/.EXE"},
+        {R::DosName, "dev/CLOCK$.DRV"}}},
       {"the mask chooses among the left-out too", [] { dos::FindFiles("C:\\D\\*.COM", files); }, {}},
       {"listed twice, counted once",
        [] {
@@ -206,6 +226,8 @@ TEST_F(FindFilesTest, AFolderReadOnceGivesWhatTheFileAndTheDirectoryListingsGive
   drive.Write("long/" + std::string(247, 'a'), "");
   drive.Write("long/" + std::string(248, 'b'), "");
   drive.Write("long/" + std::string(248, 'c') + "/x.exe", "");
+  for (const char* name : {"dev/CON.EXE", "dev/lpt1", "dev/ GAME.EXE", "dev/.EXE", "dev/CLOCK$.DRV", "dev/GAME.EXE"})
+    drive.Write(name, "");
   drive.Write("long/short/x.exe", "");
   drive.Write("d/zsub/x", "");
   const std::uint8_t files = dos::faReadOnly | dos::faHidden | dos::faArchive;

@@ -33,7 +33,7 @@ TEST_F(AwkwardPathTest, EveryFixedFileComesBackOrWasRefusedWithAPaneLine) {
       {"Q at 5, (R).EXE", true},
       {"ONE, (TWO) at 7, (3).EXE", true},
       {"SUB at 1, (X)/IN, HERE.EXE", true},
-      {"  BLANKS  .EXE", true},
+      {"B  LANKS  .EXE", true},  // a blank first DOS cannot name: such a file is left out
       {"100% at 50%.EXE", true},
       {OfDosLength(kLongestFixable), true},
       {OfDosLength(kLongestFixable + 1), false},

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <map>
 
 #include "ReliabilityDrive.h"
 #include "host/Feedback.h"
@@ -69,22 +70,71 @@ TEST_F(ConcurrentRunsTest, StopWhileWaitingEndsTheRunWithItsMessageAndChangesNot
   EXPECT_EQ(Unrestorable(false), "");
 }
 
+// One run at a time writes beside the files of a drive, whatever log it keeps: a Fix waits for
+// the drive's run lock, says so, and gives up after the host's wait limit.
+TEST_F(ConcurrentRunsTest, AFixWaitsForTheDriveAndAWaitLimitEndsTheWait) {
+  const int drive = open(this->drive.str().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(flock(drive, LOCK_EX), 0);
+  host.waitLimit = 0.2;
+  state.LogFile = "C:\\TOLVANE\\OTHER.LOG";
+  const TOutcome given = RunFix();
+  EXPECT_TRUE(given.aborted) << given.message;
+  ASSERT_FALSE(host.waitNotices.empty());
+  EXPECT_EQ(host.waitNotices.front(), "Drive C: is in use by another run, waiting");
+  EXPECT_NE(host.waitNotices.back().find("gave up after 0 s"), std::string::npos) << host.waitNotices.back();
+  EXPECT_EQ(Unrestorable(false), "");
+  EXPECT_EQ(ModesChanged(), "");
+  // Undo waits the same way; once the drive is free both go on.
+  host.waitLimit.reset();
+  host.onStatus = [&](std::string_view text) {
+    if (text.find("Drive C: is in use by another run, waiting") != std::string_view::npos && drive >= 0)
+      flock(drive, LOCK_UN);
+  };
+  const TOutcome fix = RunFix();
+  EXPECT_FALSE(fix.failed) << fix.message;
+  EXPECT_NE(Read("A.EXE"), originals["A.EXE"]);
+  ASSERT_EQ(flock(drive, LOCK_EX), 0);
+  const TOutcome undo = RunUndo();
+  EXPECT_FALSE(undo.failed) << undo.message;
+  EXPECT_EQ(Unrestorable(false), "");
+  host.onStatus = nullptr;
+  close(drive);
+}
+
 TEST_F(ConcurrentRunsTest, TwoRunsAtOnceKeepEveryEntryAndEveryBackup) {
+  enum class TRun { Fix, Scan, Undo };
+  constexpr const char* kOther = "C:\\TOLVANE\\OTHER.LOG";
+  constexpr const char* kLog = "C:\\TOLVANE\\RVXFind.Log";
   struct TCase {
     const char* what;
+    bool fixedBefore;  // a whole Fix (log RVXFind.Log) runs first
+    TRun first;
     const char* firstDir;
-    bool secondIsScan;
+    TRun second;
     const char* secondDir;
+    const char* secondLog;
   } cases[] = {
-      {"two Fix runs on different folders", "C:\\T\\ONE", false, "C:\\T\\TWO"},
-      {"two Fix runs on one tree", "C:\\T", false, "C:\\T"},
-      {"a Scan during a Fix", "C:\\T", true, "C:\\T"},
+      {"two Fix runs on different folders", false, TRun::Fix, "C:\\T\\ONE", TRun::Fix, "C:\\T\\TWO", kLog},
+      {"two Fix runs on one tree", false, TRun::Fix, "C:\\T", TRun::Fix, "C:\\T", kLog},
+      {"a Scan during a Fix", false, TRun::Fix, "C:\\T", TRun::Scan, "C:\\T", kLog},
+      {"two Fix runs on one tree with different logs", false, TRun::Fix, "C:\\T", TRun::Fix, "C:\\T", kOther},
+      {"a Fix and an Undo with different logs", true, TRun::Undo, "C:\\T", TRun::Fix, "C:\\T", kOther},
+      {"two Undo runs of one log", true, TRun::Undo, "C:\\T", TRun::Undo, "C:\\T", kLog},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
     BuildTree();
+    std::error_code ec;
+    std::filesystem::remove(drive.path() / "TOLVANE" / "OTHER.LOG", ec);
     AddMany("ONE");
     AddMany("TWO");
+    std::map<std::string, std::filesystem::file_time_type> dated;
+    for (const auto& [relative, bytes] : originals)
+      dated[relative] = std::filesystem::last_write_time(HostPath(relative));
+    state.LogFile = kLog;
+    if (c.fixedBefore) {
+      ASSERT_FALSE(RunFix().failed);
+    }
     int start[2];
     ASSERT_EQ(pipe(start), 0);
     std::fflush(nullptr);
@@ -96,7 +146,9 @@ TEST_F(ConcurrentRunsTest, TwoRunsAtOnceKeepEveryEntryAndEveryBackup) {
         close(start[1]);
         if (read(start[0], &go, 1) != 0) _exit(4);  // both start when the pipe closes
         state.EditDir = k == 0 ? c.firstDir : c.secondDir;
-        const TOutcome run = k == 1 && c.secondIsScan ? RunScan() : RunFix();
+        state.LogFile = k == 0 ? kLog : c.secondLog;
+        const TRun what = k == 0 ? c.first : c.second;
+        const TOutcome run = what == TRun::Scan ? RunScan() : what == TRun::Undo ? RunUndo() : RunFix();
         _exit(run.failed ? 1 : 0);
       }
     }
@@ -108,11 +160,20 @@ TEST_F(ConcurrentRunsTest, TwoRunsAtOnceKeepEveryEntryAndEveryBackup) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
     state.EditDir = "C:\\T";
-    // Every backup is its file's original; then Undo brings every file back.
+    // Every backup is its file's original; then Undo of each log brings every file back, with
+    // its mode and time.
     EXPECT_EQ(Unrestorable(true, true), "");
-    const TOutcome undo = RunUndo();
-    EXPECT_FALSE(undo.failed) << undo.message;
+    for (const char* log : {kOther, kLog}) {
+      if (!dos::FileExists(log)) continue;
+      state.LogFile = log;
+      const TOutcome undo = RunUndo();
+      EXPECT_FALSE(undo.failed) << undo.message;
+    }
+    state.LogFile = kLog;
     EXPECT_EQ(Unrestorable(false, true), "");
+    EXPECT_EQ(ModesChanged(), "");
+    for (const auto& [relative, time] : dated)
+      EXPECT_TRUE(std::filesystem::last_write_time(HostPath(relative)) == time) << relative << " newly dated";
   }
 }
 

@@ -4,7 +4,7 @@
 //
 //   tolvane_kill_harness --cli PATH [--points N] [--files N] [--seed N] [--work DIR] [--no-backup]
 //                        [--signal KILL|TERM|HUP|INT|INT2|PIPE] [--second-fix] [--concurrent]
-//                        [--swap-links]
+//                        [--swap-links] [--undo-kill] [--change-files]
 //
 // --signal says how the run is interrupted: SIGKILL (the default), SIGTERM, SIGHUP, one Ctrl-C,
 // two Ctrl-C a moment apart, or PIPE: its standard output, a pipe, is closed by the reader. Every
@@ -15,7 +15,19 @@
 // either: at the random moment the folder T\SUB is swapped for a link to an outside folder that
 // holds the same programs (mode 0600); the run goes on to its end, then the folder is put back
 // and Undo runs. No outside file may change (bytes or mode) and no side file may appear outside;
-// a run that ends with an error at the link is counted, not failed.
+// a run that ends with an error at the link is counted, not failed. --undo-kill interrupts an
+// Undo instead: a whole Fix first, then an Undo killed at a random moment, then an Undo to its end.
+// --change-files interrupts nothing: at the random moment other programs change six writable
+// files under the run (one cut short, one rewritten in place away from every instance, one
+// replaced by a rename with a file of other bytes, twice each); the run goes on to its end. After
+// the Undo each changed file must hold exactly what the other program made of the original: never
+// grown, no fix bytes of this run left in it.
+// The concurrent runs also pair a Fix with a Fix keeping another log, two Undo runs of one log,
+// and an Undo with a Fix keeping another log (after a whole Fix); the Undo then reads each log.
+//
+// After the Undo every file must also have its mode and its last-write time back, to the
+// nanosecond, whatever interrupted the run (SIGKILL too: the next run puts back what the journal
+// of modes noted).
 //
 // The program is copied into DIR/c/TOLVANE, so its home (log, COPYFILE.BAT) is private to the
 // harness; C: is DIR/c. Exit 0 when no file was lost (and, but for SIGKILL, none left writable
@@ -64,6 +76,8 @@ struct TOptions {
   bool secondFix = false;
   bool concurrent = false;
   bool swapLinks = false;
+  bool undoKill = false;
+  bool changeFiles = false;
 };
 
 struct TOriginal {
@@ -112,6 +126,7 @@ void ResetTarget(const fs::path& drive, const std::map<fs::path, TOriginal>& tre
   fs::remove_all(drive / "T", ec);
   fs::remove(drive / "TOLVANE" / "RVXFind.Log", ec);
   fs::remove(drive / "TOLVANE" / "COPYFILE.BAT", ec);
+  fs::remove(drive / "TOLVANE" / "OTHER.LOG", ec);
   for (const auto& [relative, original] : tree) {
     WriteFile(drive / "T" / relative, original.bytes);
     fs::permissions(drive / "T" / relative, original.mode);
@@ -203,6 +218,10 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
       options.concurrent = true;
     else if (arg == "--swap-links")
       options.swapLinks = true;
+    else if (arg == "--undo-kill")
+      options.undoKill = true;
+    else if (arg == "--change-files")
+      options.changeFiles = true;
     else
       return false;
   }
@@ -218,7 +237,8 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options)) {
     std::fprintf(stderr,
                  "usage: %s --cli PATH [--points N] [--files N] [--seed N] [--work DIR] [--no-backup]\n"
-                 "          [--signal KILL|TERM|HUP|INT|INT2|PIPE] [--second-fix] [--concurrent] [--swap-links]\n",
+                 "          [--signal KILL|TERM|HUP|INT|INT2|PIPE] [--second-fix] [--concurrent] [--swap-links]\n"
+                 "          [--undo-kill] [--change-files]\n",
                  argv[0]);
     return 2;
   }
@@ -248,6 +268,13 @@ int main(int argc, char** argv) {
       return 2;
     }
     runTimes.push_back(std::chrono::duration_cast<std::chrono::microseconds>(runTime).count());
+    if (options.undoKill) {
+      // The Undo is what is interrupted: its time sets the moments.
+      const auto undoStarted = std::chrono::steady_clock::now();
+      WaitProgram(Start(program, {"undo", "--on-error", "ignore", "C:\\T\\*.*"}));
+      runTimes.back() =
+          std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - undoStarted).count();
+    }
   }
   std::sort(runTimes.begin(), runTimes.end());
   const long long runMicros = runTimes[1];
@@ -256,7 +283,7 @@ int main(int argc, char** argv) {
   std::uniform_int_distribution<long long> moment(0, runMicros + runMicros / 10);
   int finishedBeforeKill = 0, unchanged = 0, undone = 0, backupOnly = 0, lost = 0, undoFailed = 0, modeLost = 0;
   int leftWritable = 0, newlyDated = 0, badBackups = 0, runsFailed = 0, endedBySignal = 0;
-  int outsideChanged = 0, outsideSideFiles = 0, refusedRuns = 0;
+  int outsideChanged = 0, outsideSideFiles = 0, refusedRuns = 0, timeLost = 0, changedByOthers = 0, grown = 0;
   // The outside folder of --swap-links: the programs of T/SUB (not of its subfolders), mode 0600.
   const fs::path outside = fs::absolute(options.work) / "outside";
   std::map<fs::path, std::string> outsideFiles;
@@ -266,6 +293,8 @@ int main(int argc, char** argv) {
   for (int point = 0; point < options.points; ++point) {
     ResetTarget(drive, tree);
     std::map<fs::path, timespec> datedAt;
+    // --change-files: what the other programs made of a file (the original, changed).
+    std::map<fs::path, std::string> madeByOthers;
     for (const auto& [relative, original] : tree) datedAt[relative] = ModifiedAt(drive / "T" / relative);
     const long long delay = moment(random);
 
@@ -297,13 +326,70 @@ int main(int argc, char** argv) {
       fs::rename(kept, sub);
     } else if (options.concurrent) {
       // Two runs at the same moment: both must end well and keep every entry and backup.
-      const int variant = point % 3;
-      const pid_t first = Start(program, FixArgs(options));
+      const int variant = point % 6;
+      std::vector<std::string> otherLog = FixArgs(options);
+      otherLog.insert(otherLog.begin() + 1, {"--log", "C:\\TOLVANE\\OTHER.LOG"});
+      const std::vector<std::string> undo{"undo", "--on-error", "ignore", "C:\\T\\*.*"};
+      if (variant >= 4 && WaitProgram(Start(program, FixArgs(options))) != 0) ++runsFailed;
+      const pid_t first = variant >= 4 ? Start(program, undo) : Start(program, FixArgs(options));
       const pid_t second = variant == 2   ? Start(program, {"scan", "C:\\T\\*.*"})
                            : variant == 1 ? Start(program, FixArgs(options, "C:\\T\\SUB\\*.*"))
+                           : variant == 3 ? Start(program, otherLog)
+                           : variant == 4 ? Start(program, undo)
+                           : variant == 5 ? Start(program, otherLog)
                                           : Start(program, FixArgs(options));
       if (WaitProgram(first) != 0) ++runsFailed;
       if (WaitProgram(second) != 0) ++runsFailed;
+    } else if (options.changeFiles) {
+      const pid_t run = Start(program, FixArgs(options));
+      std::this_thread::sleep_for(std::chrono::microseconds(delay));
+      std::vector<fs::path> writable;
+      for (const auto& [relative, original] : tree)
+        if (original.mode == fs::perms(0644)) writable.push_back(relative);
+      for (int k = 0; k < 6 && !writable.empty(); ++k) {
+        const std::size_t pick = random() % writable.size();
+        const fs::path relative = writable[pick];
+        writable.erase(writable.begin() + static_cast<std::ptrdiff_t>(pick));
+        const fs::path file = drive / "T" / relative;
+        const std::string& bytes = tree.at(relative).bytes;
+        if (k % 3 == 0) {
+          const std::size_t length = random() % bytes.size();
+          fs::resize_file(file, length);
+          madeByOthers[relative] = bytes.substr(0, length);
+        } else if (k % 3 == 1) {
+          // Away from every instance, so that what Undo may put back is not touched.
+          std::size_t at = 0;
+          for (int tries = 0; tries < 100; ++tries) {
+            at = 8 + random() % (bytes.size() - 16);
+            const std::string around = bytes.substr(at - 4, 11);
+            if (around.find('\x6C') == std::string::npos && around.find('\x07') == std::string::npos) break;
+          }
+          const int fd = open(file.c_str(), O_WRONLY);
+          if (fd >= 0) {
+            if (pwrite(fd, "QQQ", 3, static_cast<off_t>(at)) != 3)
+              std::printf("rewrite of %s failed\n", relative.c_str());
+            close(fd);
+          }
+          std::string made = bytes;
+          made.replace(at, 3, "QQQ");
+          madeByOthers[relative] = made;
+        } else {
+          std::string made = bytes;
+          made[0] = static_cast<char>(made[0] ^ 0x40);
+          const fs::path fresh = file.string() + ".new";
+          WriteFile(fresh, made);
+          fs::permissions(fresh, fs::perms(0644));
+          fs::rename(fresh, file);
+          madeByOthers[relative] = made;
+        }
+      }
+      if (WaitProgram(run) != 0) ++runsFailed;
+    } else if (options.undoKill) {
+      if (WaitProgram(Start(program, FixArgs(options))) != 0) ++runsFailed;
+      const pid_t run = Start(program, {"undo", "--on-error", "ignore", "C:\\T\\*.*"});
+      std::this_thread::sleep_for(std::chrono::microseconds(delay));
+      kill(run, SIGKILL);
+      if (WaitProgram(run) == 0) ++finishedBeforeKill;
     } else {
       TPipedRun run;
       if (options.signal == "PIPE")
@@ -334,6 +420,7 @@ int main(int argc, char** argv) {
     for (const auto& [relative, original] : tree) {
       const fs::path file = drive / "T" / relative;
       changedAtKill[relative] = ReadFile(file) != original.bytes;
+      if (madeByOthers.count(relative) != 0) continue;  // another program's file now
       if (fs::status(file).permissions() != original.mode) ++leftWritable;
       const timespec now = ModifiedAt(file), before = datedAt[relative];
       if (now.tv_sec != before.tv_sec || now.tv_nsec != before.tv_nsec) ++newlyDated;
@@ -341,14 +428,42 @@ int main(int argc, char** argv) {
         if (ReadFile(backup) != original.bytes && fs::file_size(backup) == original.bytes.size()) ++badBackups;
     }
     if (options.secondFix) WaitProgram(Start(program, FixArgs(options)));
+    if (fs::exists(drive / "TOLVANE" / "OTHER.LOG") &&
+        WaitProgram(
+            Start(program, {"undo", "--log", "C:\\TOLVANE\\OTHER.LOG", "--on-error", "ignore", "C:\\T\\*.*"})) != 0)
+      ++undoFailed;
     const bool logged = fs::exists(drive / "TOLVANE" / "RVXFind.Log");
     const int undoExit = WaitProgram(Start(program, {"undo", "--on-error", "ignore", "C:\\T\\*.*"}));
     if (undoExit != 0 && logged) ++undoFailed;  // without a log Undo has nothing to read
 
     for (const auto& [relative, original] : tree) {
       const fs::path file = drive / "T" / relative;
-      if (fs::status(file).permissions() != original.mode) ++modeLost;
-      if (!changedAtKill[relative] && !options.secondFix) {
+      if (const auto made = madeByOthers.find(relative); made != madeByOthers.end()) {
+        // Exactly what the other program made; its time is that program's.
+        ++changedByOthers;
+        const std::string now = ReadFile(file);
+        if (now.size() > made->second.size()) ++grown;
+        if (now == made->second) {
+          ++undone;
+        } else {
+          ++lost;
+          std::printf("point %d (%lld us): %s is not what the other program made of it\n", point, delay,
+                      relative.c_str());
+        }
+        if (fs::status(file).permissions() != original.mode) ++modeLost;
+        continue;
+      }
+      if (fs::status(file).permissions() != original.mode) {
+        ++modeLost;
+        std::printf("point %d (%lld us): %s has mode %o after undo\n", point, delay, relative.c_str(),
+                    static_cast<unsigned>(fs::status(file).permissions()));
+      }
+      const timespec now = ModifiedAt(file), before = datedAt[relative];
+      if (now.tv_sec != before.tv_sec || now.tv_nsec != before.tv_nsec) {
+        ++timeLost;
+        std::printf("point %d (%lld us): %s is newly dated after undo\n", point, delay, relative.c_str());
+      }
+      if (!changedAtKill[relative] && !options.secondFix && !options.undoKill && !options.concurrent) {
         ++unchanged;
       } else if (ReadFile(file) == original.bytes) {
         ++undone;
@@ -361,9 +476,11 @@ int main(int argc, char** argv) {
     }
   }
 
-  const std::string how = options.swapLinks    ? "a folder swapped for a link"
-                          : options.concurrent ? "two runs at once"
-                                               : "signal " + options.signal;
+  const std::string how = options.swapLinks     ? "a folder swapped for a link"
+                          : options.concurrent  ? "two runs at once"
+                          : options.undoKill    ? "SIGKILL of an undo"
+                          : options.changeFiles ? "files changed by other programs"
+                                                : "signal " + options.signal;
   std::printf("points %d (%s%s; whole run %lld us, %d ended before the signal), files %zu, backups %s\n",
               options.points, how.c_str(), options.secondFix ? ", then a second fix" : "", runMicros,
               finishedBeforeKill, tree.size(), options.noBackup ? "off" : "on");
@@ -373,13 +490,19 @@ int main(int argc, char** argv) {
       "after the interrupted run: files left writable %d, newly dated %d, backups not the original %d; "
       "runs that failed %d, ended by the signal itself %d\n",
       leftWritable, newlyDated, badBackups, runsFailed, endedBySignal);
-  std::printf("undo runs that failed %d, files whose mode differs after undo %d\n", undoFailed, modeLost);
+  std::printf("undo runs that failed %d, files whose mode differs after undo %d, whose time differs %d\n", undoFailed,
+              modeLost, timeLost);
+  if (options.changeFiles) std::printf("files changed under the run %d, grown by it %d\n", changedByOthers, grown);
   if (options.swapLinks)
     std::printf("outside files changed %d, side files made outside %d; runs that ended with an error %d\n",
                 outsideChanged, outsideSideFiles, refusedRuns);
   // A swap between two steps of a file's preparation can leave that file writable (counted above).
   const bool tidy = killed || options.swapLinks || (leftWritable == 0 && newlyDated == 0);
   fs::remove_all(options.work, ec);
-  return lost == 0 && badBackups == 0 && runsFailed == 0 && tidy && outsideChanged == 0 && outsideSideFiles == 0 ? 0
-                                                                                                                 : 1;
+  // After the Undo every mode and time is back, except where a folder swap stood in the way.
+  const bool restored = options.swapLinks || (modeLost == 0 && timeLost == 0);
+  return lost == 0 && badBackups == 0 && runsFailed == 0 && tidy && restored && outsideChanged == 0 &&
+                 outsideSideFiles == 0
+             ? 0
+             : 1;
 }

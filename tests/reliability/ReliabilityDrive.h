@@ -27,6 +27,7 @@ class THookHost : public TRecordingHost {
  public:
   std::function<void(std::string_view text)> onStatus;
   std::function<void(std::string_view line)> onMessage;
+  std::function<void(std::string_view question)> onAskFix;  // before the answer is taken
   void SetStatus(std::string_view text) override {
     TRecordingHost::SetStatus(text);
     if (onStatus) onStatus(text);
@@ -34,6 +35,17 @@ class THookHost : public TRecordingHost {
   void AppendMessage(std::string_view line) override {
     TRecordingHost::AppendMessage(line);
     if (onMessage) onMessage(line);
+  }
+  std::optional<double> waitLimit;  // what WaitLimitSeconds answers
+  std::vector<std::string> waitNotices;
+  std::optional<double> WaitLimitSeconds() const override { return waitLimit; }
+  void WaitNotice(std::string_view text) override {
+    waitNotices.emplace_back(text);
+    TRecordingHost::WaitNotice(text);
+  }
+  TFixAnswer AskFix(std::string_view question) override {
+    if (onAskFix) onAskFix(question);
+    return TRecordingHost::AskFix(question);
   }
 };
 

@@ -143,7 +143,7 @@ TEST_F(DriverInstallTest, AFreshLineShowsTheRebootNoticeAndOKEndsWindows) {
 TEST_F(DriverInstallTest, AFailedWriteKeepsTheOldFileAndStopsBeforeBoxAndInterrupt) {
   const std::string before = "FILES=30\r\nBUFFERS=20\r\nSHELL=C:\\COMMAND.COM\r\n";
   for (const auto& [op, nth, error] :
-       {std::tuple{dos::TFaultOp::Write, 2, ENOSPC}, std::tuple{dos::TFaultOp::Create, 1, EIO},
+       {std::tuple{dos::TFaultOp::Write, 3, ENOSPC}, std::tuple{dos::TFaultOp::Create, 1, EIO},
         std::tuple{dos::TFaultOp::Read, 1, EIO}}) {
     drive.Write("Config.sys", before);
     // A failed create fails in both places the old content could be kept: the root and the
@@ -230,6 +230,57 @@ TEST_F(DriverInstallTest, ARewriteKilledAtAnyStepIsCompletedByTheNextAndLosesNoL
     }
   }
   EXPECT_GT(points, 0);
+}
+
+// A kept copy of an old rewrite is never preferred to a Config.sys that changed after it: the
+// rewrite stops and names it, the start-up check reads Config.sys as DOS does.
+TEST_F(DriverInstallTest, AStaleKeptCopyIsShownNeverPreferred) {
+  const std::string mine = "DEVICE=C:\\TOLVANE\\TOLVN.SYS 1950\r\nFILES=40\r\nREM added later\r\n";
+  drive.Write("Config.sys", mine);
+  drive.Write("CONFIG.$TV", "FILES=30\r\n");
+  EXPECT_TRUE(FindDriverLine());
+  try {
+    InstallDriver(state, 1980);
+    ADD_FAILURE() << "no error";
+  } catch (const TUserException& e) {
+    EXPECT_NE(e.Message().find("C:\\CONFIG.$TV holds C:\\Config.sys as it was"), std::string::npos) << e.Message();
+  }
+  EXPECT_EQ(Config(), mine);
+  EXPECT_EQ(drive.Read("CONFIG.$TV"), "FILES=30\r\n");
+  // Once the user has decided, the rewrite goes on from Config.sys.
+  std::filesystem::remove(drive.path() / "CONFIG.$TV");
+  InstallDriver(state, 1980);
+  EXPECT_EQ(Config(), "DEVICE=C:\\TOLVANE\\TOLVN.SYS 1980\r\nFILES=40\r\nREM added later\r\n");
+}
+
+// A full disk: every write from the nth on fails (the old content kept, the new content kept, the
+// write in place).
+TEST_F(DriverInstallTest, AFailedRewriteGivesItsRealReason) {
+  const std::string before = "FILES=30\r\n";
+  for (int n = 1; n <= 3; ++n) {
+    drive.Write("Config.sys", before);
+    for (int k = n; k < n + 8; ++k) dos::InjectFault(dos::TFaultOp::Write, k, ENOSPC);
+    try {
+      InstallDriver(state, 1980);
+      ADD_FAILURE() << n;
+    } catch (const EInOutError& e) {
+      EXPECT_EQ(e.Message(), "C:\\Config.sys: Disk full") << n;
+    }
+    dos::ClearFaults();
+    EXPECT_EQ(Config(), before) << n;
+    InstallDriver(state, 1980);
+    EXPECT_EQ(Config(), "DEVICE=C:\\TOLVANE\\TOLVN.SYS 1980\r\n" + before) << n;
+  }
+}
+
+TEST_F(DriverInstallTest, AConfigSysOverTheCapIsRefusedByName) {
+  drive.Write("Config.sys", std::string(1024 * 1024 + 1, 'x'));
+  try {
+    InstallDriver(state, 1980);
+    ADD_FAILURE() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(e.Message(), "C:\\Config.sys: larger than 1048576 bytes, the most read of it at once");
+  }
 }
 
 TEST_F(DriverInstallTest, AReadOnlyConfigSysIsRefusedAndItsModeKeptOtherwise) {

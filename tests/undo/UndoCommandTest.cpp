@@ -87,7 +87,9 @@ TEST_F(UndoCommandTest, ErrorsThatEndTheCommandBeforeTheWalk) {
   for (const TCase& c : cases) {
     std::filesystem::remove(HostPath("TOLVANE/RVXFIND.LOG"));
     if (!c.log.empty()) Log(c.log);
-    if (c.failOpen) dos::InjectFault(dos::TFaultOp::Open, 1, EIO);
+    // The run's first open is of its journal of modes (there from the cases before), the second
+    // the log's.
+    if (c.failOpen) dos::InjectFault(dos::TFaultOp::Open, 2, EIO);
     host.messages.clear();
     const std::string error = Run();
     EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.what;
