@@ -102,8 +102,11 @@ class TPicturesTest : public QObject {
     for (const int size : {16, 48, 256}) {
       const QImage launcher(QString(TOLVANE_SOURCE_DIR "/packaging/icons/tolvane2000-%1.png").arg(size));
       QVERIFY(!launcher.isNull());
-      QCOMPARE(form.windowIcon().pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32),
-               launcher.convertToFormat(QImage::Format_ARGB32));
+      QCOMPARE(form.windowIcon()
+                   .pixmap(QSize(size, size), 1.0)
+                   .toImage()
+                   .convertToFormat(QImage::Format_ARGB32_Premultiplied),
+               launcher.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
   }
 };
