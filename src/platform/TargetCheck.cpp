@@ -51,7 +51,13 @@ TTargetCheck CheckTarget(std::string_view dosTarget) {
     return CheckFolder(*host, TTargetKind::Mask);
   }
   const auto host = HostPathOf(full);
-  if (!host) return Problem(TTargetKind::Missing, ENOTDIR);  // a folder on the way is a link or missing
+  if (!host) {
+    // The name itself may be there as a link or special file, which the DOS view never resolves.
+    const auto parent = cut == std::string::npos ? std::nullopt : HostPathOf(full.substr(0, cut + 1));
+    struct stat st;
+    if (parent && lstat((*parent + "/" + last).c_str(), &st) == 0) return Problem(TTargetKind::Missing, ELOOP);
+    return Problem(TTargetKind::Missing, ENOTDIR);  // a folder on the way is a link or missing
+  }
   struct stat st;
   if (lstat(host->c_str(), &st) != 0) {
     const int error = errno;

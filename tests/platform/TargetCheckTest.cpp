@@ -38,7 +38,7 @@ TEST_F(TargetCheckTest, NamesWhatIsThereAndWhyTheRestIsNot) {
       {"C:\\NOPE\\X.COM", dos::TTargetKind::Missing, "Path not found"},
       {"C:\\GAMES\\STAMP19.COM\\X", dos::TTargetKind::Missing, "Path not found"},
       {"Q:\\GAMES", dos::TTargetKind::Missing, "Invalid drive"},
-      {"C:\\LINKED", dos::TTargetKind::Missing, "Path not found"},
+      {"C:\\LINKED", dos::TTargetKind::Missing, "Link or special file"},
       {"C:\\GAMES\\PIPE", dos::TTargetKind::Missing, "Link or special file"},
   };
   for (const TCase& c : cases) {
