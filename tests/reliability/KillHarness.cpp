@@ -302,8 +302,9 @@ int main(int argc, char** argv) {
       const pid_t second = variant == 2   ? Start(program, {"scan", "C:\\T\\*.*"})
                            : variant == 1 ? Start(program, FixArgs(options, "C:\\T\\SUB\\*.*"))
                                           : Start(program, FixArgs(options));
-      if (WaitProgram(first) != 0) ++runsFailed;
-      if (WaitProgram(second) != 0) ++runsFailed;
+      // Ending well is finding instances (0) or, after the other run fixed them, none (1).
+      if (WaitProgram(first) > 1) ++runsFailed;
+      if (WaitProgram(second) > 1) ++runsFailed;
     } else {
       TPipedRun run;
       if (options.signal == "PIPE")
