@@ -17,13 +17,13 @@ stage="layout"
 scripts/format-check.sh
 stage="aarch64 compile"
 scripts/cross-compile.sh
-werror=-DTOLVANE_WERROR=${TOLVANE_WERROR:-ON}
+werror="-DTOLVANE_WERROR=${TOLVANE_WERROR:-ON} -DTOLVANE_REQUIRE_TESTS=ON"
 stage="build"
-scripts/build.sh build "$werror"
+scripts/build.sh build $werror
 stage="tests"
 (cd build && ctest --output-on-failure -j"$jobs")
 stage="sanitizer build"
-scripts/build.sh build-asan "$werror" -DTOLVANE_SANITIZE=ON -DTOLVANE_BUILD_GUI=OFF -DTOLVANE_BUILD_BENCH=OFF \
+scripts/build.sh build-asan $werror -DTOLVANE_SANITIZE=ON -DTOLVANE_BUILD_GUI=OFF -DTOLVANE_BUILD_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug
 stage="sanitizer tests"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

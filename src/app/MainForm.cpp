@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFrame>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -36,10 +37,22 @@
 
 namespace tolvane::app {
 
+namespace {
+
+// The icon the launcher shows (the desktop entry's tolvane2000), at each size it is drawn in, so
+// that the window and the launcher look the same.
+QIcon LauncherIcon() {
+  QIcon icon;
+  for (const int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QString(":/launcher/tolvane2000-%1.png").arg(size));
+  return icon;
+}
+
+}  // namespace
+
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), printer_(QPrinter::HighResolution) {
   setObjectName("TMainForm");
   setWindowTitle("Tolvane 2000");
-  setWindowIcon(PictureIcon("clock"));
+  setWindowIcon(LauncherIcon());
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint);
   setFont(SansPoints(8));

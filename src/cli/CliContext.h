@@ -30,9 +30,16 @@ class TCliContext {
   void SetTarget(std::string_view argument);
 
   // The target a walk takes from each argument (what SetTarget would make of it, joined), in the
-  // order given. A target whose folder does not exist raises a user error naming it, before
-  // anything is walked.
+  // order given. A target that does not exist or cannot be read (dos::CheckTarget) raises a user
+  // error naming it as typed and saying why, before anything is walked.
   std::vector<std::string> Targets(const std::vector<std::string>& arguments) const;
+
+  // The targets of a --files-from list (a host file, or "-" for standard input): one path a line
+  // (or, with nulSeparated, a path ending with NUL), blank lines left out. Each is checked as a
+  // command-line target is, except that a host path holding a name DOS cannot carry is left out
+  // and counted with the walk's skipped entries, as a walk leaves such a name out. A list that
+  // cannot be read raises a user error naming it.
+  std::vector<std::string> ListedTargets(const std::string& list, bool nulSeparated) const;
 
  private:
   // EditDir and EditFile of a target argument.

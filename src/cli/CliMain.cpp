@@ -2,6 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "cli/ManCommands.h"
 #include "cli/SkippedReport.h"
 #include "host/Feedback.h"
+#include "patterns/PatternErrorPlace.h"
 #include "platform/DosFs.h"
 #include "platform/SkippedEntries.h"
 #include "platform/UserFolders.h"
@@ -30,9 +34,11 @@ namespace {
 constexpr const char* kDriverQuestion =
     "Tolvane 2000 Device Driver was not found in C:\\config.sys. Do you want add it now?";
 constexpr const char* kExitCodes =
-    "Exit codes: 0 done; 1 an error (its text on standard error); 2 cancelled, or questions left unanswered "
-    "for lack of a terminal; 3 the driver line is missing from C:\\Config.sys (the command did not run); 64 a "
-    "wrong command line; 130 stopped by Ctrl-C.";
+    "Exit codes: 0 done (scan, deep-scan, fix: an instance was found); 1 no instance found; 2 an error (its text "
+    "on standard error: a missing target, an unreadable file, a log that cannot be written, an instance that "
+    "could not be fixed); 3 the driver line is missing from C:\\Config.sys (the command did not run); 4 "
+    "cancelled, or questions left unanswered for lack of a terminal; 64 a wrong command line; 130 stopped by "
+    "Ctrl-C. Output that nobody reads any more (tolvane scan | head) ends the run quietly.";
 }  // namespace
 
 namespace {
@@ -42,6 +48,13 @@ constexpr const char* kVersion = "tolvane " TOLVANE_VERSION;
 void PrintError(std::string_view text) {
   std::fflush(stdout);
   std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+// Standard output is a pipe whose reader has gone (tolvane scan | head -1): the run was stopped
+// for it, not by Ctrl-C, and ends as ripgrep ends then, with the code of what it found so far.
+bool OutputClosed() {
+  pollfd out{.fd = STDOUT_FILENO, .events = POLLOUT, .revents = 0};
+  return poll(&out, 1, 0) == 1 && (out.revents & POLLERR) != 0;
 }
 
 // The gate of a command that needs the driver line. On a terminal the program's own question is
@@ -155,7 +168,9 @@ int RunCli(int argc, const char* const* argv) {
 
   TTerminalHost terminal;
   // Ctrl-C at a question ends the command the way the question's Cancel does; the code says Ctrl-C.
-  const auto orInterrupted = [](int code) { return TTerminalHost::Interrupted() ? kExitInterrupted : code; };
+  const auto orInterrupted = [](int code) {
+    return TTerminalHost::Interrupted() && !OutputClosed() ? kExitInterrupted : code;
+  };
   // Whatever way the command ends, what its walks left out is told last.
   const dos::TSkipCount skipped;
   struct TSkippedAtEnd {
@@ -173,11 +188,17 @@ int RunCli(int argc, const char* const* argv) {
     int code = chosen.group->run(context, *chosen.command);
     terminal.FinishStatus();
     if (!CommitImagesOrSay()) code = kExitError;
-    if (code == kExitOk && TTerminalHost::Interrupted()) code = kExitInterrupted;
-    return code;
+    return code == kExitOk || code == kExitNoneFound ? orInterrupted(code) : code;
+  } catch (const EUsageError& e) {
+    terminal.FinishStatus();
+    PrintError(e.what());
+    CommitImagesOrSay();
+    return kExitUsage;
   } catch (const EError& e) {
     terminal.FinishStatus();
-    PrintError(e.BoxText());
+    // A pattern file's error says where: the file and the line of the entry that raised it.
+    const TPatternErrorPlace& place = LastPatternErrorPlace();
+    PrintError(place.Line > 0 ? place.Path + ", line " + std::to_string(place.Line) + ": " + e.BoxText() : e.BoxText());
     CommitImagesOrSay();
     return orInterrupted(kExitError);
   } catch (const EAbort&) {

@@ -7,6 +7,7 @@
 
 #include "cli/CliContext.h"
 #include "cli/JsonLines.h"
+#include "text/Errors.h"
 #include "text/Text.h"
 
 namespace tolvane::cli {
@@ -40,7 +41,20 @@ void AddAnswerOption(CLI::App& command, const std::string& name, T& answer,
 void AddRunSettings(CLI::App& command, TRunSettings& settings, const TRunSettingsHelp& help) {
   command.add_option("target", settings.targets, kTargetHelp);
   command.add_flag("--all-files", settings.allFiles, "Search every file, not only executables");
-  command.add_option("--log", settings.log, "Fix log (default RVXFind.Log in the program folder)")->type_name("PATH");
+  command
+      .add_option("--log", settings.log,
+                  help.noLog ? "Fix log (default RVXFind.Log in the program folder; - for none, as --no-log)"
+                             : "Fix log (default RVXFind.Log in the program folder)")
+      ->type_name("PATH");
+  if (help.noLog)
+    command.add_flag("--no-log", settings.noLog,
+                     "Write no fix log: a read-only scan (of an archive, or one shard of many run at once)");
+  command
+      .add_option("--files-from", settings.filesFrom,
+                  "Also walk the paths listed in the file (- for standard input), one DOS or host path a line; "
+                  "a file listed is that file alone")
+      ->type_name("PATH");
+  command.add_flag("-0,--null", settings.nulSeparated, "The --files-from list's paths end with NUL, not a line end");
   if (!help.patterns.empty()) command.add_option("--patterns", settings.patterns, help.patterns)->type_name("PATH");
   if (!help.searchPatterns.empty())
     command.add_option("--search-patterns", settings.searchPatterns, help.searchPatterns)->type_name("PATH");
@@ -55,9 +69,16 @@ void AddRunSettings(CLI::App& command, TRunSettings& settings, const TRunSetting
 
 std::vector<std::string> ApplyRunSettings(TCliContext& context, const TRunSettings& settings) {
   TMainState& state = context.State();
-  const std::vector<std::string> targets = context.Targets(settings.targets);
+  std::vector<std::string> targets = context.Targets(settings.targets);
   if (!settings.targets.empty()) context.SetTarget(settings.targets.front());
-  if (!settings.log.empty()) state.LogFile = context.DosPath(settings.log);
+  if (!settings.filesFrom.empty()) {
+    const std::vector<std::string> listed = context.ListedTargets(settings.filesFrom, settings.nulSeparated);
+    if (listed.empty() && targets.empty())
+      throw TUserException("--files-from " + settings.filesFrom + " lists no file or folder to walk");
+    if (settings.targets.empty() && !listed.empty()) context.SetTarget(listed.front());
+    targets.insert(targets.end(), listed.begin(), listed.end());
+  }
+  if (!settings.log.empty() && settings.log != "-") state.LogFile = context.DosPath(settings.log);
   if (!settings.patterns.empty()) state.PatternFile = context.DosPath(settings.patterns);
   if (!settings.searchPatterns.empty()) state.SearchFile = context.DosPath(settings.searchPatterns);
   state.OnlyExecIf = !settings.allFiles;
@@ -78,6 +99,11 @@ void AddWaitOption(CLI::App& command, double& seconds) {
 
 void ApplyWaitOption(TCliContext& context, double seconds) {
   if (seconds >= 0) context.Terminal().WaitLimit = seconds;
+}
+
+void ApplyRunOptions(const TRunSettings& settings, TRunOptions& options) {
+  options.FileTargetsAloneIf = true;
+  options.NoLogIf = settings.noLog || settings.log == "-";
 }
 
 void AddIndirectOption(CLI::App& command, TIndirectPolicy& indirect, const std::string& help) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/TerminalHost.h"
+#include "engine/Run.h"
 
 namespace CLI {
 class App;
@@ -25,6 +26,9 @@ struct TRunSettings {
   TYesNoPolicy logAnswer = TYesNoPolicy::Ask;
   bool json = false;
   double wait = -1;  // --wait SECONDS; below 0: not given
+  bool noLog = false;         // --no-log, or --log - (Scan and Deep Scan)
+  std::string filesFrom;      // --files-from: a file of targets, one a line ("-": standard input)
+  bool nulSeparated = false;  // -0: the list's paths end with NUL instead
 };
 
 // The target arguments' help, the same for every command that takes them.
@@ -38,6 +42,7 @@ struct TRunSettingsHelp {
   std::string patterns;        // empty: the command has no --patterns
   std::string searchPatterns;  // empty: the command has no --search-patterns
   std::string logAnswer;
+  bool noLog = false;  // the command offers --no-log (a scan, which changes nothing)
 };
 
 // Adds target, --all-files, --log, --patterns or --search-patterns, --overwrite-log,
@@ -49,8 +54,13 @@ void AddWaitOption(CLI::App& command, double& seconds);
 void ApplyWaitOption(TCliContext& context, double seconds);
 
 // Puts the settings given on the line into the main state, the log answer into the terminal host.
-// Returns the targets to walk (TCliContext::Targets; empty: the default target).
+// Returns the targets to walk (TCliContext::Targets, then those of --files-from; empty: the
+// default target). A --files-from list that names nothing to walk raises a user error: the run
+// must not fall back to the default target.
 std::vector<std::string> ApplyRunSettings(TCliContext& context, const TRunSettings& settings);
+
+// The run options the settings ask for beside the main state's: file targets alone, no log.
+void ApplyRunOptions(const TRunSettings& settings, TRunOptions& options);
 
 // --indirect modify|skip|cancel: the answer to the indirect-modify box.
 void AddIndirectOption(CLI::App& command, TIndirectPolicy& indirect, const std::string& help);

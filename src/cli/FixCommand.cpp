@@ -14,7 +14,9 @@
 #include "cli/CommandOptions.h"
 #include "cli/ExplainHost.h"
 #include "cli/JsonLines.h"
+#include "cli/RunTally.h"
 #include "engine/Commands.h"
+#include "fixlog/LogTarget.h"
 
 namespace tolvane::cli {
 namespace {
@@ -54,7 +56,14 @@ void Setup(CLI::App& app) {
 }
 
 int Run(TCliContext& context, const CLI::App&) {
+  if (settings.log == "-")
+    throw EUsageError("fix keeps a fix log for Undo: --log - (no log) is for scan and deep-scan.");
   const std::vector<std::string> targets = ApplyRunSettings(context, settings);
+  TRunOptions options{.DryRunIf = dryRun};
+  ApplyRunOptions(settings, options);
+  // A log the run could not keep, or one that would overwrite a file the program needs, is refused
+  // before anything is walked (a dry run writes none).
+  if (!dryRun) CheckLogTarget(context.State().LogFile, settings.log);
   context.State().BackUpIf = !noBackup;
   TTerminalHost& terminal = context.Terminal();
   if (yesAll) terminal.FixPolicy = TFixPolicy::YesAll;
@@ -62,14 +71,19 @@ int Run(TCliContext& context, const CLI::App&) {
   terminal.IndirectPolicy = indirect;
   terminal.RetryPolicy = onError;
   // The deferred-copy notice already went out as a pane line and is not printed twice.
-  const TJsonRun json(settings.json, "fix", terminal, explain);
+  TJsonRun json(settings.json, "fix", terminal, explain);
+  const TRunTally tally;
+  const TMainState& state = context.State();
+  json.Begin(
+      {.PatternFiles = {state.PatternFile},
+       .Targets = targets.empty() ? std::vector<std::string>{JoinPath(state.EditDir, state.EditFile)} : targets});
   TCommandHost host(terminal, TEchoedNotice::Skip);
   THostGuard guard(host);
   std::optional<TExplainHost> explainer;
   std::optional<THostGuard> explainGuard;
   // With --json the explanation goes into the instance objects instead.
   if (explain && !settings.json) explainGuard.emplace(explainer.emplace(host, terminal));
-  RunSearchCommand(context.State(), TSearchCommand::Fix, targets, {.DryRunIf = dryRun});
+  RunSearchCommand(context.State(), TSearchCommand::Fix, targets, options);
   // A fix that could ask nobody changed nothing; a script must not take that for done.
   if (const int unanswered = terminal.UnansweredFixQuestions(); unanswered > 0) {
     std::fflush(stdout);
@@ -79,7 +93,7 @@ int Run(TCliContext& context, const CLI::App&) {
                  unanswered);
     return kExitCancelled;
   }
-  return kExitOk;
+  return tally.ExitCode();
 }
 
 const TCommandRegistrar registrar{Setup, Run};

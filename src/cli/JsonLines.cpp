@@ -2,10 +2,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
+#include <random>
+
+#include "cli/Sha256.h"
 #include "cli/TerminalHost.h"
 #include "engine/HexText.h"
 #include "platform/DosFs.h"
 #include "platform/SkippedEntries.h"
+#include "platform/WholeFile.h"
 
 namespace tolvane::cli {
 
@@ -25,6 +30,7 @@ nlohmann::ordered_json InstanceObject(std::string_view command, const TInstanceR
                          : nlohmann::ordered_json(nullptr);
   object["matched"] = SpacedHex(report.Matched);
   object["replacement"] = SpacedHex(report.Replacement);
+  if (!report.Reason.empty()) object["reason"] = report.Reason;
   return object;
 }
 
@@ -43,6 +49,7 @@ nlohmann::ordered_json SummaryObject(std::string_view command, const TRunSummary
           {"modified_files", summary.ModifiedFiles},
           {"dry_run", summary.DryRun},
           {"would_fix_instances", summary.WouldFixInstances},
+          {"not_fixed_instances", summary.NotFixedInstances},
           // What standard error's "entries skipped" line counts, by kind.
           {"skipped_entries", links + special + longPaths + badNames},
           {"skipped_links", links},
@@ -74,6 +81,50 @@ void AddExplanation(nlohmann::ordered_json& object, const explain::TExplanation&
   object["instructions"] = std::move(instructions);
 }
 
+nlohmann::ordered_json RunObject(std::string_view command, std::string_view runId, const TRunHeader& header) {
+  nlohmann::ordered_json patterns = nlohmann::ordered_json::array();
+  for (const std::string& file : header.PatternFiles) {
+    const auto host = dos::HostPathOf(file);
+    const std::optional<std::string> contents = dos::ReadWholeFile(file);
+    patterns.push_back(
+        {{"dos_path", file},
+         {"host_path", host ? nlohmann::ordered_json(*host) : nlohmann::ordered_json(nullptr)},
+         {"sha256", contents ? nlohmann::ordered_json(Sha256Hex(*contents)) : nlohmann::ordered_json(nullptr)}});
+  }
+  nlohmann::ordered_json drives = nlohmann::ordered_json::object();
+  for (char letter = 'A'; letter <= 'Z'; ++letter)
+    if (const auto folder = dos::DriveFolder(letter)) drives[std::string(1, letter)] = *folder;
+  return {{"type", "run"},   {"command", command},   {"tool", "tolvane"}, {"version", TOLVANE_VERSION},
+          {"run_id", runId}, {"patterns", patterns}, {"drives", drives},  {"targets", header.Targets}};
+}
+
+std::string NewRunId() {
+  std::random_device random;
+  char hex[33];
+  for (int i = 0; i < 4; ++i) std::snprintf(hex + 8 * i, 9, "%08x", static_cast<unsigned>(random()));
+  return hex;
+}
+
+TJsonLines::TJsonLines(std::string command, std::FILE* out, bool explain) : command_(std::move(command)), out_(out) {
+  if (explain) explainer_.emplace();
+}
+
+void TJsonLines::Begin(const TRunHeader& header) {
+  runId_ = NewRunId();
+  started_ = std::chrono::steady_clock::now();
+  Write(RunObject(command_, runId_, header));
+}
+
+void TJsonLines::Summary(const TRunSummary& summary) {
+  nlohmann::ordered_json object = SummaryObject(command_, summary);
+  if (!runId_.empty()) {
+    object["run_id"] = runId_;
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started_;
+    object["elapsed_seconds"] = std::round(elapsed.count() * 1000.0) / 1000.0;
+  }
+  Write(object);
+}
+
 void TJsonLines::Instance(const TInstanceReport& report) {
   nlohmann::ordered_json object = InstanceObject(command_, report);
   if (explainer_ && report.Offset >= 0)
@@ -87,7 +138,12 @@ void TJsonLines::Write(const nlohmann::ordered_json& object) {
   const std::string line = object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   std::fwrite(line.data(), 1, line.size(), out_);
   std::fputc('\n', out_);
-  std::fflush(out_);
+  // Nobody reads the lines any more (--json | head -1): the run ends as Stop ends it, between two
+  // log entries, as the pane's lines end it.
+  if (std::fflush(out_) != 0 || std::ferror(out_)) {
+    std::clearerr(out_);
+    if (!TTerminalHost::Interrupted()) TTerminalHost::RequestInterrupt();
+  }
 }
 
 void AddJsonOption(CLI::App& command, bool& json) {

@@ -7,12 +7,21 @@
 //   {"type":"summary","command":"scan","searched_files":7,"found_instances":5,...,
 //    "skipped_entries":3,"skipped_links":2,"skipped_special_files":0,"skipped_long_paths":1,
 //    "skipped_bad_names":0}
+// A scan or fix run starts with a "run" object (the tool and its version, the run's id, the pattern
+// file with its SHA-256, the drive table, the targets) and its summary carries the same run_id and
+// the run's elapsed_seconds, so the JSON Lines of many runs (shards of one scan) can be told apart
+// and merged (tolvane summary):
+//   {"type":"run","command":"scan","tool":"tolvane","version":"0.1.0","run_id":"5f0c...",
+//    "patterns":[{"dos_path":"C:\\TOLVANE\\Pattern.RVX","host_path":"...","sha256":"..."}],
+//    "drives":{"C":"/home/me/c","Z":"/"},"targets":["C:\\GAMES\\*.*"]}
 // The skipped_ fields count what the walks left out (the line on standard error): links, special
 // files, paths over 255 characters, names DOS cannot name.
 // Bytes are written as the log's dump writes them: two capital hex digits and a blank each.
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -30,16 +39,27 @@ nlohmann::ordered_json InstanceObject(std::string_view command, const TInstanceR
 // The object of the run's summary, with what the walks left out so far.
 nlohmann::ordered_json SummaryObject(std::string_view command, const TRunSummary& summary);
 
+// What the run object says of a run beside its command.
+struct TRunHeader {
+  std::vector<std::string> PatternFiles;  // DOS paths
+  std::vector<std::string> Targets;       // as the walks take them (DOS paths)
+};
+
+// The run object; the run id is the caller's.
+nlohmann::ordered_json RunObject(std::string_view command, std::string_view runId, const TRunHeader& header);
+// 128 random bits in hex: the id of one run.
+std::string NewRunId();
+
 class TJsonLines final : public IInstanceSink {
  public:
   // With explain, each instance also carries its "place" and "instructions" (--explain).
-  TJsonLines(std::string command, std::FILE* out = stdout, bool explain = false)
-      : command_(std::move(command)), out_(out) {
-    if (explain) explainer_.emplace();
-  }
+  TJsonLines(std::string command, std::FILE* out = stdout, bool explain = false);
 
+  // The run object, before the run's first instance.
+  void Begin(const TRunHeader& header);
   void Instance(const TInstanceReport& report) override;
-  void Summary(const TRunSummary& summary) override { Write(SummaryObject(command_, summary)); }
+  // The summary object, with the run's id and elapsed time when Begin told the run.
+  void Summary(const TRunSummary& summary) override;
 
  private:
   void Write(const nlohmann::ordered_json& object);
@@ -47,6 +67,8 @@ class TJsonLines final : public IInstanceSink {
   std::string command_;
   std::FILE* out_;
   std::optional<explain::TInstanceExplainer> explainer_;
+  std::string runId_;  // empty until Begin
+  std::chrono::steady_clock::time_point started_;
 };
 
 // "place": the instance's place in its file's structure; "in_data": it lies outside code;
@@ -64,6 +86,10 @@ void AddJsonOption(CLI::App& command, bool& json);
 class TJsonRun {
  public:
   TJsonRun(bool json, std::string command, TTerminalHost& terminal, bool explain = false);
+  // The run object (scan, deep-scan, fix); nothing without --json.
+  void Begin(const TRunHeader& header) {
+    if (lines_) lines_->Begin(header);
+  }
 
  private:
   std::optional<TJsonLines> lines_;

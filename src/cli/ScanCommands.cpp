@@ -14,8 +14,10 @@
 #include "cli/CommandOptions.h"
 #include "cli/ExplainHost.h"
 #include "cli/JsonLines.h"
+#include "cli/RunTally.h"
 #include "engine/Commands.h"
 #include "engine/ParallelScan.h"
+#include "fixlog/LogTarget.h"
 
 namespace tolvane::cli {
 namespace {
@@ -32,7 +34,8 @@ void AddOptions(CLI::App& command, bool deep) {
   AddRunSettings(command, settings,
                  {.patterns = deep ? "" : scanPatterns,
                   .searchPatterns = deep ? deepPatterns : "",
-                  .logAnswer = "Answer to the log question: yes (start a new log), no (append) or cancel"});
+                  .logAnswer = "Answer to the log question: yes (start a new log), no (append) or cancel",
+                  .noLog = true});
   command
       .add_option("--jobs", jobs,
                   "Files scanned at once (default: one per core up to 16, one on two cores or fewer); the output is "
@@ -51,15 +54,24 @@ void Setup(CLI::App& app) {
 
 int Run(TCliContext& context, const CLI::App& command) {
   const std::vector<std::string> targets = ApplyRunSettings(context, settings);
-  const TRunOptions options{.ScanJobs = jobs > 0 ? jobs : DefaultScanJobs(UsableCores())};
+  TRunOptions options{.ScanJobs = jobs > 0 ? jobs : DefaultScanJobs(UsableCores())};
+  ApplyRunOptions(settings, options);
+  // A log the run could not keep, or one that would overwrite a file the program needs, is refused
+  // before anything is walked.
+  if (!options.NoLogIf) CheckLogTarget(context.State().LogFile, settings.log);
   const bool deep = &command == deepScan;
-  const TJsonRun json(settings.json, deep ? "deep-scan" : "scan", context.Terminal(), explain);
+  TJsonRun json(settings.json, deep ? "deep-scan" : "scan", context.Terminal(), explain);
+  const TRunTally tally;
+  const TMainState& state = context.State();
+  json.Begin(
+      {.PatternFiles = {deep ? state.SearchFile : state.PatternFile},
+       .Targets = targets.empty() ? std::vector<std::string>{JoinPath(state.EditDir, state.EditFile)} : targets});
   std::optional<TExplainHost> explainer;
   std::optional<THostGuard> guard;
   // With --json the explanation goes into the instance objects instead.
   if (explain && !settings.json) guard.emplace(explainer.emplace(Host(), context.Terminal()));
   RunSearchCommand(context.State(), deep ? TSearchCommand::DeepScan : TSearchCommand::Scan, targets, options);
-  return kExitOk;
+  return tally.ExitCode();
 }
 
 const TCommandRegistrar registrar{Setup, Run};

@@ -5,6 +5,7 @@
 #include "cli/CliCommand.h"
 #include "cli/CliContext.h"
 #include "settings/DriverInstall.h"
+#include "text/Errors.h"
 
 namespace tolvane::cli {
 namespace {
@@ -18,7 +19,13 @@ void Setup(CLI::App& app) {
 }
 
 int Run(TCliContext& context, const CLI::App&) {
-  const int year = CheckStartYear(yearText);
+  int year = 0;
+  try {
+    year = CheckStartYear(yearText);
+  } catch (const EError& e) {
+    // The dialog's own text; on the command line a wrong year is a wrong argument.
+    throw EUsageError(e.BoxText());
+  }
   context.State().StartYear = year;
   InstallDriver(context.State(), year);
   return kExitOk;

@@ -50,7 +50,7 @@ void Setup(CLI::App& app) {
 
 int Run(TCliContext& context, const CLI::App&) {
   std::int64_t offset = 0;
-  if (!ParseOffset(offsetText, offset)) RaiseUserError("'%s' is not a valid offset", {offsetText});
+  if (!ParseOffset(offsetText, offset)) throw EUsageError("'" + offsetText + "' is not a valid offset.");
   const std::string path = context.DosPath(file);
   const explain::TFileSource source(path);
   if (!source.IsOpen()) RaiseUserError("Cannot open file %s", {path});

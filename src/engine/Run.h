@@ -23,6 +23,12 @@ struct TRunOptions {
   // Threads that scan files for Scan and Deep Scan (the command line's --jobs); 1 scans each file
   // in the walk itself. Fix runs always scan in the walk: they ask questions.
   int ScanJobs = 1;
+  // A target that names one existing file (no wildcard) is that file alone, not that name in every
+  // folder below as well (the command line's targets).
+  bool FileTargetsAloneIf = false;
+  // Scan and Deep Scan write no fix log (the command line's --no-log): instances are shown and
+  // reported, nothing is logged, and the log question is not asked.
+  bool NoLogIf = false;
   // Only tests and benchmarks ask for the reference.
   TScanMethod ScanMethod = TScanMethod::Regions;
 };

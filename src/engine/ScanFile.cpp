@@ -68,8 +68,12 @@ bool WritesBytes(const TMMatch& record) {
   return std::any_of(record.ReplKinds.begin(), record.ReplKinds.end(), [](char kind) { return kind != ekAny; });
 }
 
-void RefuseLongPath(const std::string& fileName) {
+// Why the instance is left as it is, in full (the pane's line is cut at 255 characters).
+std::string RefuseLongPath(const std::string& fileName, std::int64_t position, std::string_view name) {
   AddMessage("file \"%s\" can not be named whole in the fix log, not fixed", {fileName});
+  return "the fix log's head line (" + std::to_string(HeadLine(fileName, position, name).size()) +
+         " characters) cannot hold the path whole (" + std::to_string(fileName.size()) +
+         " characters) within 255, so Undo could not find the fix";
 }
 
 // An instance as data for the installed sink: the bytes the replacement covers as found, and as a
@@ -98,7 +102,8 @@ class TInstanceBytes {
     AddMessage("      new %s", {SpacedHex(replacement_)});
   }
 
-  void Report(const TFileScan& scan, std::int64_t position, TInstanceOutcome outcome) const {
+  void Report(const TFileScan& scan, std::int64_t position, TInstanceOutcome outcome,
+              std::string_view reason = {}) const {
     if (!active_ || !InstanceSink()) return;
     TInstanceReport report;
     report.Outcome = outcome;
@@ -111,6 +116,7 @@ class TInstanceBytes {
     report.RecordName = scan.Record->Name;
     report.Matched = matched_;
     report.Replacement = replacement_;
+    report.Reason = reason;
     InstanceSink()->Instance(report);
   }
 
@@ -138,7 +144,8 @@ static TChangedRange CountShowAndFix(TFileScan& scan, int hit) {
   const bool fixable = HeadLineFits(scan.FileName, position, name);
   const bool dryRun = scan.Run->Options.DryRunIf && seek.FixRun;
   const TInstanceBytes bytes(scan, hit, dryRun);
-  if (writes && !fixable && (seek.AskIf || seek.FixIf)) RefuseLongPath(scan.FileName);
+  std::string refused;
+  if (writes && !fixable && (seek.AskIf || seek.FixIf)) refused = RefuseLongPath(scan.FileName, position, name);
   if (dryRun) {
     // The question as a Fix asks it; nothing is prepared, written or logged.
     const bool wouldFix = writes && fixable && AskFix(scan.FileName, position, found, seek);
@@ -150,7 +157,8 @@ static TChangedRange CountShowAndFix(TFileScan& scan, int hit) {
     bytes.Report(scan, position,
                  wouldFix ? TInstanceOutcome::WouldFix
                  : writes ? TInstanceOutcome::Skipped
-                          : TInstanceOutcome::Found);
+                          : TInstanceOutcome::Found,
+                 refused);
     return {};
   }
   // Checked again after the question, which may have waited long: a file replaced or changed
@@ -161,15 +169,18 @@ static TChangedRange CountShowAndFix(TFileScan& scan, int hit) {
     // Read after PrepareForWrite: on the indirect route the log names the copy, whose name may
     // be longer.
     if (!HeadLineFits(scan.FileName, position, name)) {
-      RefuseLongPath(scan.FileName);
+      refused = RefuseLongPath(scan.FileName, position, name);
     } else if (StillAsScanned(scan, hit)) {
       const TChangedRange changed = FixAndLog(scan, hit, start, position, found);
       bytes.Report(scan, position, TInstanceOutcome::Fixed);
       return changed;
     }
   }
-  LogHit(scan.FileName, position, found, "", scan.Record->Name, seek.FoundInstances);
-  bytes.Report(scan, position, seek.FixRun && writes ? TInstanceOutcome::Skipped : TInstanceOutcome::Found);
+  if (scan.Run->Options.NoLogIf && !seek.FixRun)
+    ShowHit(scan.FileName, position, false, seek.FoundInstances);  // a scan that keeps no log
+  else
+    LogHit(scan.FileName, position, found, "", scan.Record->Name, seek.FoundInstances);
+  bytes.Report(scan, position, seek.FixRun && writes ? TInstanceOutcome::Skipped : TInstanceOutcome::Found, refused);
   return {};
 }
 

@@ -131,11 +131,12 @@ void SearchFiles(const std::vector<std::string>& targets, TRun& run, std::vector
       const TFileTargetGroups::TUse grouped(groups, i);
       // Workers scan ahead when --jobs asks for them.
       const TScanAhead ahead(targets[i], run, counted != nullptr ? &(*counted)[i] : nullptr);
+      const TWalkDepth depth = DepthOf(targets[i], run.Options.FileTargetsAloneIf);
       // Each walk starts with Stop cleared. On one thread the walk opens the files it scans.
       if (TScanAhead::Wanted(run))
-        WalkFiles(targets[i], ahead.Action(), selection);
+        WalkFiles(targets[i], ahead.Action(), selection, depth);
       else
-        WalkFilesOpening(targets[i], ScanOpenedEntry(run), selection);
+        WalkFilesOpening(targets[i], ScanOpenedEntry(run), selection, depth);
       if (StopFlag.load()) break;
     }
   } catch (...) {
@@ -181,13 +182,16 @@ void RunSearch(TMainState& state, const std::vector<std::string>& targets, bool 
     bool complete = false;
     {
       const TFileTargetGroups::TUse grouped(groups, i);
+      const TWalkDepth depth = DepthOf(targets[i], run.Options.FileTargetsAloneIf);
       // Threads list the tree just ahead of the count when workers will scan it (a group's
-      // targets list each folder once already).
+      // targets list each folder once already; a file alone has no tree).
       std::optional<TListAhead> listing;
-      if (const int threads = TScanAhead::CountListThreads(run); threads > 0 && !groups.Grouped(i))
+      if (const int threads = TScanAhead::CountListThreads(run);
+          threads > 0 && !groups.Grouped(i) && depth == TWalkDepth::Below)
         listing.emplace(targets[i], threads);
-      complete = CountFiles(targets[i], files, kilobytes, counting, keep != nullptr ? &counted[i] : nullptr,
-                            [&run](std::string_view name) { return ExecutableName(name, run.Options.AllFilesIf); });
+      complete = CountFiles(
+          targets[i], files, kilobytes, counting, keep != nullptr ? &counted[i] : nullptr,
+          [&run](std::string_view name) { return ExecutableName(name, run.Options.AllFilesIf); }, depth);
     }
     if (!complete) return;
     fileCount += files;
@@ -196,7 +200,10 @@ void RunSearch(TMainState& state, const std::vector<std::string>& targets, bool 
   AddMessage("Count %d file(s),%f MB are scanning", {fileCount, static_cast<double>(totalKB) / 1024.0});
 
   LoadPatterns(seek, patternFile);
-  const bool newLog = AskNewLog(state);
+  // A scan without a log asks nothing about one; a dry run asks as a Fix does, then opens nothing.
+  const bool noLog = !fix && run.Options.NoLogIf;
+  const bool newLog = !noLog && AskNewLog(state);
+  const bool logs = !noLog && !(fix && run.Options.DryRunIf);
 
   // A Fix writes beside the files (marks, backups, copies, COPYFILE.BAT): one run at a time per
   // drive, taken before the log, as Undo takes them.
@@ -211,7 +218,7 @@ void RunSearch(TMainState& state, const std::vector<std::string>& targets, bool 
   if (runLock) journal.emplace(OutputHome() + "\\" + std::string(kModeJournalName));
   try {
     GaugeStart(totalKB);
-    if (!(fix && run.Options.DryRunIf)) OpenRunOutputs(state, fix, newLog);
+    if (logs) OpenRunOutputs(state, fix, newLog);
     SearchFiles(targets, run, keep);
   } catch (...) {
     CloseRunOutputs(fix);

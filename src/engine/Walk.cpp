@@ -50,6 +50,7 @@ struct TWalkOf {
   const TWalkCallback* Action;
   const TOpeningWalk* Opening;
   const TWalkCallback& Selection;
+  bool Below = true;  // the folders below are walked too
 };
 
 std::int64_t WalkDirOf(const std::string& directory, const std::string& mask, const TWalkOf& walk);
@@ -116,7 +117,7 @@ std::int64_t WalkDirOf(const std::string& directory, const std::string& mask, co
   if (StopFlag.load()) return 0;
   const bool opens = walk.Opening != nullptr && WalkLister == nullptr;
   std::int64_t total = opens ? WalkOpenedFilePass(directory, mask, walk) : WalkFilePass(directory, mask, walk);
-  total += WalkSubdirectories(directory, mask, walk);
+  if (walk.Below) total += WalkSubdirectories(directory, mask, walk);
   return total;
 }
 
@@ -200,10 +201,18 @@ TWalkTarget SplitTarget(const std::string& target) {
   return {path.substr(0, split), path.substr(split)};
 }
 
-std::int64_t WalkFiles(const std::string& target, const TWalkCallback& action, const TWalkCallback& selection) {
+TWalkDepth DepthOf(const std::string& target, bool fileTargetsAlone) {
+  if (!fileTargetsAlone) return TWalkDepth::Below;
+  const std::string full = dos::ExpandPath(target);
+  const bool wildcard = full.find_first_of("*?", NameStart(full)) != std::string::npos;
+  return !wildcard && dos::FileExists(full) ? TWalkDepth::Alone : TWalkDepth::Below;
+}
+
+std::int64_t WalkFiles(const std::string& target, const TWalkCallback& action, const TWalkCallback& selection,
+                       TWalkDepth depth) {
   const TWalkTarget walk = SplitTarget(target);
   StopFlag.store(false);
-  return WalkDir(walk.Directory, walk.Mask, action, selection);
+  return WalkDirOf(walk.Directory, walk.Mask, {&action, nullptr, selection, depth == TWalkDepth::Below});
 }
 
 std::int64_t WalkDir(const std::string& directory, const std::string& mask, const TWalkCallback& action,
@@ -211,10 +220,11 @@ std::int64_t WalkDir(const std::string& directory, const std::string& mask, cons
   return WalkDirOf(directory, mask, {&action, nullptr, selection});
 }
 
-std::int64_t WalkFilesOpening(const std::string& target, const TOpeningWalk& walk, const TWalkCallback& selection) {
+std::int64_t WalkFilesOpening(const std::string& target, const TOpeningWalk& walk, const TWalkCallback& selection,
+                              TWalkDepth depth) {
   const TWalkTarget split = SplitTarget(target);
   StopFlag.store(false);
-  return WalkDirOf(split.Directory, split.Mask, {nullptr, &walk, selection});
+  return WalkDirOf(split.Directory, split.Mask, {nullptr, &walk, selection, depth == TWalkDepth::Below});
 }
 
 // Whether the extension (from its dot on; none counts too) followed by a dot occurs in
@@ -250,7 +260,7 @@ std::int64_t SelectAll(const std::string&, const dos::TFileEntry&) { return 1; }
 
 bool CountFiles(const std::string& target, std::int64_t& fileCount, std::int64_t& totalKB,
                 const TWalkCallback& selection, TCountedList* keep,
-                const std::function<bool(std::string_view name)>& mayTake) {
+                const std::function<bool(std::string_view name)>& mayTake, TWalkDepth depth) {
   std::int64_t counted = 0;
   const auto count = [&counted, keep](const std::string& path, const dos::TFileEntry& entry) {
     ++counted;
@@ -266,9 +276,9 @@ bool CountFiles(const std::string& target, std::int64_t& fileCount, std::int64_t
     walk.Use = [&mayTake](const std::string&, std::string_view name) {
       return mayTake(name) ? dos::TFileUse::ListNow : dos::TFileUse::Pass;
     };
-    totalKB = WalkFilesOpening(target, walk, selection);
+    totalKB = WalkFilesOpening(target, walk, selection, depth);
   } else {
-    totalKB = WalkFiles(target, count, selection);
+    totalKB = WalkFiles(target, count, selection, depth);
   }
   fileCount = counted;
   return !StopFlag.load();

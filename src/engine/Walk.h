@@ -51,9 +51,18 @@ std::vector<dos::TFileEntry> ListFilesAndSubdirectories(const std::string& direc
 // What ListFiles lists for each of the names (in capitals, no wildcards), in one listing.
 std::vector<dos::TFileEntry> ListFilesNamed(const std::string& directory, const std::unordered_set<std::string>& names);
 
+// How far a walk over a target goes: its mask in its folder and in every folder below (the
+// program's walk: a target naming one file also names that file in every folder below), or only
+// in its folder (the command line's file targets: the file named and nothing else).
+enum class TWalkDepth { Below, Alone };
+// Alone for a target that names an existing file (no wildcard) when fileTargetsAlone is set,
+// Below otherwise.
+TWalkDepth DepthOf(const std::string& target, bool fileTargetsAlone);
+
 // Clears StopFlag and walks the target's directory with its mask (SplitTarget). Returns the total
 // of the action results.
-std::int64_t WalkFiles(const std::string& target, const TWalkCallback& action, const TWalkCallback& selection);
+std::int64_t WalkFiles(const std::string& target, const TWalkCallback& action, const TWalkCallback& selection,
+                       TWalkDepth depth = TWalkDepth::Below);
 
 // The files of directory (ending with a backslash or colon) that match the mask, then every
 // subdirectory that is neither hidden nor system, with the same mask. Pending events run before
@@ -77,7 +86,8 @@ struct TOpeningWalk {
   std::function<dos::TFileUse(const std::string& directory, std::string_view name)> Use;
 };
 // WalkFiles with such an action.
-std::int64_t WalkFilesOpening(const std::string& target, const TOpeningWalk& walk, const TWalkCallback& selection);
+std::int64_t WalkFilesOpening(const std::string& target, const TOpeningWalk& walk, const TWalkCallback& selection,
+                              TWalkDepth depth = TWalkDepth::Below);
 
 // Whether SelectExecutable can take a file of this name (no directory part).
 bool ExecutableName(std::string_view name, bool allFilesIf);
@@ -114,7 +124,7 @@ class TVisitOnce {
 // (false for a file name the selection cannot take), no other file is looked at.
 bool CountFiles(const std::string& target, std::int64_t& fileCount, std::int64_t& totalKB,
                 const TWalkCallback& selection = ExecutableSelection(false), TCountedList* keep = nullptr,
-                const std::function<bool(std::string_view name)>& mayTake = {});
+                const std::function<bool(std::string_view name)>& mayTake = {}, TWalkDepth depth = TWalkDepth::Below);
 
 // The extension of the path's file name, from its last "." on; empty without one.
 std::string FileExtension(const std::string& path);

@@ -31,6 +31,9 @@ struct TInstanceReport {
   std::string_view RecordName;
   std::string_view Matched;      // the bytes the instance covers, as they were found
   std::string_view Replacement;  // the bytes a fix writes there (Undo: the bytes it writes back)
+  // Why a fix left the instance as it was, in full, when the instance itself stood in its way
+  // (a path the fix log cannot name whole); empty otherwise (declined, or a Scan).
+  std::string_view Reason;
 };
 
 // The run's counters, as its summary lines (or Undo's) give them.
@@ -42,6 +45,9 @@ struct TRunSummary {
   std::int32_t ModifiedFiles = 0;
   bool DryRun = false;
   std::int32_t WouldFixInstances = 0;  // a dry run
+  // Instances a fix left as they were for a reason of their own (TInstanceReport::Reason), as the
+  // sinks counted them; the run itself leaves it 0.
+  std::int32_t NotFixedInstances = 0;
 };
 
 class IInstanceSink {

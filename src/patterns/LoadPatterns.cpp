@@ -1,8 +1,10 @@
 // Loading a pattern file into a pattern set.
+#include <algorithm>
 #include <memory>
 #include <optional>
 
 #include "host/Feedback.h"
+#include "patterns/PatternErrorPlace.h"
 #include "patterns/PatternFile.h"
 #include "platform/DosFs.h"
 #include "platform/WholeFile.h"
@@ -20,7 +22,20 @@ TEntryKind KindOfHeader(std::string_view header) {
   return TEntryKind::Match;
 }
 
+thread_local TPatternErrorPlace errorPlace;
+
+// The number of the line that ends where the reader now stands (lines end at CR; a LF after it
+// belongs to it), from 1.
+int LineEndingAt(std::string_view contents, std::size_t mark) {
+  const std::string_view before = contents.substr(0, std::min(mark, contents.size()));
+  int number = static_cast<int>(std::count(before.begin(), before.end(), '\r'));
+  if (before.empty() || (before.back() != '\r' && before.back() != '\n')) ++number;  // the last line, unended
+  return number;
+}
+
 }  // namespace
+
+const TPatternErrorPlace& LastPatternErrorPlace() { return errorPlace; }
 
 std::uint16_t SchemeMaskOf(const TMMatch& record, const TMatchList& schemes) {
   std::uint16_t mask = 0;
@@ -32,6 +47,7 @@ std::uint16_t SchemeMaskOf(const TMMatch& record, const TMatchList& schemes) {
 }
 
 int LoadPatterns(TPatternSet& patterns, std::string_view path) {
+  errorPlace = {};
   if (!dos::FileExists(path)) RaiseUserError("Error! Pattern File \"%s\" was not found.", {path});
   ShowStatus("Creating Patterns ...");
   const std::optional<std::string> contents = dos::ReadWholeFile(path);
@@ -42,14 +58,30 @@ int LoadPatterns(TPatternSet& patterns, std::string_view path) {
   patterns.MatchList.clear();
   patterns.MaxMatchLen = 0;
 
-  for (std::string header = ReadPatternLine(file); !header.empty(); header = ReadPatternLine(file)) {
+  // The line each part of the entry came from, for the place of an error.
+  int line = 0;
+  const auto readLine = [&file, &contents, &line] {
+    std::string text = ReadPatternLine(file);
+    line = LineEndingAt(*contents, file.Mark());
+    return text;
+  };
+  for (std::string header = readLine(); !header.empty(); header = readLine()) {
+    const int headerLine = line;
     const TEntryKind kind = KindOfHeader(header);
-    const std::string matchText = ReadPatternLine(file);
-    const std::string replText = kind == TEntryKind::Match ? ReadPatternLine(file) : std::string();
+    const std::string matchText = readLine();
+    const int matchLine = line;
+    const std::string replText = kind == TEntryKind::Match ? readLine() : std::string();
+    const int replLine = line;
     auto record = std::make_unique<TMMatch>();
+    // An error leaves the place of the line it came from set.
+    const auto at = [&path](int number) { errorPlace = {std::string(path), number}; };
+    at(headerLine);
     ParseHeader(header, *record);
+    at(matchLine);
     ParseMatch(*record, matchText);
+    at(replLine);
     if (kind == TEntryKind::Match) ParseRepl(*record, replText);
+    errorPlace = {};
     if (kind != TEntryKind::Scheme && record->MatchLen > patterns.MaxMatchLen) patterns.MaxMatchLen = record->MatchLen;
     TMatchList& list = kind == TEntryKind::Scheme    ? patterns.SchemeList
                        : kind == TEntryKind::Exclude ? patterns.ExcludeList

@@ -98,6 +98,16 @@ class TPicturesTest : public QObject {
       QCOMPARE(shown.deviceIndependentSize().toSize(), label->size());
     }
     QVERIFY(form.windowIcon().availableSizes().contains(QSize(64, 64)));
+    // The window's icon is the launcher's: the installed icon's own pixels at each size.
+    for (const int size : {16, 48, 256}) {
+      const QImage launcher(QString(TOLVANE_SOURCE_DIR "/packaging/icons/tolvane2000-%1.png").arg(size));
+      QVERIFY(!launcher.isNull());
+      QCOMPARE(form.windowIcon()
+                   .pixmap(QSize(size, size), 1.0)
+                   .toImage()
+                   .convertToFormat(QImage::Format_ARGB32_Premultiplied),
+               launcher.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
   }
 };
 

@@ -1,6 +1,6 @@
-// The exit codes of the tolvane program as scripts see them, one table: usage errors, the
-// driver-line gate, questions left unanswered without a terminal, and Ctrl-C at a question on a
-// terminal.
+// The exit codes of the tolvane program as scripts see them, one table: found and not found,
+// usage errors, the driver-line gate, questions left unanswered without a terminal, and Ctrl-C at
+// a question on a terminal.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,6 +28,7 @@ struct TCase {
   std::vector<std::string> notSaid = {};
   bool hitFixed = false;
   bool driverLineAfter = false;
+  bool noLog = false;  // the run wrote no fix log
 };
 
 std::string Joined(const TProgramRun& run) { return run.out + run.err; }
@@ -85,9 +86,15 @@ TEST(ExitCodesTest, EachWayARunEndsHasItsCode) {
        .steps = {{"add it now?", "n\r"}},
        .code = 3,
        .notSaid = {"has been added"}},
+      {.name = "a scan that finds an instance", .args = {"scan", "C:\\APP"}, .code = 0},
+      {.name = "a scan that finds none", .args = {"scan", "C:\\EMPTY"}, .code = 1, .said = {"0 instance(s) found"}},
+      {.name = "a scan of a file alone", .args = {"scan", "C:\\APP\\A.EXE"}, .code = 0},
+      {.name = "a read-only scan", .args = {"scan", "C:\\APP", "--no-log"}, .code = 0, .noLog = true},
+      {.name = "--log - is --no-log", .args = {"scan", "C:\\APP", "--log", "-"}, .code = 0, .noLog = true},
+      {.name = "a fix that finds none", .args = {"fix", "C:\\EMPTY", "--yes-all"}, .code = 1},
       {.name = "fix without a terminal leaves every question unanswered",
        .args = {"fix", "C:\\APP"},
-       .code = 2,
+       .code = 4,
        .said = {"went unanswered", "--yes-all", "--no-all"}},
       {.name = "fix --no-all answers them",
        .args = {"fix", "C:\\APP", "--no-all"},
@@ -119,6 +126,7 @@ TEST(ExitCodesTest, EachWayARunEndsHasItsCode) {
     TProgramDrive drive(c.driverLine);
     drive.Drive().Write("TOLVANE/Pattern.RVX", kPatterns);
     drive.Drive().Write("APP/A.EXE", kHit);
+    drive.Drive().Write("EMPTY/NONE.EXE", "\x90\x90\x90\x90\x90\x90\x90\x90");
     if (c.logExists) drive.Drive().Write("TOLVANE/RVXFind.Log", "an earlier run\r\n");
     std::vector<std::string> args = c.args;
     if (!args.empty() && args.front() != "--drive") args.insert(args.begin(), {"--drive", "C=" + drive.Drive().str()});
@@ -132,6 +140,9 @@ TEST(ExitCodesTest, EachWayARunEndsHasItsCode) {
       EXPECT_EQ(run.out, "");  // the help of a wrong line goes to standard error
     }
     EXPECT_EQ(drive.Drive().Read("APP/A.EXE") != kHit, c.hitFixed);
+    if (c.noLog) {
+      EXPECT_FALSE(std::filesystem::exists(drive.Drive().path() / "TOLVANE" / "RVXFind.Log"));
+    }
     if (!c.driverLine) {
       EXPECT_EQ(std::filesystem::exists(drive.Drive().path() / "Config.sys"), c.driverLineAfter);
     }

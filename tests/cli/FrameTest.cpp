@@ -105,10 +105,10 @@ TEST_F(FrameTest, ErrorsBecomeTheBoxTextAndAnExitCode) {
     int code;
     const char* err;
   } cases[] = {
-      {"user", 1, "Error! File C:\\X.EXE is broken.\n"},
-      {"file", 1, "C:\\X.EXE: Disk full.\n"},
-      {"abort", 2, ""},
-      {"logic", 1, "Internal error: bad format.\n"},
+      {"user", 2, "Error! File C:\\X.EXE is broken.\n"},
+      {"file", 2, "C:\\X.EXE: Disk full.\n"},
+      {"abort", 4, ""},
+      {"logic", 2, "Internal error: bad format.\n"},
   };
   for (const auto& c : cases) {
     const auto run = Run({"--drive", Mapping(), "probe", "--raise", c.raise});
@@ -144,12 +144,12 @@ TEST_F(FrameTest, TargetsMayBeDosOrHostPaths) {
   }
 }
 
-TEST_F(FrameTest, AHostPathNoDriveReachesIsAnError) {
+TEST_F(FrameTest, AHostPathWithANameDosCannotCarryIsAnError) {
   WithDriverLine();
   drive.Write("bad:name/x", "");
   const auto run = Run({"--drive", Mapping(), "probe", drive.str() + "/bad:name/x"});
-  EXPECT_EQ(run.code, 1);
-  EXPECT_EQ(run.err, "Error! No drive reaches " + drive.str() + "/bad:name/x.\n");
+  EXPECT_EQ(run.code, 2);
+  EXPECT_EQ(run.err, drive.str() + "/bad:name/x: the name \"bad:name\" cannot be part of a DOS path.\n");
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ std::vector<TShown> TextInstances(const std::string& out) {
 }
 
 struct TJsonRun {
+  json head;  // the run object (scan, deep-scan and fix)
   std::vector<json> instances;
   json summary;
 };
@@ -71,7 +72,10 @@ TJsonRun ParseJsonLines(const std::string& out) {
   TJsonRun run;
   for (const std::string& line : Lines(out)) {
     const json object = json::parse(line);  // throws, failing the test, on a line that is not JSON
-    if (object.at("type") == "summary") {
+    if (object.at("type") == "run") {
+      EXPECT_TRUE(run.head.is_null() && run.instances.empty()) << "a run object after the first line: " << line;
+      run.head = object;
+    } else if (object.at("type") == "summary") {
       EXPECT_TRUE(run.summary.is_null()) << "a second summary: " << line;
       run.summary = object;
     } else {
@@ -174,6 +178,8 @@ TEST_F(JsonOutputTest, InstancesMatchTheTextOutputAndTheFiles) {
       EXPECT_GT(changing, 0u) << "the demo programs hold instances a fix changes";
     }
     EXPECT_EQ(run.summary.at("found_instances"), fromJson.size());
+    EXPECT_EQ(run.head.at("command"), c.args[0]);
+    EXPECT_EQ(run.summary.at("run_id"), run.head.at("run_id"));
     EXPECT_EQ(run.summary.at("modified_instances"), c.what == std::string("fixed") ? changing : 0u);
   }
 }
@@ -203,7 +209,7 @@ TEST_F(JsonOutputTest, UndoReportsEachRestoredInstanceThenThoseAlreadyRestored) 
 TEST_F(JsonOutputTest, StandardOutputHoldsOnlyJsonAndTextStaysTheDefault) {
   // A run that finds nothing still ends with its summary; a notice goes to standard error.
   const auto empty = drive.Run({"scan", "C:\\TOLVANE", "--json"});
-  ASSERT_EQ(empty.code, 0) << empty.err;
+  ASSERT_EQ(empty.code, 1) << empty.err;  // none found
   const TJsonRun run = ParseJsonLines(empty.out);
   EXPECT_TRUE(run.instances.empty());
   EXPECT_EQ(run.summary.at("found_instances"), 0);

@@ -87,7 +87,7 @@ TEST(ProgramTest, SetRangeRefusesYearsTheDialogRefuses) {
   };
   for (const auto& c : cases) {
     const auto run = RunProgram(kProgram, {"--drive", "C=" + drive.str(), "set-range", c.year});
-    EXPECT_EQ(run.code, 1) << c.year;
+    EXPECT_EQ(run.code, 64) << c.year;  // a wrong argument
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.out, "");
   }
@@ -147,7 +147,7 @@ TEST_F(ProgramCopyTest, DrivesIniInTheProgramFolderMovesC) {
 
   root.Write("drive_c/TOLVANE/drives.ini", "C:/nowhere\n");
   const auto broken = RunProgram(program, {"set-range"});
-  EXPECT_EQ(broken.code, 1);
+  EXPECT_EQ(broken.code, 2);
   EXPECT_NE(broken.err.find("drives.ini, line 1: 'C:/nowhere' is not a drive mapping"), std::string::npos)
       << broken.err;
 }

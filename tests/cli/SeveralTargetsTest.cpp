@@ -1,7 +1,7 @@
 // Several targets in one run: `tolvane scan C:\P\A C:\P\B` walks each in turn and prints what
 // `tolvane scan C:\P` prints for the folder holding just those two (one first line per target,
 // then the same count, instances, one log question and one summary), for every command that
-// walks and with --json. A target whose folder is missing stops the run before any walk.
+// walks and with --json. A target that is missing stops the run before any walk.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/ProgramDrive.h"
+#include "support/RunIdentity.h"
 
 namespace tolvane::test {
 namespace {
@@ -66,8 +67,8 @@ std::string OnePerTarget(const std::string& out, const std::vector<std::string>&
 TEST(SeveralTargetsTest, EachCommandWalksTheTargetsInTurnWithOneSummary) {
   const std::vector<std::string> aAndB = {"C:\\P\\A", "<drive>/P/B"};  // a DOS path and a host path
   const std::vector<std::string> aAndBShown = {"C:\\P\\A\\*.*", "C:\\P\\B\\*.*"};
-  // A file target also names that file in the folders below; with a folder that holds it, and one
-  // inside that, each file is still walked once, where it is first named.
+  // With a folder that holds a file target, and one inside that, each file is still walked once,
+  // where it is first named.
   const std::vector<std::string> fileAndFolder = {"<drive>/P/A/ONE.EXE", "C:\\P", "C:\\P\\B"};
   const std::vector<std::string> fileAndFolderShown = {"C:\\P\\A\\ONE.EXE", "C:\\P\\*.*", "C:\\P\\B\\*.*"};
   const struct {
@@ -111,7 +112,9 @@ TEST(SeveralTargetsTest, EachCommandWalksTheTargetsInTurnWithOneSummary) {
     const TProgramRun got = several.Run(two);
     ASSERT_EQ(expected.code, 0) << expected.err;
     EXPECT_EQ(got.code, expected.code);
-    EXPECT_EQ(got.out, OnePerTarget(expected.out, c.overlapping ? fileAndFolderShown : aAndBShown));
+    // The run object (--json) names the targets as the first lines do: left out of the comparison.
+    EXPECT_EQ(WithoutRunIdentity(got.out, true),
+              OnePerTarget(WithoutRunIdentity(expected.out, true), c.overlapping ? fileAndFolderShown : aAndBShown));
     EXPECT_EQ(got.err, expected.err);
     for (const char* file : {"P/A/ONE.EXE", "P/B/TWO.COM", "P/B/SUB/THREE.EXE", "TOLVANE/RVXFind.Log"})
       EXPECT_EQ(fs::exists(several.drive.Drive().path() / file) ? several.Read(file) : "-",
@@ -122,7 +125,9 @@ TEST(SeveralTargetsTest, EachCommandWalksTheTargetsInTurnWithOneSummary) {
 
 // What a shell makes of "C:\G\*": a target for each file and folder in it. The file targets of one
 // folder list each folder once between them; each run must print and do exactly what the same
-// targets with a wildcard do (each walked on its own): the last letter of each name a "?".
+// targets with a wildcard do (each walked on its own): the last letter of each name a "?". Undo's
+// file targets name the file in every folder below as a wildcard does (scan's and fix's are that
+// file alone on the command line: ScaleTest).
 TEST(SeveralTargetsTest, FileTargetsOfOneFolderDoWhatTheirWildcardTwinsDo) {
   const std::vector<std::string> named = {"<drive>/G/A.EXE", "<drive>/G/B.COM", "<drive>/G/C.TXT", "<drive>/G/D.EXE",
                                           "<drive>/G/SUB"};
@@ -135,12 +140,6 @@ TEST(SeveralTargetsTest, FileTargetsOfOneFolderDoWhatTheirWildcardTwinsDo) {
     std::vector<std::string> command;
     std::vector<std::string> first = {};  // run before, on both drives
   } cases[] = {
-      {"scan", {"scan"}},
-      {"deep-scan", {"deep-scan"}},
-      {"scan on several jobs", {"scan", "--jobs", "3"}},
-      {"scan --json", {"scan", "--json"}},
-      {"fix --yes-all", {"fix", "--yes-all"}},
-      {"fix --dry-run --yes-all", {"fix", "--dry-run", "--yes-all"}},
       {"undo", {"undo"}, {"fix", "C:\\G", "--yes-all"}},
       {"undo --json", {"undo", "--json"}, {"fix", "C:\\G", "--yes-all"}},
   };
@@ -204,17 +203,16 @@ TEST(SeveralTargetsTest, ATargetWhoseFolderIsMissingStopsTheRunBeforeAnyWalk) {
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
-      {{"scan", "C:\\P\\A", "C:\\NOWHERE\\*.EXE"},
-       "Error! Target C:\\NOWHERE\\*.EXE: folder C:\\NOWHERE\\ not found.\n"},
+      {{"scan", "C:\\P\\A", "C:\\NOWHERE\\*.EXE"}, "Target C:\\NOWHERE\\*.EXE: Path not found.\n"},
       {{"fix", "C:\\P\\NO\\ONE.EXE", "C:\\P\\A", "--yes-all", "--json"},
-       "Error! Target C:\\P\\NO\\ONE.EXE: folder C:\\P\\NO\\ not found.\n"},
-      {{"undo", "C:\\P", "Q:\\"}, "Error! Target Q:\\: folder Q:\\ not found.\n"},
+       "Target C:\\P\\NO\\ONE.EXE: Path not found.\n"},
+      {{"undo", "C:\\P", "Q:\\"}, "Target Q:\\: Invalid drive.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.front());
     TDrive drive;
     const TProgramRun run = drive.Run(c.args);
-    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.code, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(drive.Read("P/A/ONE.EXE"), kHit + kHit);

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/ProgramDrive.h"
+#include "support/RunIdentity.h"
 
 namespace tolvane::test {
 namespace {
@@ -114,7 +115,7 @@ TEST(SkippedEntriesTest, EachWalkingCommandCountsWhatItLeftOutOnStandardError) {
           "skipped_special_files": 1, "skipped_long_paths": 1, "skipped_bad_names": 1})"));
     }
     EXPECT_EQ(with.code, without.code);
-    EXPECT_EQ(with.out, without.out);
+    EXPECT_EQ(WithoutRunIdentity(with.out), WithoutRunIdentity(without.out));
     EXPECT_EQ(without.err, "");
     std::string err = c.err;
     if (c.verbose)

@@ -119,7 +119,7 @@ TEST_F(FixCommandTest, NothingChangesWithoutAnExplicitYes) {
     int code;
   } cases[] = {
       // No terminal: the question is closed, which is No, and the code says it went unanswered.
-      {{"fix", "C:\\APPS"}, false, false, 2},
+      {{"fix", "C:\\APPS"}, false, false, 4},
       {{"fix", "C:\\APPS", "--no-all"}, false, false, 0},
       {{"fix", "C:\\APPS", "--yes-all", "--no-backup"}, true, false, 0},
       {{"fix", "--yes-all", "C:\\APPS"}, true, true, 0},
@@ -176,8 +176,8 @@ TEST_F(FixCommandTest, ARunningProgramWithoutAnAnswerEndsTheRun) {
     int code;
     std::string err;
   } cases[] = {
-      {{}, 1, "File C:\\APPS\\SLEEP.EXE can not be fixed,Search is canceled.\n"},
-      {{"--indirect", "cancel"}, 1, "File C:\\APPS\\SLEEP.EXE can not be fixed,Search is canceled.\n"},
+      {{}, 2, "File C:\\APPS\\SLEEP.EXE can not be fixed,Search is canceled.\n"},
+      {{"--indirect", "cancel"}, 2, "File C:\\APPS\\SLEEP.EXE can not be fixed,Search is canceled.\n"},
       {{"--indirect", "skip"}, 0, "(answered Skip by the command's option)\n"},  // the box is told
   };
   for (const TCase& c : cases) {
@@ -209,9 +209,9 @@ TEST_F(FixCommandTest, ABackupThatCannotBeMadeIsAnsweredByOnError) {
     std::vector<std::string> extra;
     int code;
   } cases[] = {
-      {{}, 1},  // no terminal: the box is closed, which is Cancel
-      {{"--on-error", "cancel"}, 1},
-      {{"--on-error", "retry"}, 1},  // a few tries, then Cancel
+      {{}, 2},  // no terminal: the box is closed, which is Cancel
+      {{"--on-error", "cancel"}, 2},
+      {{"--on-error", "retry"}, 2},  // a few tries, then Cancel
       {{"--on-error", "ignore"}, 0},
   };
   for (const TCase& c : cases) {
@@ -230,7 +230,7 @@ TEST_F(FixCommandTest, ABackupThatCannotBeMadeIsAnsweredByOnError) {
 TEST_F(FixCommandTest, RunSettingsAreOptions) {
   const std::string text = Program("APPS/README.TXT", 200, {50});
   TRun run = Tolvane({"fix", "C:\\APPS", "--yes-all", "--log", "C:\\OTHER.LOG"});
-  ASSERT_EQ(run.code, 0) << run.err;
+  ASSERT_EQ(run.code, 1) << run.err;         // none found:
   EXPECT_EQ(Read("APPS/README.TXT"), text);  // only executables by default
   EXPECT_EQ(Read("OTHER.LOG"), "");
   run = Tolvane({"fix", "C:\\APPS", "--yes-all", "--all-files", "--log", "C:\\OTHER.LOG"});

@@ -85,7 +85,7 @@ TEST_F(ScanCommandTest, AllFilesSearchesEveryExtension) {
 
 TEST_F(ScanCommandTest, DeepScanUsesTheSearchPatternFile) {
   const auto missing = drive.Run({"deep-scan", "C:\\APP"});
-  EXPECT_EQ(missing.code, 1);
+  EXPECT_EQ(missing.code, 2);
   EXPECT_EQ(missing.out,
             "Wide Search Y2K in files \"C:\\APP\\*.*\"\n"
             "Count 2 file(s),0.00 MB are scanning\n");
@@ -113,8 +113,8 @@ TEST_F(ScanCommandTest, TheLogQuestionIsAnsweredByOptionAndIsCancelUnanswered) {
   };
   const Case cases[] = {{{"--log-answer", "yes"}, 0, Entries()},
                         {{"--log-answer", "NO"}, 0, old + Entries()},
-                        {{"--log-answer", "cancel"}, 2, old},
-                        {{}, 2, old}};
+                        {{"--log-answer", "cancel"}, 4, old},
+                        {{}, 4, old}};
   for (const Case& c : cases) {
     drive.Drive().Write("TOLVANE/RVXFind.Log", old);
     std::vector<std::string> args{"scan", "C:\\APP", "--overwrite-log"};
@@ -162,17 +162,20 @@ TEST_F(ScanCommandTest, ATreeOfFixturesGivesExactlyTheExpectedLines) {
             "6 File(s) Searched 6 instance(s) found in 5 File(s)\n"
             "               0 instance(s) modified in 0 File(s)\n");
 
-  // A target that names one file finds that name again below.
+  // On the command line a target that names one file is that file alone; a mask still walks the
+  // folders below, as the program's walk does.
   const auto named = drive.Run({"scan", "c:\\tree\\twice.com"});
   EXPECT_EQ(named.code, 0) << named.err;
   EXPECT_EQ(named.out,
             "Search Y2K without Fix in files \"C:\\tree\\twice.com\"\n"  // the target as given
-            "Count 2 file(s),0.00 MB are scanning\n"
+            "Count 1 file(s),0.00 MB are scanning\n"
             "  1 C:\\TREE\\TWICE.COM,8\n"
             "  2 C:\\TREE\\TWICE.COM,44\n"
-            "  3 C:\\TREE\\SUB\\TWICE.COM,0\n"
-            "2 File(s) Searched 3 instance(s) found in 2 File(s)\n"
+            "1 File(s) Searched 2 instance(s) found in 1 File(s)\n"
             "               0 instance(s) modified in 0 File(s)\n");
+  const auto masked = drive.Run({"scan", "c:\\tree\\twice.co?"});
+  EXPECT_EQ(masked.code, 0) << masked.err;
+  EXPECT_NE(masked.out.find("2 File(s) Searched 3 instance(s) found in 2 File(s)\n"), std::string::npos) << masked.out;
 }
 
 TEST_F(ScanCommandTest, DeepScanReportsTheFirstSchemesHitNotTheLowest) {

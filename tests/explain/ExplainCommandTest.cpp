@@ -124,7 +124,11 @@ TEST_F(ExplainCommandTest, FixShowsWhatItWroteAndAScanWithSeveralJobsExplainsThe
 }
 
 TEST_F(ExplainCommandTest, JsonCarriesThePlaceAndTheInstructionsWithExplain) {
-  const auto first = [](const std::string& out) { return nlohmann::json::parse(out.substr(0, out.find('\n'))); };
+  // The first instance: the line after the run object.
+  const auto first = [](const std::string& out) {
+    const std::size_t start = out.find('\n') + 1;
+    return nlohmann::json::parse(out.substr(start, out.find('\n', start) - start));
+  };
   const auto plain = drive.Run({"scan", "C:\\APP\\YEAR.COM", "--json"});
   ASSERT_EQ(plain.code, 0) << plain.err;
   EXPECT_FALSE(first(plain.out).contains("place")) << plain.out;
@@ -168,15 +172,16 @@ TEST_F(ExplainCommandTest, ShowRefusesWhatItCannotShow) {
   const struct {
     std::vector<std::string> args;
     const char* err;
+    int code;  // a wrong offset is a wrong argument; the others are errors
   } cases[] = {
-      {{"show", "C:\\APP\\YEAR.COM", "12z"}, "'12z' is not a valid offset.\n"},
-      {{"show", "C:\\APP\\YEAR.COM", "-1"}, "'-1' is not a valid offset.\n"},
-      {{"show", "C:\\APP\\YEAR.COM", "18"}, "Offset 18 lies past the end of C:\\APP\\YEAR.COM (18 bytes).\n"},
-      {{"show", "C:\\APP\\NONE.COM", "0"}, "Cannot open file C:\\APP\\NONE.COM.\n"},
+      {{"show", "C:\\APP\\YEAR.COM", "12z"}, "'12z' is not a valid offset.\n", 64},
+      {{"show", "C:\\APP\\YEAR.COM", "-1"}, "'-1' is not a valid offset.\n", 64},
+      {{"show", "C:\\APP\\YEAR.COM", "18"}, "Offset 18 lies past the end of C:\\APP\\YEAR.COM (18 bytes).\n", 2},
+      {{"show", "C:\\APP\\NONE.COM", "0"}, "Cannot open file C:\\APP\\NONE.COM.\n", 2},
   };
   for (const auto& c : cases) {
     const auto run = drive.Run(c.args);
-    EXPECT_EQ(run.code, 1) << c.args[2];
+    EXPECT_EQ(run.code, c.code) << c.args[2];
     EXPECT_EQ(run.err, c.err) << c.args[2];
     EXPECT_EQ(run.out, "") << c.args[2];
   }

@@ -53,17 +53,33 @@ TEST_F(PatternCommandsTest, DefaultsToPatternRvxInTheHomeDirectory) {
   EXPECT_NE(run.out.find("match 0 \"F_1\""), std::string::npos) << run.out;
 }
 
-TEST_F(PatternCommandsTest, LoaderErrorsGoToStandardErrorWithExitOne) {
+TEST_F(PatternCommandsTest, LoaderErrorsGoToStandardErrorWithExitTwo) {
   const TRun missing = Tolvane({"patterns"});
-  EXPECT_EQ(missing.code, 1);
+  EXPECT_EQ(missing.code, 2);
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, "Error! Pattern File \"C:\\TOLVANE\\Pattern.RVX\" was not found.\n");
 
   drive.Write("TOLVANE/BAD.RVX", "@ S\r\n3C\r\n# F_9\r\n12\r\n12\r\n");
   const TRun outside = Tolvane({"patterns", "C:\\TOLVANE\\BAD.RVX"});
-  EXPECT_EQ(outside.code, 1);
+  EXPECT_EQ(outside.code, 2);
   EXPECT_EQ(outside.out, "");
   EXPECT_EQ(outside.err, "Match record F_9 not Include in scheme record.\n");
+
+  // An error of one entry's line names the file and the line (comment lines counted too).
+  const struct {
+    const char* contents;
+    const char* err;
+  } lines[] = {
+      {"@ S\r\n3C\r\n; a comment\r\n# F_1 abc\r\n3C\r\n3D\r\n", "line 4: 'abc' is not a valid integer value.\n"},
+      {"@ S\r\n3C\r\nno marker here\r\n3C\r\n3D\r\n",
+       "line 3: The pattern file is invalid or has been modified,(no marker here).\n"},
+  };
+  for (const auto& c : lines) {
+    drive.Write("TOLVANE/BAD.RVX", c.contents);
+    const TRun bad = Tolvane({"patterns", "C:\\TOLVANE\\BAD.RVX"});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(bad.err, std::string("C:\\TOLVANE\\BAD.RVX, ") + c.err);
+  }
 }
 
 TEST_F(PatternCommandsTest, RewritePatternsWritesBothFilesOfTheProgramFolder) {
@@ -89,7 +105,7 @@ TEST_F(PatternCommandsTest, RewritePatternsWritesBothFilesOfTheProgramFolder) {
 
 TEST_F(PatternCommandsTest, RewritePatternsWithoutSourcesFails) {
   const TRun run = Tolvane({"rewrite-patterns"});
-  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.code, 2);
   EXPECT_EQ(run.err, "Error! Pattern File \"C:\\TOLVANE\\Pattern.Sav\" was not found.\n");
   EXPECT_FALSE(fs::exists(drive.path() / "TOLVANE" / "Pattern.RVX"));
 }

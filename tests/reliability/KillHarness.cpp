@@ -330,7 +330,7 @@ int main(int argc, char** argv) {
       std::vector<std::string> otherLog = FixArgs(options);
       otherLog.insert(otherLog.begin() + 1, {"--log", "C:\\TOLVANE\\OTHER.LOG"});
       const std::vector<std::string> undo{"undo", "--on-error", "ignore", "C:\\T\\*.*"};
-      if (variant >= 4 && WaitProgram(Start(program, FixArgs(options))) != 0) ++runsFailed;
+      if (variant >= 4 && WaitProgram(Start(program, FixArgs(options))) > 1) ++runsFailed;
       const pid_t first = variant >= 4 ? Start(program, undo) : Start(program, FixArgs(options));
       const pid_t second = variant == 2   ? Start(program, {"scan", "C:\\T\\*.*"})
                            : variant == 1 ? Start(program, FixArgs(options, "C:\\T\\SUB\\*.*"))
@@ -338,8 +338,9 @@ int main(int argc, char** argv) {
                            : variant == 4 ? Start(program, undo)
                            : variant == 5 ? Start(program, otherLog)
                                           : Start(program, FixArgs(options));
-      if (WaitProgram(first) != 0) ++runsFailed;
-      if (WaitProgram(second) != 0) ++runsFailed;
+      // Ending well is finding instances (0) or, after the other run fixed them, none (1).
+      if (WaitProgram(first) > 1) ++runsFailed;
+      if (WaitProgram(second) > 1) ++runsFailed;
     } else if (options.changeFiles) {
       const pid_t run = Start(program, FixArgs(options));
       std::this_thread::sleep_for(std::chrono::microseconds(delay));

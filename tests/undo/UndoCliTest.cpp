@@ -52,10 +52,10 @@ TEST_F(UndoCliTest, PrintsThePaneLinesAndASecondRunChangesNothing) {
   EXPECT_EQ(Read("APPS/A.EXE"), kOriginal);
 }
 
-TEST_F(UndoCliTest, ErrorsGoToStandardErrorWithExitCodeOne) {
+TEST_F(UndoCliTest, ErrorsGoToStandardErrorWithExitCodeTwo) {
   std::filesystem::remove(drive.Drive().path() / "TOLVANE" / "RVXFind.Log");
   const test::TProgramRun missing = drive.Run({"undo"});
-  EXPECT_EQ(missing.code, 1);
+  EXPECT_EQ(missing.code, 2);
   EXPECT_EQ(missing.err, "Error! Log File \"C:\\TOLVANE\\RVXFind.Log\" does not exist.\n");
 
   const test::TProgramRun usage = drive.Run({"undo", "--on-error", "later"});
@@ -71,7 +71,7 @@ TEST_F(UndoCliTest, AFileInUseIsCancelledWithoutATerminalAndSkippedWithIgnore) {
   const std::string inUse = Read("APPS/A.EXE");
 
   const test::TProgramRun closed = drive.Run({"undo", "C:\\APPS"});
-  EXPECT_EQ(closed.code, 1);
+  EXPECT_EQ(closed.code, 2);
   // The question is shown, then answered as a box closed otherwise.
   EXPECT_EQ(closed.err.find("Error: Undo file \"C:\\APPS\\A.EXE\",but it can not be restored. Would you like to "
                             "continue with undo?\n"),
@@ -94,7 +94,7 @@ TEST_F(UndoCliTest, RetryByOptionGivesUpOnAFileThatStaysInUse) {
   const test::TBusyProgram running(drive.Drive().path() / "APPS" / "A.EXE", 30);
   ASSERT_TRUE(running.Running());
   const test::TProgramRun retried = drive.Run({"undo", "C:\\APPS", "--on-error", "retry"});
-  EXPECT_EQ(retried.code, 1);
+  EXPECT_EQ(retried.code, 2);
   EXPECT_NE(retried.err.find("File C:\\APPS\\A.EXE Can not be restored, Undo will be canceled."), std::string::npos);
   EXPECT_EQ(Read("APPS/B.EXE"), kFixed);
 }
