@@ -68,7 +68,8 @@ bool WritesBytes(const TMMatch& record) {
 }
 
 void RefuseLongPath(const std::string& fileName) {
-  AddMessage("file \"%s\" can not be named whole in the fix log, not fixed", {fileName});
+  // The reason first: a long path may be cut at the end of the line, the reason never.
+  AddMessage("not fixed, the fix log can not name the whole path of file \"%s\"", {fileName});
 }
 
 // An instance as data for the installed sink: the bytes the replacement covers as found, and as a
