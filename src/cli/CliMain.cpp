@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,10 @@ void PrintError(std::string_view text) {
 }
 
 // The gate of a command that needs the driver line. On a terminal the program's own question is
-// asked and Yes adds the line (then the notice says to reboot); without one the command that adds
-// it is named. The command does not run either way.
-int DriverLineMissing(TCliContext& context) {
+// asked and Yes adds the line (the notice says what starting DOS again means here) and the command
+// goes on; without a terminal the command that adds it is named. Nothing when the command goes on,
+// otherwise its exit code.
+std::optional<int> DriverLineMissing(TCliContext& context) {
   TTerminalHost& terminal = context.Terminal();
   if (!terminal.HasTerminal()) {
     PrintError(kNoDriverText);
@@ -57,7 +59,10 @@ int DriverLineMissing(TCliContext& context) {
   if (terminal.MessageBox(TQuestionId::DriverQuestion, TMsgKind::Confirm, kDriverQuestion,
                           TMsgButton::Yes | TMsgButton::No) == TMsgButton::Yes)
     InstallDriver(context.State(), context.State().StartYear);
-  return TTerminalHost::Interrupted() ? kExitInterrupted : kExitNoDriver;
+  if (TTerminalHost::Interrupted()) return kExitInterrupted;
+  context.State().DriverFound = FindDriverLine();
+  if (!context.State().DriverFound) return kExitNoDriver;
+  return std::nullopt;
 }
 
 struct TChosen {
@@ -148,7 +153,8 @@ int RunCli(int argc, const char* const* argv) {
     TCliContext context(terminal);
     SetDefaults(context.State());
     context.State().DriverFound = FindDriverLine();
-    if (chosen.group->gate == TDriverGate::Required && !context.State().DriverFound) return DriverLineMissing(context);
+    if (chosen.group->gate == TDriverGate::Required && !context.State().DriverFound)
+      if (const std::optional<int> code = DriverLineMissing(context)) return *code;
     THostGuard hostGuard(terminal);
     int code = chosen.group->run(context, *chosen.command);
     terminal.FinishStatus();

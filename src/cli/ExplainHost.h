@@ -1,7 +1,12 @@
 #pragma once
 // --explain on scan, deep-scan and fix: under the pane line of each instance, its place in the
 // file's structure and its instructions, before and after the fix. The pane lines stay as they
-// are; the explanation lines go to standard output after them, indented.
+// are; the explanation lines go to standard output after them, indented. An instance that the
+// fix question asks about is explained before the question instead, so that the code is seen
+// before the answer.
+#include <optional>
+
+#include "cli/TerminalHost.h"
 #include "explain/InstanceExplainer.h"
 #include "host/ForwardingHost.h"
 
@@ -17,13 +22,17 @@ inline constexpr std::string_view kExplainIndent = "      ";
 class TExplainHost final : public TForwardingHost {
  public:
   // Forwards to next; writes the explanation lines through out (the terminal's pane lines).
-  TExplainHost(IHost& next, IHost& out) : TForwardingHost(next), out_(out) {}
+  TExplainHost(IHost& next, TTerminalHost& out) : TForwardingHost(next), out_(out) {}
 
   bool WantsInstances() const override { return true; }
+  void InstanceFound(const TInstanceView& instance) override;
+  TFixAnswer AskFix(std::string_view question) override;
   void InstanceShown(const TInstanceView& instance) override;
 
  private:
-  IHost& out_;
+  TTerminalHost& out_;
+  std::optional<TInstanceView> found_;  // the instance the next fix question asks about
+  bool explained_ = false;              // ... and it was explained before the question
   explain::TInstanceExplainer explainer_;
 };
 
