@@ -108,7 +108,7 @@ class TMainForm : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  // The menu's shortcuts win over the target boxes' own keys (Ctrl+Z would undo the box's typing).
+  // The menu's shortcuts win over the target boxes' own keys, but for Ctrl+Z: it undoes the typing.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
