@@ -32,7 +32,9 @@
 #include "host/Feedback.h"
 #include "host/InstanceSink.h"
 #include "patterns/Rewrite.h"
+#include "platform/DosFs.h"
 #include "settings/DriverInstall.h"
+#include "text/Errors.h"
 #include "undo/UndoCommand.h"
 
 namespace tolvane::app {
@@ -237,20 +239,32 @@ void TMainForm::UpdateCommands(bool busy) {
 
 void TMainForm::EBSearchFixClick() {
   TGiveBackOnExit giveBack;
+  CheckTargetFolder();
   RunSearchCommand(state_, TSearchCommand::Fix);
 }
 void TMainForm::EBSearchOnlyClick() {
   TGiveBackOnExit giveBack;
+  CheckTargetFolder();
   RunSearchCommand(state_, TSearchCommand::Scan);
 }
 void TMainForm::EBWideSearchClick() {
   TGiveBackOnExit giveBack;
+  CheckTargetFolder();
   RunSearchCommand(state_, TSearchCommand::DeepScan);
 }
 void TMainForm::EBUndoFixClick() {
   TGiveBackOnExit giveBack;
   const TInstanceSinkGuard entries(*host_);  // the restored entries for the result window's code view
+  CheckTargetFolder();
   RunUndoCommand(state_);
+}
+
+void TMainForm::CheckTargetFolder() const {
+  // A walk over a folder that is not there visits nothing and would look like a run over 0 files.
+  // During a run the command does nothing at all (and says nothing).
+  if (state_.Busy || state_.EditDir.empty()) return;
+  if (!dos::DirectoryExists(state_.EditDir))
+    RaiseUserError("Error! Directory \"%s\" does not exist.", {state_.EditDir});
 }
 
 void TMainForm::BtnStopClick() {

@@ -122,6 +122,8 @@ class TMainForm : public QMainWindow {
   // Runs a handler inside Guarded; a close asked for during a run ends the program afterwards.
   void Handle(void (TMainForm::*handler)());
   THelpViewer& Help();
+  // Raises the user error of a target folder that is not there (outside a run).
+  void CheckTargetFolder() const;
   bool IsMenuShortcut(const QKeySequence& keys) const;
 
   TMainState state_;

@@ -442,6 +442,30 @@ class TMainFormTest : public QObject {
     QCOMPARE(std::filesystem::last_write_time(host) == old, unchanged);
   }
 
+  // A folder that is not there is said to be missing, for every command that walks it: no run, no
+  // result window of 0 files.
+  void AMissingFolderIsSaidToBeMissing_data() {
+    QTest::addColumn<QString>("action");
+    for (const char* action : {"SearchFix1", "SearchOnly1", "WideSearch1", "UndoFix1"}) QTest::newRow(action) << action;
+  }
+  void AMissingFolderIsSaidToBeMissing() {
+    QFETCH(QString, action);
+    TAppDrive drive;
+    drive.WriteDriverLine();
+    drive.WritePatterns();
+    drive.Write("TOLVANE/Search.RVX", "@ S1\r\nCD 21\r\n");
+    TSeen seen;
+    TAnswers answers(seen, {});
+    TMainForm form;
+    QVERIFY(form.FormCreate(false));
+    form.EditDir->setText("C:\\NOPE");
+    form.findChild<QAction*>(action)->trigger();
+    QCOMPARE(seen.boxes, QStringList{"Tolvane 2000 |Error! Directory \"C:\\NOPE\" does not exist."});
+    QVERIFY(seen.results.empty());
+    QVERIFY(!form.State().Busy);
+    QVERIFY(form.SearchFix1->isEnabled());
+  }
+
   void HiddenButtonsRewriteThePatternFiles() {
     TAppDrive drive;
     drive.WriteDriverLine();
