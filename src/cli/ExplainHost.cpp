@@ -11,7 +11,7 @@ void TExplainHost::InstanceFound(const TInstanceView& instance) {
 }
 
 TFixAnswer TExplainHost::AskFix(std::string_view question) {
-  if (found_ && !explained_ && out_.AsksFixQuestions()) {
+  if (found_ && !explained_ && asker_ != nullptr && asker_->AsksFixQuestions()) {
     for (const std::string& line : explainer_.Lines(*found_, kExplainIndent)) out_.AppendMessage(line);
     explained_ = true;
   }

@@ -21,8 +21,10 @@ inline constexpr std::string_view kExplainIndent = "      ";
 
 class TExplainHost final : public TForwardingHost {
  public:
-  // Forwards to next; writes the explanation lines through out (the terminal's pane lines).
-  TExplainHost(IHost& next, TTerminalHost& out) : TForwardingHost(next), out_(out) {}
+  // Forwards to next; writes the explanation lines through out (the terminal's pane lines). With
+  // the terminal that asks the fix question, an instance it asks about is explained before it.
+  TExplainHost(IHost& next, IHost& out, const TTerminalHost* asker = nullptr)
+      : TForwardingHost(next), out_(out), asker_(asker) {}
 
   bool WantsInstances() const override { return true; }
   void InstanceFound(const TInstanceView& instance) override;
@@ -30,7 +32,8 @@ class TExplainHost final : public TForwardingHost {
   void InstanceShown(const TInstanceView& instance) override;
 
  private:
-  TTerminalHost& out_;
+  IHost& out_;
+  const TTerminalHost* asker_;
   std::optional<TInstanceView> found_;  // the instance the next fix question asks about
   bool explained_ = false;              // ... and it was explained before the question
   explain::TInstanceExplainer explainer_;
