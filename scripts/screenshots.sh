@@ -7,5 +7,5 @@ build=${1:-build}
 cmake --build "$build" --target app_screenshots
 mkdir -p docs/screenshots
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1024x768x24" "$build/tests/app/app_screenshots" docs/screenshots
-# The toolbar and the pictures as a screen of twice the density shows them.
-QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 xvfb-run -a -s "-screen 0 2048x1536x24" "$build/tests/app/app_screenshots" docs/screenshots 2x
+# The same windows, the toolbar and the pictures as a full-HD screen of twice the density shows them.
+QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 xvfb-run -a -s "-screen 0 1920x1080x24" "$build/tests/app/app_screenshots" docs/screenshots 2x

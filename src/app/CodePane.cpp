@@ -4,8 +4,9 @@
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QScreen>
-
 #include <algorithm>
+
+#include "app/Widgets.h"
 
 namespace tolvane::app {
 
@@ -28,37 +29,31 @@ TCodePane::TCodePane(QWidget* window, QAbstractButton* toggle)
 
 void TCodePane::SetText(const QString& text) { pane_->setPlainText(text); }
 
-// A window that grew past the screen's edge moves back onto it; margins are its frame's
-// beyond its client area.
-void TCodePane::KeepOnScreen(QSize margins) {
-  const QScreen* screen = window_->screen();
-  if (screen == nullptr || !window_->isVisible()) return;
-  const QRect room = screen->availableGeometry();
-  const QRect frame(window_->pos(), window_->size() + margins);
-  QPoint to = frame.topLeft();
-  if (frame.bottom() > room.bottom()) to.ry() -= frame.bottom() - room.bottom();
-  if (frame.right() > room.right()) to.rx() -= frame.right() - room.right();
-  to.ry() = std::max(to.y(), room.top());
-  to.rx() = std::max(to.x(), room.left());
-  if (to != frame.topLeft()) window_->move(to);
-}
-
 void TCodePane::SetOpen(bool open) {
   if (open == open_) return;
-  if (open) {
+  open_ = open;
+  if (arrange_) {
+    pane_->setVisible(open);
+    arrange_(open);
+  } else if (open) {
     // The size the window has now is its designed one (whatever its texts made of it).
     designed_ = window_->size();
-    const QSize margins = window_->frameGeometry().size() - window_->size();
+    const QSize margins = window_->isVisible() ? window_->frameGeometry().size() - window_->size() : QSize();
     const int width = std::max(designed_.width(), kWidth + 2 * kMargin);
-    pane_->setGeometry(kMargin, designed_.height(), width - 2 * kMargin, kHeight);
-    window_->setFixedSize(width, designed_.height() + kHeight + kMargin);
+    QRect frame(window_->pos(), QSize(width, designed_.height() + kHeight + kMargin) + margins);
+    if (const QScreen* screen = window_->screen(); screen && window_->isVisible())
+      frame = FitFrameInRoom(frame, margins, screen->availableGeometry(),
+                             QSize(designed_.width(), designed_.height() + kMinHeight + kMargin));
+    const QSize client = frame.size() - margins;
+    pane_->setGeometry(kMargin, designed_.height(), client.width() - 2 * kMargin,
+                       client.height() - designed_.height() - kMargin);
+    window_->setFixedSize(client);
     pane_->show();
-    KeepOnScreen(margins);
+    if (window_->isVisible() && frame.topLeft() != window_->pos()) window_->move(frame.topLeft());
   } else {
     pane_->hide();
     window_->setFixedSize(designed_);
   }
-  open_ = open;
   if (toggle_->isChecked() != open) toggle_->setChecked(open);
 }
 

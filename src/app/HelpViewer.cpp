@@ -2,8 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -45,8 +48,18 @@ THelpViewer::THelpViewer(QWidget* parent) : QDialog(parent) {
   Browser->setLineWrapMode(QTextEdit::WidgetWidth);
   Browser->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Browser->document()->setDefaultStyleSheet("pre { white-space: pre-wrap; }");
+  BtnBack = new QPushButton("&Back", this);
+  BtnBack->setObjectName("BtnBack");
+  BtnBack->setEnabled(false);
+  connect(BtnBack, &QPushButton::clicked, Browser, &QTextBrowser::backward);
+  connect(Browser, &QTextBrowser::backwardAvailable, BtnBack, &QPushButton::setEnabled);
+  auto* buttons = new QHBoxLayout;
+  buttons->setContentsMargins(4, 4, 4, 0);
+  buttons->addWidget(BtnBack);
+  buttons->addStretch();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->addLayout(buttons);
   layout->addWidget(Browser);
 }
 
@@ -56,8 +69,11 @@ void THelpViewer::ShowHomeFile(const char* fileName) {
   const QString path = HomeFileHostPath(fileName);
   QFile file(path);
   if (!path.isEmpty() && file.open(QIODevice::ReadOnly)) {
+    file.close();
     Browser->setSearchPaths({QFileInfo(path).absolutePath()});
-    Browser->setHtml(QString::fromUtf8(file.readAll()));
+    // Opened as a source, so that its links and Back move within the help.
+    Browser->clearHistory();
+    Browser->setSource(QUrl::fromLocalFile(path), QTextDocument::HtmlResource);
   } else {
     Browser->setPlainText(QString("Cannot find the %1 file.").arg(fileName));
   }
@@ -65,8 +81,10 @@ void THelpViewer::ShowHomeFile(const char* fileName) {
   if (!isVisible()) {
     if (QWidget* main = parentWidget(); main && main->isVisible()) {
       const QScreen* screen = main->screen();
-      const QRect place = HelpPlacement(main->frameGeometry(), screen->availableGeometry(), QSize(640, 520));
-      resize(place.size());
+      // The window's own frame is not known before it is shown: the main window's stands for it.
+      const QSize frame = main->frameGeometry().size() - main->size();
+      const QRect place = HelpPlacement(main->frameGeometry(), screen->availableGeometry(), QSize(640, 520) + frame);
+      resize(place.size() - frame);
       move(place.topLeft());
     }
   }

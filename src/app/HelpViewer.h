@@ -1,8 +1,9 @@
 #pragma once
 // The help engine: a small window that shows the HTML help file "TOLV2000.HLP" of the home
-// directory at its contents (its top).
+// directory at its contents (its top), with Back to the page or place a link left.
 #include <QDialog>
 
+class QPushButton;
 class QTextBrowser;
 
 namespace tolvane::app {
@@ -19,11 +20,13 @@ class THelpViewer : public QDialog {
   // Shows an HTML file of the home directory from its top.
   void ShowHomeFile(const char* fileName);
   QTextBrowser* Browser;
+  QPushButton* BtnBack;
 };
 
 // Where the help window goes: beside the main window (right, else left) so that the run's progress
 // and Stop stay in view, as wide as the room there allows (not narrower than kHelpMinWidth); with
-// no such room, at the screen's edge that leaves most of the main window uncovered.
+// no such room, at the screen's edge that leaves most of the main window uncovered. The rectangles
+// are frames (title bar and borders included), so the window lies wholly on the screen.
 inline constexpr int kHelpMinWidth = 360;
 QRect HelpPlacement(const QRect& mainFrame, const QRect& screen, const QSize& wanted);
 

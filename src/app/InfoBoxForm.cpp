@@ -77,6 +77,8 @@ TInfoBoxForm::TInfoBoxForm(QWidget* parent, const QString& question, const QStri
   Button2 = AnswerButton("&No", 120, TFixAnswer::No);
   Button3 = AnswerButton("Yes &all", 200, TFixAnswer::YesAll);
   Button4 = AnswerButton("N&o All", 280, TFixAnswer::NoAll);
+  // Enter presses the button that has the focus (a dialog's push buttons are auto-default), and
+  // Yes while the focus is on no button.
   Button1->setDefault(true);
 
   if (!allDetails.isEmpty()) {
@@ -84,7 +86,6 @@ TInfoBoxForm::TInfoBoxForm(QWidget* parent, const QString& question, const QStri
     BtnDetails = Place(new QPushButton("&Details", this), 12, 62, 56, 22);
     BtnDetails->setObjectName("BtnDetails");
     BtnDetails->setFont(SansPixels(10));
-    BtnDetails->setAutoDefault(false);
     details_ = std::make_unique<TCodePane>(this, BtnDetails);
     details_->SetText(allDetails);
   }

@@ -31,8 +31,11 @@
 #include "engine/Commands.h"
 #include "engine/RewriteCommand.h"
 #include "host/Feedback.h"
+#include "host/InstanceSink.h"
 #include "patterns/Rewrite.h"
+#include "platform/DosFs.h"
 #include "settings/DriverInstall.h"
+#include "text/Errors.h"
 #include "undo/UndoCommand.h"
 
 namespace tolvane::app {
@@ -249,19 +252,32 @@ void TMainForm::UpdateCommands(bool busy) {
 
 void TMainForm::EBSearchFixClick() {
   TGiveBackOnExit giveBack;
+  CheckTargetFolder();
   RunSearchCommand(state_, TSearchCommand::Fix);
 }
 void TMainForm::EBSearchOnlyClick() {
   TGiveBackOnExit giveBack;
+  CheckTargetFolder();
   RunSearchCommand(state_, TSearchCommand::Scan);
 }
 void TMainForm::EBWideSearchClick() {
   TGiveBackOnExit giveBack;
+  CheckTargetFolder();
   RunSearchCommand(state_, TSearchCommand::DeepScan);
 }
 void TMainForm::EBUndoFixClick() {
   TGiveBackOnExit giveBack;
+  const TInstanceSinkGuard entries(*host_);  // the restored entries for the result window's code view
+  CheckTargetFolder();
   RunUndoCommand(state_);
+}
+
+void TMainForm::CheckTargetFolder() const {
+  // A walk over a folder that is not there visits nothing and would look like a run over 0 files.
+  // During a run the command does nothing at all (and says nothing).
+  if (state_.Busy || state_.EditDir.empty()) return;
+  if (!dos::DirectoryExists(state_.EditDir))
+    RaiseUserError("Error! Directory \"%s\" does not exist.", {state_.EditDir});
 }
 
 void TMainForm::BtnStopClick() {
@@ -279,7 +295,9 @@ void TMainForm::Exit1Click() { close(); }
 
 void TMainForm::SetYear1Click() {
   TYearSetForm form(this);
-  form.EditStartYear->setText(QString::number(state_.StartYear));
+  // The range the driver line holds, when it is the line this program writes; otherwise the
+  // setting (1950 at start).
+  form.EditStartYear->setText(QString::number(DriverLineYear().value_or(state_.StartYear)));
   if (form.exec() != QDialog::Accepted) return;
   state_.StartYear = form.StartYear();
   InstallDriver(state_, state_.StartYear);
@@ -340,11 +358,13 @@ bool TMainForm::IsMenuShortcut(const QKeySequence& keys) const {
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   // A box that accepts the override keeps the key for itself; left unaccepted, the key goes to
-  // the menu item, also while the item is disabled (then the key does nothing at all). The boxes'
-  // context menus still offer their own Undo.
+  // the menu item, also while the item is disabled (then the key does nothing at all).
   // A disabled item's key would reach the box as a key press: it is swallowed.
+  // Ctrl+Z is the exception: in a box that has the focus it undoes the typing, as in every text
+  // box (Undo Fix restores files without a question); elsewhere it is Undo Fix.
   if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Undo)) return QMainWindow::eventFilter(watched, event);
     if (IsMenuShortcut(QKeySequence(key->keyCombination()))) {
       event->ignore();
       return true;

@@ -108,7 +108,7 @@ class TMainForm : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  // The menu's shortcuts win over the target boxes' own keys (Ctrl+Z would undo the box's typing).
+  // The menu's shortcuts win over the target boxes' own keys, but for Ctrl+Z: it undoes the typing.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -122,6 +122,8 @@ class TMainForm : public QMainWindow {
   // Runs a handler inside Guarded; a close asked for during a run ends the program afterwards.
   void Handle(void (TMainForm::*handler)());
   THelpViewer& Help();
+  // Raises the user error of a target folder that is not there (outside a run).
+  void CheckTargetFolder() const;
   bool IsMenuShortcut(const QKeySequence& keys) const;
 
   TMainState state_;

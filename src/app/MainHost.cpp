@@ -50,6 +50,7 @@ void TMainHost::ShowNewLines() {
 
 void TMainHost::ClearMessages() {
   shownByLine_.Clear();
+  undoneByLine_.Clear();
   asked_.reset();
   form_.MemoMsg->Clear();
   form_.paneLines_.clear();
@@ -91,10 +92,34 @@ void TMainHost::InstanceShown(const TInstanceView& instance) {
   if (!form_.paneLines_.empty()) shownByLine_.Put(static_cast<int>(form_.paneLines_.size()) - 1, instance);
 }
 
+void TMainHost::Instance(const TInstanceReport& report) {
+  const bool undone =
+      report.Outcome == TInstanceOutcome::Restored || report.Outcome == TInstanceOutcome::AlreadyRestored;
+  if (!undone || form_.paneLines_.empty() || report.Matched.empty()) return;
+  TInstanceView entry;
+  entry.FileName.assign(report.DosPath);
+  entry.Position = report.Offset;
+  entry.MatchLen = static_cast<int>(report.Matched.size());
+  entry.Before.assign(report.Matched.begin(), report.Matched.end());
+  entry.After.assign(report.Replacement.begin(), report.Replacement.end());
+  entry.Changed = report.Outcome == TInstanceOutcome::Restored;
+  // The entry's line is the last one.
+  undoneByLine_.Put(static_cast<int>(form_.paneLines_.size()) - 1, entry);
+}
+
 QString TMainHost::CodeOfLine(int line) {
-  const auto found = shownByLine_.Get(line);
-  if (!found) return {};
-  return JoinedLines(explainer_.Lines(*found, ""));
+  if (const auto found = shownByLine_.Get(line)) return JoinedLines(explainer_.Lines(*found, ""));
+  const auto undone = undoneByLine_.Get(line);
+  if (!undone) return {};
+  // The file around the entry as it is now, with the fixed bytes before and the old bytes after.
+  const std::string fixed(undone->Before.begin(), undone->Before.end());
+  const std::string old(undone->After.begin(), undone->After.end());
+  const QString head = undone->Changed ? "Undo wrote the old bytes back (before: as fixed, after: as restored)."
+                                       : "The file no longer holds the fixed bytes: nothing was written "
+                                         "(before: as fixed, after: as restored).";
+  return head + "\n" +
+         JoinedLines(
+             ExplanationLines(explainer_.ExplainInFile(undone->FileName, -1, undone->Position, fixed, old), ""));
 }
 
 TModAnswer TMainHost::AskIndirect(std::string_view label) {
@@ -147,6 +172,7 @@ void TMainHost::ShowResult(const std::vector<std::string>& /*lines: none, or the
   }
   // The instances' code is for this window only (a run has one, at its end).
   shownByLine_.Clear();
+  undoneByLine_.Clear();
   GiveBackFreedMemory();
 }
 

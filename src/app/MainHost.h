@@ -10,12 +10,13 @@
 #include "app/Widgets.h"
 #include "explain/InstanceExplainer.h"
 #include "host/Host.h"
+#include "host/InstanceSink.h"
 
 namespace tolvane::app {
 
 class TMainForm;
 
-class TMainHost : public IHost {
+class TMainHost : public IHost, public IInstanceSink {
  public:
   explicit TMainHost(TMainForm& form);
 
@@ -36,6 +37,11 @@ class TMainHost : public IHost {
   bool WantsInstances() const override { return true; }
   void InstanceFound(const TInstanceView& instance) override;
   void InstanceShown(const TInstanceView& instance) override;
+
+  // Undo's entries as data (installed as the sink during Undo): each restore line keeps its
+  // entry's bytes, so that the result window's code view shows the code as fixed and as restored.
+  void Instance(const TInstanceReport& report) override;
+  void Summary(const TRunSummary&) override {}
 
   // The explanation of the instance on a pane line of the run, empty for a line of no instance.
   QString CodeOfLine(int line);
@@ -73,6 +79,7 @@ class TMainHost : public IHost {
   // (kept as bytes; explained when asked for).
   std::optional<TInstanceView> asked_;
   TInstanceStore shownByLine_;
+  TInstanceStore undoneByLine_;  // Undo's entries: Before the fixed bytes, After the old ones
   explain::TInstanceExplainer explainer_;
 };
 

@@ -126,7 +126,8 @@ void TOptionForm::Label6DblClick() {
 void TOptionForm::SpeedButton3Click() {
   TFilePick pick;
   pick.title = "Please Create a file to save TOLVN  Procedure Record ";
-  pick.filters = {{"Log Files", {"*.RVX"}}, {"All Files", {"*.*"}}};
+  // The log is RVXFind.Log: its own kind first, then every file (a pattern file is no log).
+  pick.filters = {{"Log Files", {"*.Log"}}, {"All Files", {"*.*"}}};
   pick.fileName = ToBytes(EditRecFile->text());
   if (auto chosen = PickFile(this, pick, ChooseInDialog)) EditRecFile->setText(FromBytes(*chosen));
 }

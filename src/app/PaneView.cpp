@@ -168,6 +168,22 @@ void TPaneView::paintEvent(QPaintEvent* event) {
     painter.drawText(box.adjusted(kMargin, 0, -kMargin, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      RowText(row));
   }
+  // The pane takes keys (arrows, Ctrl+C, Ctrl+A): with the focus it shows a dotted frame.
+  if (hasFocus()) {
+    painter.setClipping(false);
+    painter.setPen(QPen(colours.color(QPalette::Highlight), 1, Qt::DotLine));
+    painter.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
+  }
+}
+
+void TPaneView::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  viewport()->update();
+}
+
+void TPaneView::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  viewport()->update();
 }
 
 void TPaneView::SelectRows(int from, int to) {

@@ -111,8 +111,26 @@ void MakeFixedDialog(QWidget* window, const QString& caption, int clientWidth, i
   CenterOnScreen(window);
 }
 
+QScreen* ScreenOf(const QWidget* window) {
+  if (const QWidget* parent = window->parentWidget(); parent && parent->window()->isVisible())
+    return parent->window()->screen();
+  return QGuiApplication::primaryScreen();
+}
+
+QRect FitFrameInRoom(const QRect& frame, const QSize& margins, const QRect& room, const QSize& minimum) {
+  QSize client = frame.size() - margins;
+  client.setWidth(std::max(minimum.width(), std::min(client.width(), room.width() - margins.width())));
+  client.setHeight(std::max(minimum.height(), std::min(client.height(), room.height() - margins.height())));
+  QRect fitted(frame.topLeft(), client + margins);
+  if (fitted.right() > room.right()) fitted.moveRight(room.right());
+  if (fitted.bottom() > room.bottom()) fitted.moveBottom(room.bottom());
+  if (fitted.left() < room.left()) fitted.moveLeft(room.left());
+  if (fitted.top() < room.top()) fitted.moveTop(room.top());
+  return fitted;
+}
+
 void CenterOnScreen(QWidget* window) {
-  QScreen* screen = QGuiApplication::primaryScreen();
+  QScreen* screen = ScreenOf(window);
   if (!screen) return;
   QRect area = screen->availableGeometry();
   window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));

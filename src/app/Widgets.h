@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 
+class QScreen;
+
 namespace tolvane::app {
 
 // A picture (or text) label with click and double-click signals.
@@ -72,7 +74,15 @@ QFont SansPixels(int pixels, bool bold = false);
 
 // Fixed dialog border, given client size, centred on the screen.
 void MakeFixedDialog(QWidget* window, const QString& caption, int clientWidth, int clientHeight);
+// Centred on the screen the window opens on: its parent's, else the primary one.
 void CenterOnScreen(QWidget* window);
+// The screen a window opens on (its parent's, else the primary one); null without any.
+QScreen* ScreenOf(const QWidget* window);
+
+// Where a window of frame `frame` (its client area plus `margins`, the frame's own width and
+// height beyond it) goes so that it lies wholly in `room`: a client area larger than the room
+// allows shrinks to it (never below `minimum`), then the frame moves onto the room.
+QRect FitFrameInRoom(const QRect& frame, const QSize& margins, const QRect& room, const QSize& minimum);
 // Places a child at left,top with width x height of its parent's client area.
 template <class W>
 W* Place(W* widget, int left, int top, int width, int height) {

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/AppText.h"
@@ -30,6 +31,22 @@ constexpr const char* kHelp =
     "\n"
     "The command-line program tolvane runs the same commands for scripts and terminals.\n";
 
+// Without a display Qt would abort with its own advice to reinstall; the window system's variables
+// (or a platform asked for) say whether there is one to open the window on.
+bool HasDisplay(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "-display") == 0) return true;
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+constexpr const char* kNoDisplay =
+    "tolvane2000: there is no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+    "The command-line program tolvane runs the same commands without one: tolvane --help.\n";
+
 // The answer to --help or --version, or null when the line asks for neither.
 const char* InfoAnswer(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
@@ -46,7 +63,17 @@ int main(int argc, char** argv) {
     std::fputs(answer, stdout);
     return 0;
   }
+  if (!HasDisplay(argc, argv)) {
+    std::fputs(kNoDisplay, stderr);
+    return 1;
+  }
   QApplication application(argc, argv);
+  // Qt has taken its own options (-platform, -display, -style ...): anything left is none of ours.
+  if (const QStringList rest = application.arguments().mid(1); !rest.isEmpty()) {
+    std::fprintf(stderr, "tolvane2000: unknown option or argument \"%s\" (tolvane2000 --help lists the options)\n",
+                 qPrintable(rest.front()));
+    return 64;
+  }
   // The title names the program in the task list; it is not set as the display name, which the
   // window system would append to every caption.
   application.setApplicationName(tolvane::app::FromBytes(tolvane::app::kAppTitle));

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,9 +59,10 @@ bool OutputClosed() {
 }
 
 // The gate of a command that needs the driver line. On a terminal the program's own question is
-// asked and Yes adds the line (then the notice says to reboot); without one the command that adds
-// it is named. The command does not run either way.
-int DriverLineMissing(TCliContext& context) {
+// asked and Yes adds the line (the notice says what starting DOS again means here) and the command
+// goes on; without a terminal the command that adds it is named. Nothing when the command goes on,
+// otherwise its exit code.
+std::optional<int> DriverLineMissing(TCliContext& context) {
   TTerminalHost& terminal = context.Terminal();
   if (!terminal.HasTerminal()) {
     PrintError(kNoDriverText);
@@ -70,7 +72,10 @@ int DriverLineMissing(TCliContext& context) {
   if (terminal.MessageBox(TQuestionId::DriverQuestion, TMsgKind::Confirm, kDriverQuestion,
                           TMsgButton::Yes | TMsgButton::No) == TMsgButton::Yes)
     InstallDriver(context.State(), context.State().StartYear);
-  return TTerminalHost::Interrupted() ? kExitInterrupted : kExitNoDriver;
+  if (TTerminalHost::Interrupted()) return kExitInterrupted;
+  context.State().DriverFound = FindDriverLine();
+  if (!context.State().DriverFound) return kExitNoDriver;
+  return std::nullopt;
 }
 
 // A disk image drive gets what the command changed on it when the command has ended (a kill
@@ -183,7 +188,8 @@ int RunCli(int argc, const char* const* argv) {
     TCliContext context(terminal);
     SetDefaults(context.State());
     context.State().DriverFound = FindDriverLine();
-    if (chosen.group->gate == TDriverGate::Required && !context.State().DriverFound) return DriverLineMissing(context);
+    if (chosen.group->gate == TDriverGate::Required && !context.State().DriverFound)
+      if (const std::optional<int> code = DriverLineMissing(context)) return *code;
     THostGuard hostGuard(terminal);
     int code = chosen.group->run(context, *chosen.command);
     terminal.FinishStatus();

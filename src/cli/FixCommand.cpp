@@ -82,7 +82,7 @@ int Run(TCliContext& context, const CLI::App&) {
   std::optional<TExplainHost> explainer;
   std::optional<THostGuard> explainGuard;
   // With --json the explanation goes into the instance objects instead.
-  if (explain && !settings.json) explainGuard.emplace(explainer.emplace(host, terminal));
+  if (explain && !settings.json) explainGuard.emplace(explainer.emplace(host, terminal, &terminal));
   RunSearchCommand(context.State(), TSearchCommand::Fix, targets, options);
   // A fix that could ask nobody changed nothing; a script must not take that for done.
   if (const int unanswered = terminal.UnansweredFixQuestions(); unanswered > 0) {

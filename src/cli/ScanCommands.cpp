@@ -69,7 +69,7 @@ int Run(TCliContext& context, const CLI::App& command) {
   std::optional<TExplainHost> explainer;
   std::optional<THostGuard> guard;
   // With --json the explanation goes into the instance objects instead.
-  if (explain && !settings.json) guard.emplace(explainer.emplace(Host(), context.Terminal()));
+  if (explain && !settings.json) guard.emplace(explainer.emplace(Host(), context.Terminal(), &context.Terminal()));
   RunSearchCommand(context.State(), deep ? TSearchCommand::DeepScan : TSearchCommand::Scan, targets, options);
   return tally.ExitCode();
 }

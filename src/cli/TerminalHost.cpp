@@ -253,6 +253,25 @@ void TTerminalHost::FinishStatus() {
 
 // ---- questions -------------------------------------------------------------------------------
 
+namespace {
+
+// What an answer that fits no choice is told before the question comes again.
+std::string AnswerHint(const std::vector<std::string>& choices) {
+  std::string hint = "Please answer with the letter in brackets or the whole word (";
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (i > 0) hint += i + 1 == choices.size() ? " or " : ", ";
+    const auto amp = choices[i].find('&');
+    hint += choices[i].substr(amp + 1, 1);
+  }
+  return hint + ").";
+}
+
+}  // namespace
+
+const char* const kDriverNoticeHere =
+    "The TOLVN.sys device driver has been added to \"C:\\Config.sys\". It is loaded when DOS starts from "
+    "this drive: restart DOSBox or the emulator that boots it (this computer itself needs no reboot).";
+
 int TTerminalHost::Ask(std::string_view question, const std::vector<std::string>& choices, int defaultChoice) {
   EraseStatus();
   if (!HasTerminal()) {
@@ -295,13 +314,12 @@ int TTerminalHost::Ask(std::string_view question, const std::vector<std::string>
     std::string_view text(answer);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.remove_suffix(1);
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    if (text.empty()) {
-      if (defaultChoice >= 0) return defaultChoice;
-      continue;
-    }
+    if (text.empty() && defaultChoice >= 0) return defaultChoice;
     for (std::size_t i = 0; i < choices.size(); ++i)
-      if (SameText(text, Plain(choices[i])) || (text.size() == 1 && UpperChar(text[0]) == KeyOf(choices[i])))
+      if (!text.empty() &&
+          (SameText(text, Plain(choices[i])) || (text.size() == 1 && UpperChar(text[0]) == KeyOf(choices[i]))))
         return static_cast<int>(i);
+    std::fprintf(streams_.ttyOut, "%s\n", AnswerHint(choices).c_str());
   }
 }
 
@@ -338,6 +356,9 @@ TMsgButton TTerminalHost::MessageBox(TQuestionId id, TMsgKind kind, std::string_
   for (const TMsgButton button : kButtonOrder)
     if (HasButton(buttons, button)) offered.push_back(button);
   const TAnswerKind answerKind = AnswerKindOf(id);
+  // The line only counts once DOS starts again, on the machine that boots from this drive: a
+  // Linux host has nothing to reboot.
+  if (id == TQuestionId::DriverNotice) text = kDriverNoticeHere;
   if (answerKind == TAnswerKind::Notice) {
     EraseStatus();
     std::FILE* to = kind == TMsgKind::Error || MachineOutput ? streams_.err : streams_.out;

@@ -40,6 +40,9 @@ struct TTerminalStreams {
   int width = 80;               // columns of the progress line
 };
 
+// The notice after the driver line was added, as the command line gives it.
+extern const char* const kDriverNoticeHere;
+
 class TTerminalHost final : public IHost {
  public:
   TFixPolicy FixPolicy = TFixPolicy::Ask;
@@ -80,6 +83,8 @@ class TTerminalHost final : public IHost {
   // Clears the progress line (end of a run, before an error text).
   void FinishStatus();
   bool HasTerminal() const { return streams_.ttyIn != nullptr; }
+  // The fix question is put to the person (no option answers it, and there is a terminal).
+  bool AsksFixQuestions() const { return FixPolicy == TFixPolicy::Ask && HasTerminal(); }
   // Fix questions that took the closed answer because there was no terminal to ask on.
   int UnansweredFixQuestions() const { return unansweredFix_; }
 

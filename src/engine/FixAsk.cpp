@@ -9,8 +9,9 @@ namespace tolvane {
 bool AskFix(std::string_view fileName, std::int64_t position, std::string_view found, TRVXSeek& seek) {
   (void)found;  // the question does not show the bytes
   if (!seek.AskIf) return seek.FixIf;
-  const TFixAnswer answer =
-      Host().AskFix(Format("Problem found in file %s at position %d,Do you want to fix it now?", {fileName, position}));
+  // Uncut: the question names the whole path and ends with what it asks, however long the path.
+  const TFixAnswer answer = Host().AskFix(
+      FormatUncut("Problem found in file %s at position %d,Do you want to fix it now?", {fileName, position}));
   switch (answer) {
     case TFixAnswer::Yes: return true;
     case TFixAnswer::YesAll:

@@ -68,9 +68,10 @@ bool WritesBytes(const TMMatch& record) {
   return std::any_of(record.ReplKinds.begin(), record.ReplKinds.end(), [](char kind) { return kind != ekAny; });
 }
 
-// Why the instance is left as it is, in full (the pane's line is cut at 255 characters).
+// Why the instance is left as it is, in full (the pane's line is cut at 255 characters; the reason
+// comes first there, so a long path may be cut at the end of the line, the reason never).
 std::string RefuseLongPath(const std::string& fileName, std::int64_t position, std::string_view name) {
-  AddMessage("file \"%s\" can not be named whole in the fix log, not fixed", {fileName});
+  AddMessage("not fixed, the fix log can not name the whole path of file \"%s\"", {fileName});
   return "the fix log's head line (" + std::to_string(HeadLine(fileName, position, name).size()) +
          " characters) cannot hold the path whole (" + std::to_string(fileName.size()) +
          " characters) within 255, so Undo could not find the fix";

@@ -38,6 +38,19 @@ int RunTo(TCodeMode mode, std::span<const std::uint8_t> bytes, std::uint64_t add
   return at;
 }
 
+// A 16-bit address names its index without a scale ("[bx+si]"); the formatter writes the scale of
+// 1 that such an index has ("[bx+si*1]"). A scale of 1 changes nothing, so it is left out.
+std::string WithoutScaleOne(std::string text) {
+  for (std::size_t at = text.find("*1"); at != std::string::npos; at = text.find("*1", at)) {
+    const char next = at + 2 < text.size() ? text[at + 2] : '\0';
+    if (next == ']' || next == '+' || next == '-')
+      text.erase(at, 2);
+    else
+      at += 2;
+  }
+  return text;
+}
+
 }  // namespace
 
 TInstruction DecodeOne(TCodeMode mode, std::span<const std::uint8_t> bytes, std::uint64_t address) {
@@ -46,7 +59,7 @@ TInstruction DecodeOne(TCodeMode mode, std::span<const std::uint8_t> bytes, std:
   ZydisDisassembledInstruction insn;
   if (ZYAN_SUCCESS(ZydisDisassembleIntel(MachineMode(mode), address, bytes.data(), bytes.size(), &insn))) {
     out.Length = insn.info.length;
-    out.Text = insn.text;
+    out.Text = WithoutScaleOne(insn.text);
   }
   return out;
 }

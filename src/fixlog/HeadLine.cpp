@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fixlog/OutputSlot.h"
 #include "text/Format.h"
 #include "text/Text.h"
 
@@ -12,7 +13,7 @@ namespace {
 constexpr std::string_view kHeadStart = "Find In ";
 constexpr std::string_view kAt = " at ";
 constexpr std::string_view kNameStart = ", (";
-constexpr std::size_t kLineRoom = kShortMax - 2;  // the CR LF takes the last two characters
+constexpr std::size_t kLineRoom = kLogLineMax - 2;  // the CR LF takes the last two characters
 
 std::string Rest(std::int64_t position, std::string_view name) { return Format(" at %d, (%s)", {position, name}); }
 

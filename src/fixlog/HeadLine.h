@@ -9,7 +9,7 @@
 
 namespace tolvane {
 
-// True when the head line fits a line of the log (255 characters with its CR LF) uncut.
+// True when the head line fits a line of the log (kLogLineMax characters with its CR LF) uncut.
 bool HeadLineFits(std::string_view path, std::int64_t position, std::string_view name);
 
 // The head line as written. One that does not fit loses characters from the end of its path, never

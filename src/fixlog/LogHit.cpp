@@ -18,9 +18,9 @@ void WriteHitEntry(std::string_view fileName, std::int64_t position, std::string
   const TUnbreakable whole;
   const std::string head = HeadLine(fileName, position, recordName);
   if (after.empty())
-    WriteLines(LogSlot, {head, before, ""});
+    WriteLines(LogSlot, {head, before, ""}, kLogLineMax);
   else
-    WriteLines(LogSlot, {head, before, "Repl With ", after, ""});
+    WriteLines(LogSlot, {head, before, "Repl With ", after, ""}, kLogLineMax);
 }
 
 void LogHit(std::string_view fileName, std::int64_t position, std::string_view before, std::string_view after,

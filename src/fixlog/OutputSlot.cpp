@@ -35,9 +35,9 @@ bool WriteWhole(TOutputSlot& slot, std::string_view lines) {
 
 }  // namespace
 
-std::string OutputLine(std::string_view text) {
+std::string OutputLine(std::string_view text, std::size_t longest) {
   constexpr std::size_t kLineEnd = 2;
-  return WithCrLf(text.substr(0, std::min(text.size(), kShortMax - kLineEnd)));
+  return WithCrLf(text.substr(0, std::min(text.size(), longest - kLineEnd)));
 }
 
 void OpenOutput(TOutputSlot& slot, std::string_view path) {
@@ -78,9 +78,9 @@ void WriteLineFmt(TOutputSlot& slot, std::string_view format, std::initializer_l
   if (!WriteWhole(slot, OutputLine(Format(format, args)))) RaiseUserError("Log File %s write error", {slot.Path});
 }
 
-void WriteLines(TOutputSlot& slot, std::initializer_list<std::string_view> lines) {
+void WriteLines(TOutputSlot& slot, std::initializer_list<std::string_view> lines, std::size_t longest) {
   std::string text;
-  for (const std::string_view line : lines) text += OutputLine(line);
+  for (const std::string_view line : lines) text += OutputLine(line, longest);
   if (!WriteWhole(slot, text)) RaiseUserError("Log File %s write error", {slot.Path});
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/DosFs.h"
 #include "text/Format.h"
+#include "text/Text.h"
 
 namespace tolvane {
 
@@ -39,15 +40,20 @@ void WriteLineFmt(TOutputSlot& slot, std::string_view format, std::initializer_l
 // Appends the lines, each as WriteLine writes it, with one write call: lines that belong
 // together (a log entry) reach the file whole or, after a failure, not at all. A failure raises
 // WriteLineFmt's error, the one of the first line that did not reach the file.
-void WriteLines(TOutputSlot& slot, std::initializer_list<std::string_view> lines);
+// Each line is at most `longest` characters with its CR LF (see OutputLine).
+void WriteLines(TOutputSlot& slot, std::initializer_list<std::string_view> lines, std::size_t longest = kShortMax);
 
 // Where the next line will start, for taking back a group of lines later.
 std::int64_t OutputEnd(const TOutputSlot& slot);
 // Cuts the file back to an end taken with OutputEnd: lines written since then are gone.
 void TakeBackTo(TOutputSlot& slot, std::int64_t end);
 
-// The line as written: at most 255 characters with its CR LF. A text too long for both keeps
-// its line end and loses its last characters, so a reader never joins two lines.
-std::string OutputLine(std::string_view text);
+// The line as written: at most `longest` characters with its CR LF, 255 unless told. A text too
+// long for both keeps its line end and loses its last characters, so a reader never joins two lines.
+std::string OutputLine(std::string_view text, std::size_t longest = kShortMax);
+
+// The longest line of the fix log with its CR LF: a head line names a DOS path of up to 255
+// characters whole, so Undo finds every fix; its dumps stay within 255 like every text.
+inline constexpr std::size_t kLogLineMax = 1023;
 
 }  // namespace tolvane

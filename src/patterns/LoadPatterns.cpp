@@ -6,6 +6,7 @@
 #include "host/Feedback.h"
 #include "patterns/PatternErrorPlace.h"
 #include "patterns/PatternFile.h"
+#include "patterns/SelfMatch.h"
 #include "platform/DosFs.h"
 #include "platform/WholeFile.h"
 #include "text/Errors.h"
@@ -97,6 +98,13 @@ int LoadPatterns(TPatternSet& patterns, std::string_view path) {
   for (auto& record : patterns.MatchList) record->SchemeMask = SchemeMaskOf(*record, patterns.SchemeList);
   for (auto& record : patterns.MatchList)
     if (record->SchemeMask == 0) RaiseUserError("Match record %s not Include in scheme record", {record->Name});
+  // A record that finds its own fix again would list every file it fixed as still to be fixed.
+  for (const auto& record : patterns.MatchList)
+    if (FindsItsOwnReplacement(*record))
+      AddMessage(
+          "Warning: pattern record %s finds its own replacement again, so a file it fixed still shows "
+          "the instance",
+          {record->Name});
   return matchCount;
 }
 

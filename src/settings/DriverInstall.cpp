@@ -278,8 +278,28 @@ std::string DriverLine(int year) {
   return "DEVICE=" + DriverFolder() + "\\TOLVN.SYS " + IntToStr(year <= 0 ? kDefaultStartYear : year);
 }
 
+std::optional<int> DriverLineYear() {
+  const std::vector<std::string> lines = LoadConfigLines(false);
+  std::optional<int> year;
+  const std::string start = UpperCase("DEVICE=" + DriverFolder() + "\\TOLVN.SYS ");
+  for (std::size_t i = 0; i < ReadLineCount(lines); ++i) {
+    const std::string_view text = BeforeCtrlZ(lines[i]);
+    if (!MentionsDriver(text)) continue;
+    // Only a line as this program writes it, with a year it accepts.
+    const std::string upper = UpperCase(text);
+    const std::string digits = upper.starts_with(start) ? upper.substr(start.size()) : std::string();
+    if (digits.empty() || digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos)
+      return std::nullopt;
+    const int found = std::stoi(digits);
+    if (found < 100 || found > 9900 || digits != IntToStr(found) || (year && *year != found)) return std::nullopt;
+    year = found;
+  }
+  return year;
+}
+
 bool InstallDriver(const TMainState& state, int year) {
   std::vector<std::string> lines = LoadConfigLines(true);
+  const std::vector<std::string> before = lines;
   if (year <= 0) year = kDefaultStartYear;
   const std::string driverLine = DriverLine(year);
   // Only lines before a Ctrl-Z count (the bytes after it are kept as they are): a driver line
@@ -294,7 +314,9 @@ bool InstallDriver(const TMainState& state, int year) {
   }
   if (!replaced) lines.insert(lines.begin(), driverLine);
   if (!SeenByDos(Homepath())) CopyDriverFiles();
-  WriteConfigLines(lines);
+  // A rewrite that would change no line is not made (Set Range's OK with the year the line holds):
+  // the file keeps its bytes and its time. After a rewrite cut short the file is written whole.
+  if (lines != before || KeptFromCutRewrite() || !dos::FileExists(kConfigSys)) WriteConfigLines(lines);
   // On a disk image drive, the image gets the new line (and the copied driver) now.
   if (!dos::CommitImages()) throw EInOutError(dos::LastErrorText());
 

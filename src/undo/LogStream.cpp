@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fixlog/OutputSlot.h"
 #include "text/Text.h"
 
 namespace tolvane {
@@ -33,7 +34,8 @@ std::string TLogStream::ReadLine() {
     const char* end = buffer_.data() + buffer_.size();
     const char* stop = from;
     while (stop != end && *stop != '\r' && *stop != kCtrlZ) ++stop;
-    const std::size_t room = kShortMax > line.size() ? kShortMax - line.size() : 0;
+    // A head line may name a long path whole (kLogLineMax); what lies beyond is skipped.
+    const std::size_t room = kLogLineMax > line.size() ? kLogLineMax - line.size() : 0;
     line.append(from, std::min<std::size_t>(room, static_cast<std::size_t>(stop - from)));
     next_ += static_cast<std::size_t>(stop - from);
     if (stop == end) continue;

@@ -1,7 +1,7 @@
 #pragma once
 // The fix log read from its open file a piece at a time, by the same rules as TextLineReader
-// (a line ends at CR, a LF after it is skipped, at most 255 characters are kept, Ctrl-Z ends the
-// file), so that Undo never holds the whole log.
+// (a line ends at CR, a LF after it is skipped, Ctrl-Z ends the file), so that Undo never holds
+// the whole log. A line keeps up to kLogLineMax characters: a head line names a long path whole.
 #include <cstdint>
 #include <string>
 

@@ -106,6 +106,50 @@ class TCodeViewTest : public QObject {
     QCOMPARE(onInstance, details);
     QCOMPARE(onSummary, QString("Put the cursor on the line of an instance to see its code."));
   }
+
+  // Undo's result window shows the code of the entry on a restore line: as fixed and as restored;
+  // a second Undo, which writes nothing, says so.
+  void AnUndoResultShowsTheCodeOfTheRestoredEntry() {
+    TAppDrive drive;
+    drive.WriteDriverLine();
+    drive.WritePatterns();
+    drive.Write("APP/YEAR.COM", kProgram);
+    QStringList codes, lines;
+    TModalScript script([&](QWidget* modal) {
+      if (qobject_cast<TInfoBoxForm*>(modal)) {
+        ClickButton(modal, "&Yes");
+      } else if (auto* result = qobject_cast<TInfoForm*>(modal)) {
+        if (result->BtnCode) {
+          result->BtnCode->click();
+          PutCursorOnLine(result->MemoMsg, 2);
+          codes << result->Code()->Pane()->toPlainText();
+          lines << result->MemoMsg->Text().split('\n').value(2);
+        }
+        ClickButton(modal, "&OK");
+      } else {
+        modal->close();
+      }
+    });
+    TMainForm form;
+    QVERIFY(form.FormCreate(false));
+    form.EditDir->setText("C:\\APP");
+    form.EBSearchFix->click();
+    codes.clear();
+    lines.clear();
+    form.EBUndoFixClick();
+    form.EBUndoFixClick();
+    QCOMPARE(drive.Read("APP/YEAR.COM"), kProgram);
+    QCOMPARE(codes.size(), 2);
+    QCOMPARE(lines.value(0), QString("File \"C:\\APP\\YEAR.COM\" has been restored at position 3"));
+    QCOMPARE(lines.value(1), QString("File \"C:\\APP\\YEAR.COM\" has been fixed at position 3"));
+    for (const QString& code : codes) {
+      QVERIFY2(code.contains("> CS:0102  CD 22                int 0x22"), qPrintable(code));
+      QVERIFY2(code.contains("> CS:0102  CD 21                int 0x21"), qPrintable(code));
+      QVERIFY2(code.indexOf("int 0x22") < code.indexOf("int 0x21"), qPrintable(code));  // as fixed, then restored
+    }
+    QVERIFY2(codes.value(0).startsWith("Undo wrote the old bytes back"), qPrintable(codes.value(0)));
+    QVERIFY2(codes.value(1).startsWith("The file no longer holds the fixed bytes"), qPrintable(codes.value(1)));
+  }
 };
 
 TOLVANE_APP_TEST(TCodeViewTest)

@@ -1,11 +1,13 @@
 // The dialogs on their own: the linked year boxes and their bounds, Configuration's OK and
 // Cancel with its hidden fields, the two fix-step questions and the message boxes.
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "AppFixture.h"
 #include "app/InfoBoxForm.h"
@@ -168,6 +170,25 @@ class TDialogsTest : public QObject {
     QCOMPARE(state.SearchFile, std::string("C:\\A\\Search.RVX"));
     QCOMPARE(state.LogFile, std::string("C:\\A\\RVXFind.Log"));
     QVERIFY(state.OnlyExecIf && state.BackUpIf && !state.OverWriteRecFileIf);
+  }
+
+  // The log picker lists logs first (RVXFind.Log among them), then every file; pattern files are
+  // no choice of their own there.
+  void LogPickerOffersLogsFirst() {
+    tolvane::test::TAppDrive drive;
+    drive.Write("TOLVANE/RVXFind.Log", "x");
+    TOptionForm form(nullptr);
+    form.EditRecFile->setText("C:\\TOLVANE\\RVXFind.Log");
+    QStringList filters;
+    form.ChooseInDialog = [&](QFileDialog& dialog) -> std::optional<QString> {
+      filters = dialog.nameFilters();
+      return std::nullopt;
+    };
+    form.SpeedButton3->click();
+    QCOMPARE(filters.size(), 2);
+    QVERIFY2(filters.value(0).startsWith("Log Files (*.Log", Qt::CaseInsensitive), qPrintable(filters.join(" | ")));
+    QVERIFY2(filters.value(1).startsWith("All Files (*"), qPrintable(filters.join(" | ")));
+    QVERIFY(!filters.join(" ").contains("RVX", Qt::CaseInsensitive));
   }
 
   void FixQuestionAnswers_data() {

@@ -1,6 +1,6 @@
 // The keys of the main window and the shape of its boxes: menu shortcuts reach the commands
-// while a target box has the focus, Esc and a mnemonic of its own stop a run, message boxes
-// never break a path after its drive colon, and Enter at the log question keeps the log.
+// while a target box has the focus (Ctrl+Z there undoes the typing), Esc and a mnemonic of its own stop a run, message
+// boxes never break a path after its drive colon, and Enter at the log question keeps the log.
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +14,7 @@
 #include "AppFixture.h"
 #include "app/MainForm.h"
 #include "app/MessageBoxes.h"
+#include "app/PaneView.h"
 #include "app/Widgets.h"
 #include "host/Host.h"
 
@@ -52,8 +53,6 @@ class TKeysAndBoxesTest : public QObject {
     QTest::addColumn<QString>("box");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("action");
-    QTest::newRow("Ctrl+Z in EditDir") << "EditDir" << int(Qt::Key_Z) << "UndoFix1";
-    QTest::newRow("Ctrl+Z in EditFile") << "EditFile" << int(Qt::Key_Z) << "UndoFix1";
     QTest::newRow("Ctrl+R in EditDir") << "EditDir" << int(Qt::Key_R) << "SearchFix1";
     QTest::newRow("Ctrl+F in EditFile") << "EditFile" << int(Qt::Key_F) << "SearchOnly1";
     QTest::newRow("Ctrl+W in EditDir") << "EditDir" << int(Qt::Key_W) << "WideSearch1";
@@ -84,6 +83,41 @@ class TKeysAndBoxesTest : public QObject {
     form.UpdateCommands(false);
     QCOMPARE(triggered, 1);
     QCOMPARE(edit->text(), typed);
+  }
+
+  // Ctrl+Z in a box that has the focus undoes the typing and runs no Undo Fix; with the focus on
+  // the message pane it is Undo Fix, as is the menu item.
+  void CtrlZUndoesTheTypingOfTheFocusedBox_data() {
+    QTest::addColumn<QString>("box");
+    QTest::newRow("EditDir") << "EditDir";
+    QTest::newRow("EditFile") << "EditFile";
+  }
+  void CtrlZUndoesTheTypingOfTheFocusedBox() {
+    QFETCH(QString, box);
+    TAppDrive drive;
+    drive.WriteDriverLine();
+    TModalScript closeAll([](QWidget* modal) { modal->close(); });
+    TMainForm form;
+    QVERIFY(form.FormCreate(false));
+    ShowActive(form);
+    auto* edit = form.findChild<QLineEdit*>(box);
+    edit->setFocus();
+    const QString before = edit->text();
+    edit->end(false);
+    QTest::keyClicks(edit, "DEMO");
+    QCOMPARE(edit->text(), before + "DEMO");
+    int undoRuns = 0;
+    connect(form.UndoFix1, &QAction::triggered, [&undoRuns] { ++undoRuns; });
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit->text(), before);
+    QCOMPARE(undoRuns, 0);
+    QVERIFY(form.PaneLines().empty());
+    // Away from the boxes the key is Undo Fix.
+    form.MemoMsg->setFocus();
+    QTest::keyClick(form.MemoMsg, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(undoRuns, 1);
+    form.UndoFix1->trigger();
+    QCOMPARE(undoRuns, 2);
   }
 
   void EscStopsARunFromTheFocusedBox() {

@@ -5,7 +5,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -13,8 +15,11 @@
 #include "app/CodePane.h"
 #include "app/HelpViewer.h"
 #include "app/InfoBoxForm.h"
+#include "app/InfoForm.h"
+#include "app/LinesView.h"
 #include "app/MainForm.h"
 #include "app/OptionForm.h"
+#include "app/Widgets.h"
 
 using namespace tolvane;
 using namespace tolvane::app;
@@ -137,6 +142,64 @@ class TLayoutTest : public QObject {
     const QRect placed = HelpPlacement(mainFrame, screen, QSize(640, 520));
     QCOMPARE(placed, help);
     QVERIFY(screen.contains(placed));
+  }
+
+  // A window that grows (the code view) lies wholly on its screen, frame included: at scale 2 a
+  // 1920 x 1080 screen is 960 x 540 for the window, less its panel.
+  void AGrownWindowFitsItsScreen_data() {
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QSize>("margins");
+    QTest::addColumn<QRect>("room");
+    QTest::addColumn<QSize>("minimum");
+    QTest::addColumn<QRect>("fitted");
+    const QSize title(0, 30);
+    QTest::newRow("room enough") << QRect(100, 100, 616, 600) << title << QRect(0, 0, 1920, 1050) << QSize(458, 402)
+                                 << QRect(100, 100, 616, 600);
+    QTest::newRow("runs off the bottom: moves up") << QRect(100, 500, 616, 600) << title << QRect(0, 0, 1920, 1050)
+                                                   << QSize(458, 402) << QRect(100, 450, 616, 600);
+    QTest::newRow("scale 2 on full HD: shrinks")
+        << QRect(170, 0, 616, 600) << title << QRect(0, 0, 960, 510) << QSize(458, 402) << QRect(170, 0, 616, 510);
+    QTest::newRow("never below the least size")
+        << QRect(0, 0, 616, 600) << title << QRect(0, 0, 800, 300) << QSize(458, 402) << QRect(0, 0, 616, 432);
+    QTest::newRow("a room that does not start at 0")
+        << QRect(0, 0, 616, 600) << title << QRect(50, 40, 700, 500) << QSize(458, 402) << QRect(50, 40, 616, 500);
+  }
+  void AGrownWindowFitsItsScreen() {
+    QFETCH(QRect, frame);
+    QFETCH(QSize, margins);
+    QFETCH(QRect, room);
+    QFETCH(QSize, minimum);
+    QFETCH(QRect, fitted);
+    QCOMPARE(FitFrameInRoom(frame, margins, room, minimum), fitted);
+  }
+
+  // With the code view open the result window can be resized: the lines and the code share a
+  // splitter that takes the room, the buttons stay at the bottom; closed, it is fixed as designed.
+  void TheResultWindowWithCodeIsResizable() {
+    const std::vector<std::string> lines = {"Scan Y2k In files \"C:\\DEMO\\*.*\"", "  1 C:\\DEMO\\A.EXE,0"};
+    TInfoForm result(
+        nullptr, lines, [] {}, [](int) { return QString("int 0x21"); });
+    result.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&result));
+    QCOMPARE(result.size(), QSize(458, 322));
+    QCOMPARE(result.minimumSize(), result.maximumSize());
+    result.BtnCode->click();
+    QVERIFY(result.Code()->IsOpen());
+    QVERIFY(result.minimumSize() != result.maximumSize());
+    QVERIFY(result.screen()->availableGeometry().contains(result.frameGeometry()));
+    QVERIFY(result.Code()->Pane()->isVisible());
+    const int codeHeight = result.Code()->Pane()->height();
+    result.resize(result.width() + 40, result.height() + 60);
+    QTRY_COMPARE(result.CodeSplitter()->height(), result.height() - 33 - 36);
+    QVERIFY(result.Code()->Pane()->height() > codeHeight);
+    QCOMPARE(result.BtnOk->geometry().bottom(), result.height() - 5);
+    ExpectInside(&result);
+    result.BtnCode->click();
+    QCOMPARE(result.size(), QSize(458, 322));
+    QCOMPARE(result.minimumSize(), result.maximumSize());
+    QCOMPARE(result.MemoMsg->mapTo(&result, QPoint(0, 0)), QPoint(2, 33));
+    QCOMPARE(result.MemoMsg->size(), QSize(454, 253));
+    QCOMPARE(result.BtnOk->geometry(), QRect(249, 293, 75, 25));
   }
 
   void HelpIsWrappedToItsWidth() {

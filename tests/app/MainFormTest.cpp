@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <chrono>
+#include <filesystem>
 
 #include "AppFixture.h"
 #include "app/InfoForm.h"
@@ -397,6 +399,71 @@ class TMainFormTest : public QObject {
     QCOMPARE(form.State().StartYear, ok ? 1980 : 1950);
     const std::string config = drive.Read("Config.sys");
     QVERIFY(config.find(ok ? "TOLVN.SYS 1980" : "TOLVN.SYS 1950") != std::string::npos);
+  }
+
+  // Set Range opens with the year of the driver line when it is the line this program writes;
+  // OK without a change leaves Config.sys as it was, bytes and time. A line edited by hand (or of
+  // another folder) opens with the setting.
+  void SetRangeOpensWithTheLinesYear_data() {
+    QTest::addColumn<QString>("config");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("the program's line") << "FILES=30\r\nDEVICE=C:\\TOLVANE\\TOLVN.SYS 1980\r\n"
+                                        << "1980-2079";
+    QTest::newRow("two agreeing lines")
+        << "DEVICE=C:\\TOLVANE\\TOLVN.SYS 1985\r\nDEVICE=C:\\TOLVANE\\TOLVN.SYS 1985\r\n"
+        << "1985-2084";
+    QTest::newRow("another folder") << "DEVICE=C:\\OLD\\TOLVN.SYS 1980\r\n"
+                                    << "1950-2049";
+    QTest::newRow("a word after the year") << "DEVICE=C:\\TOLVANE\\TOLVN.SYS 1980 /Q\r\n"
+                                           << "1950-2049";
+    QTest::newRow("a year out of range") << "DEVICE=C:\\TOLVANE\\TOLVN.SYS 99\r\n"
+                                         << "1950-2049";
+  }
+  void SetRangeOpensWithTheLinesYear() {
+    QFETCH(QString, config);
+    QFETCH(QString, opened);
+    TAppDrive drive;
+    drive.Write("Config.sys", config.toStdString());
+    const auto host = drive.C() / "Config.sys";
+    const auto old = std::filesystem::last_write_time(host) - std::chrono::hours(24);
+    std::filesystem::last_write_time(host, old);
+    TMainForm form;
+    QVERIFY(form.FormCreate(false));
+    QString shown;
+    TModalScript script([&](QWidget* dialog) {
+      auto* range = qobject_cast<TYearSetForm*>(dialog);
+      shown = range->EditStartYear->text() + "-" + range->EditEndYear->text();
+      range->OKBtn->click();
+    });
+    form.SetRange1->trigger();
+    QCOMPARE(shown, opened);
+    const bool unchanged = opened != "1950-2049";
+    QCOMPARE(drive.Read("Config.sys") == config.toStdString(), unchanged);
+    QCOMPARE(std::filesystem::last_write_time(host) == old, unchanged);
+  }
+
+  // A folder that is not there is said to be missing, for every command that walks it: no run, no
+  // result window of 0 files.
+  void AMissingFolderIsSaidToBeMissing_data() {
+    QTest::addColumn<QString>("action");
+    for (const char* action : {"SearchFix1", "SearchOnly1", "WideSearch1", "UndoFix1"}) QTest::newRow(action) << action;
+  }
+  void AMissingFolderIsSaidToBeMissing() {
+    QFETCH(QString, action);
+    TAppDrive drive;
+    drive.WriteDriverLine();
+    drive.WritePatterns();
+    drive.Write("TOLVANE/Search.RVX", "@ S1\r\nCD 21\r\n");
+    TSeen seen;
+    TAnswers answers(seen, {});
+    TMainForm form;
+    QVERIFY(form.FormCreate(false));
+    form.EditDir->setText("C:\\NOPE");
+    form.findChild<QAction*>(action)->trigger();
+    QCOMPARE(seen.boxes, QStringList{"Tolvane 2000 |Error! Directory \"C:\\NOPE\" does not exist."});
+    QVERIFY(seen.results.empty());
+    QVERIFY(!form.State().Busy);
+    QVERIFY(form.SearchFix1->isEnabled());
   }
 
   void HiddenButtonsRewriteThePatternFiles() {

@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 
 const std::string kProgram = TOLVANE_CLI;
 const std::string kNotice =
-    "The TOLVN.sys device driver has been added to \"C:\\Config.sys\",\n"
-    "You should reboot before using the Tolvane 2000 software\n";
+    "The TOLVN.sys device driver has been added to \"C:\\Config.sys\". It is loaded when DOS starts from this "
+    "drive: restart DOSBox or the emulator that boots it (this computer itself needs no reboot).\n";
 
 // The home directory of the built program when C: is moved elsewhere: its folder through Z:.
 std::string HomeThroughZ() {

@@ -110,6 +110,12 @@ TEST_F(TerminalHostTest, TheTerminalIsAskedUntilAnAnswerFits) {
   const std::string asked = Contents(err);
   EXPECT_NE(asked.find("[Y]es, [N]o, Yes [a]ll, N[o] All? "), std::string::npos) << asked;
   EXPECT_NE(asked.find("Error: Undo?\n[C]ancel, [R]etry, [I]gnore? "), std::string::npos) << asked;
+  // "maybe" and the empty answer that follows it are each told what fits before the question
+  // comes again.
+  const std::string hint = "Please answer with the letter in brackets or the whole word (Y, N, a or o).\n";
+  const auto first = asked.find(hint);
+  ASSERT_NE(first, std::string::npos) << asked;
+  EXPECT_NE(asked.find(hint, first + hint.size()), std::string::npos) << asked;
 }
 
 TEST_F(TerminalHostTest, EnterTakesTheBoxsDefaultButtonAndOnlyThat) {
@@ -175,9 +181,11 @@ TEST_F(TerminalHostTest, PoliciesAnswerWithoutAsking) {
 TEST_F(TerminalHostTest, ASingleButtonBoxIsANotice) {
   TTerminalHost host(Streams("", false));
   const auto ok = static_cast<TMsgButtons>(TMsgButton::OK);
-  EXPECT_EQ(host.MessageBox(TQuestionId::DriverNotice, TMsgKind::Confirm, "Added,\nreboot", ok), TMsgButton::OK);
+  EXPECT_EQ(host.MessageBox(TQuestionId::CopyFileNotice, TMsgKind::Information, "Run it", ok), TMsgButton::OK);
   EXPECT_EQ(host.MessageBox(TQuestionId::CopyFileNotice, TMsgKind::Error, "Broken", ok), TMsgButton::OK);
-  EXPECT_EQ(Contents(out), "Added,\nreboot\n");
+  // The driver notice says what starting DOS again means here, not to reboot this computer.
+  EXPECT_EQ(host.MessageBox(TQuestionId::DriverNotice, TMsgKind::Confirm, "Added,\nreboot", ok), TMsgButton::OK);
+  EXPECT_EQ(Contents(out), "Run it\n" + std::string(kDriverNoticeHere) + "\n");
   EXPECT_EQ(Contents(err), "Broken\n");
 }
 
@@ -192,7 +200,7 @@ TEST_F(TerminalHostTest, TheCommandHostTellsItsBoxesApartByTheirIds) {
   host.AppendMessage("run COPYFILE.BAT");
   EXPECT_EQ(host.MessageBox(TQuestionId::CopyFileNotice, TMsgKind::Confirm, "run COPYFILE.BAT", ok), TMsgButton::OK);
   EXPECT_EQ(host.MessageBox(TQuestionId::DriverNotice, TMsgKind::Confirm, "reboot", ok), TMsgButton::OK);
-  EXPECT_EQ(Contents(out), "run COPYFILE.BAT\nreboot\n");
+  EXPECT_EQ(Contents(out), "run COPYFILE.BAT\n" + std::string(kDriverNoticeHere) + "\n");
 
   const TMsgButtons retryBox = TMsgButton::Cancel | TMsgButton::Retry | TMsgButton::Ignore;
   for (int k = 1; k <= kRetriesByOption; ++k)

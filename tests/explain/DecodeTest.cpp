@@ -79,6 +79,20 @@ TEST(Decode, ReadsEachKindOfCodeInItsOwnMode) {
   }
 }
 
+// A 16-bit address is written as 16-bit code writes it, without a scale of 1; a real scale stays.
+TEST(Decode, SixteenBitAddressesHaveNoScaleOfOne) {
+  const struct {
+    TCodeMode mode;
+    std::vector<std::uint8_t> bytes;
+    const char* text;
+  } cases[] = {
+      {TCodeMode::Real16, {0x8B, 0x00}, "mov ax, [bx+si]"},
+      {TCodeMode::Real16, {0x8B, 0x41, 0x05}, "mov ax, [bx+di+0x05]"},
+      {TCodeMode::Real16, {0x8B, 0x47, 0xFE}, "mov ax, [bx-0x02]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeOne(c.mode, c.bytes, 0x100).Text, c.text);
+}
+
 TEST(Decode, AMatchOutsideCodeIsMarkedInData) {
   const struct {
     const char* file;

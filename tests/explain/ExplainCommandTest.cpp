@@ -8,6 +8,7 @@
 
 #include "explain/ExplainFixture.h"
 #include "support/ProgramDrive.h"
+#include "support/TerminalRun.h"
 
 namespace tolvane::explain {
 namespace {
@@ -121,6 +122,21 @@ TEST_F(ExplainCommandTest, FixShowsWhatItWroteAndAScanWithSeveralJobsExplainsThe
       << fix.out;
   EXPECT_NE(fix.out.find("after:\n      > CS:0100  B4 2A"), std::string::npos) << fix.out;
   EXPECT_NE(fix.out.find("> CS:0104  81 E9 6C 08          sub cx, 0x86C\n"), std::string::npos) << fix.out;
+}
+
+// At the fix question the code stands above the question, as the desktop's Details do, and is
+// not printed again under the pane line.
+TEST_F(ExplainCommandTest, TheFixQuestionShowsTheCodeBeforeItAsks) {
+  const auto run = test::RunOnTerminal(drive.Program(),
+                                       {"--drive", "C=" + drive.Drive().str(), "fix", "C:\\APP\\YEAR.COM", "--explain"},
+                                       {{"fix it now?", "y\r"}});
+  ASSERT_EQ(run.code, 0) << run.out;
+  const auto code = run.out.find("COM image (code) CS:0100");
+  const auto question = run.out.find("fix it now?");
+  ASSERT_NE(code, std::string::npos) << run.out;
+  EXPECT_LT(code, question) << run.out;
+  EXPECT_EQ(run.out.find("COM image (code) CS:0100", code + 1), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("1 C:\\APP\\YEAR.COM,   0 Modified"), std::string::npos) << run.out;
 }
 
 TEST_F(ExplainCommandTest, JsonCarriesThePlaceAndTheInstructionsWithExplain) {

@@ -1,7 +1,6 @@
 // Names that the head line of a log entry makes awkward: commas, " at " in any case, the name's
-// own ", (", blanks, "%", and paths near the length the line can hold. Each file a Fix changes
-// comes back with Undo; a file whose path the line cannot hold whole is refused before its fix,
-// with a pane line, and left as it was.
+// own ", (", blanks, "%", and paths up to the longest a DOS path may be (the head line holds
+// them whole). Each file a Fix changes comes back with Undo, and no fix is refused for its path.
 #include <algorithm>
 
 #include "ReliabilityDrive.h"
@@ -11,8 +10,8 @@ namespace tolvane::test {
 namespace {
 
 // One instance at offset 40: its window starts at 8, so the head line reads
-// "Find In <path> at 8, (SUB1900)", 24 characters beside the path, and a line holds 253.
-constexpr std::size_t kLongestFixable = 253 - 24;
+// "Find In <path> at 8, (SUB1900)", 24 characters beside the path: over 253 from 230 on.
+constexpr std::size_t kOverAShortLine = 253 - 24 + 1;
 
 // A relative host path below C:\T whose DOS path C:\T\... has the given length.
 std::string OfDosLength(std::size_t length) {
@@ -35,9 +34,9 @@ TEST_F(AwkwardPathTest, EveryFixedFileComesBackOrWasRefusedWithAPaneLine) {
       {"SUB at 1, (X)/IN, HERE.EXE", true},
       {"B  LANKS  .EXE", true},  // a blank first DOS cannot name: such a file is left out
       {"100% at 50%.EXE", true},
-      {OfDosLength(kLongestFixable), true},
-      {OfDosLength(kLongestFixable + 1), false},
-      {OfDosLength(255), false},
+      {OfDosLength(kOverAShortLine - 1), true},
+      {OfDosLength(kOverAShortLine), true},
+      {OfDosLength(255), true},
   };
   for (const TCase& c : cases) AddFile(c.relative, WithInstances(200, {40}));
   // A log that is already there keeps being read, with its ordinary entries.
@@ -47,7 +46,7 @@ TEST_F(AwkwardPathTest, EveryFixedFileComesBackOrWasRefusedWithAPaneLine) {
     std::replace(dosPath.begin(), dosPath.end(), '/', '\\');
     // Pane lines are cut at 255 characters like every text.
     const std::string refusal =
-        ("file \"" + dosPath + "\" can not be named whole in the fix log, not fixed").substr(0, 255);
+        ("not fixed, the fix log can not name the whole path of file \"" + dosPath + "\"").substr(0, 255);
     const bool refused = std::count(host.messages.begin(), host.messages.end(), refusal) == 1;
     EXPECT_EQ(refused, !c.fixed) << dosPath.size() << " " << c.relative;
     EXPECT_EQ(Read(c.relative) != originals[c.relative], c.fixed) << c.relative;

@@ -3,7 +3,8 @@
 // settings dialogs; then the fix question with its Details open and the result window's code view, over a demo program
 // and the shipped pattern file; the fix question about a file deep in long folder names and the file picker.
 // scripts/screenshots.sh runs it: app_screenshots OUTPUT_FOLDER; with a second argument "2x" (and QT_SCALE_FACTOR=2) it
-// takes only the top of the main window, the toolbar and the pictures, at twice the pixels.
+// takes the same pictures at twice the pixels (their names end in "-2x"), on a screen of 1920 x 1080, and the top of
+// the main window, the toolbar and the pictures, on its own. The help window is shot beside the main window.
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -37,6 +38,7 @@ using tolvane::test::TModalScript;
 namespace {
 
 QString gFolder;
+QString gSuffix;  // "-2x" at twice the density
 int gFailures = 0;
 
 void Settle(int ms) {
@@ -52,7 +54,12 @@ void Shoot(QWidget* window, const QString& name) {
   Settle(300);
   const QRect frame = window->frameGeometry();
   const QPixmap picture = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
-  const QString file = gFolder + "/" + name + ".png";
+  const QString file = gFolder + "/" + name + gSuffix + ".png";
+  // A window that does not lie wholly on its screen is a fault the picture would hide.
+  if (!window->screen()->availableGeometry().contains(frame)) {
+    std::fprintf(stderr, "%s runs off the screen\n", qPrintable(name));
+    ++gFailures;
+  }
   if (!picture.save(file)) {
     std::fprintf(stderr, "could not save %s\n", qPrintable(file));
     ++gFailures;
@@ -212,7 +219,10 @@ bool ShootToolbar() {
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   gFolder = argc > 1 ? argv[1] : "docs/screenshots";
-  if (argc > 2 && QString(argv[2]) == "2x") return ShootToolbar() ? 0 : 1;
+  if (argc > 2 && QString(argv[2]) == "2x") {
+    if (!ShootToolbar()) return 1;
+    gSuffix = "-2x";
+  }
 
   {  // a first start without the driver line: the question, then the program ends
     TAppDrive bare;
@@ -261,6 +271,10 @@ int main(int argc, char** argv) {
     Shoot(&form, "main-window");
     form.Option1Click();
     form.SetYear1Click();
+    drive.Write("TOLVANE/TOLV2000.HLP", ReadFile(TOLVANE_PROGRAM_DIR "/TOLV2000.HLP").toStdString());
+    form.move(form.screen()->availableGeometry().topLeft());
+    form.HelpContents1Click();
+    if (auto* help = form.findChild<QWidget*>("THelpViewer")) Shoot(help, "help-window");
   }
   const bool codeShot = ShootCode();
   const bool longPathShot = ShootLongPath();
