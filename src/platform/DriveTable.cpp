@@ -120,6 +120,14 @@ void MapDrive(char letter, std::string_view hostDir, std::string_view origin) {
   if (!currentDirExplicit) currentDir.reset();
 }
 
+void UnmapDrive(char letter) {
+  const int index = DriveIndex(letter);
+  if (index < 0) return;
+  EnsureDrives();
+  drives[index].reset();
+  if (!currentDirExplicit) currentDir.reset();
+}
+
 bool MapDriveOption(std::string_view mapping) { return MapOption(Trim(mapping), WorkingDirectory(), "--drive"); }
 
 namespace {
