@@ -141,6 +141,11 @@ void PrintVerdict(const TDateVerdict& verdict) {
     for (const auto& [before, after] : rows)
       PrintLine("  " + before + std::string(width - Width(before), ' ') + " | " + after);
   }
+  // A fault the fix left as it was shows in no difference.
+  for (const TFaultyLine& faulty : verdict.Faulty)
+    if (!faulty.Changed)
+      PrintLine("  unchanged by the fix (" + faulty.Output + " line " + std::to_string(faulty.Number) +
+                "): " + Marked(faulty.Line, faulty.Faults));
 }
 
 // ---- JSON --------------------------------------------------------------------------------------
@@ -274,9 +279,9 @@ int RunTryCommand(TCliContext& context) {
   if (json) context.Terminal().MachineOutput = true;
   const TScratch scratch;
   if (!json) {
+    const std::string driver = Format(", TOLVN.SYS loaded first (years %d-%d)", {plan.StartYear, plan.StartYear + 99});
     PrintLine(plan.CommandLine + " in " + plan.CurrentDir + " on " + std::to_string(plan.Dates.size()) + " date(s)" +
-              (plan.LoadSys.empty() ? ", without the clock driver"
-                                    : ", TOLVN.SYS " + std::to_string(plan.StartYear) + " loaded first"));
+              (plan.LoadSys.empty() ? ", without the clock driver" : driver));
     for (const std::string& note : plan.Notes) PrintLine(note);
   }
 

@@ -64,6 +64,7 @@ TComparison CompareRuns(const std::vector<TRunOutcome>& outcomes) {
         const std::vector<TYearFault> afterFaults = YearFaults(b, date);
         if (!afterFaults.empty()) {
           ++faultyLines;
+          verdict.Faulty.push_back({afterOutputs[o].Name, i + 1, b, afterFaults, a != b || i >= was.size()});
           if (firstFault.empty())
             firstFault =
                 "\"" + afterFaults.front().Shown + "\" in " + afterOutputs[o].Name + " line " + std::to_string(i + 1);

@@ -22,6 +22,15 @@ struct TOutputDifference {
   std::vector<TLinePair> Lines;  // only the lines that differ (a missing line is empty)
 };
 
+// A line written after the fix that looks like a year fault.
+struct TFaultyLine {
+  std::string Output;
+  std::size_t Number = 0;
+  std::string Line;
+  std::vector<TYearFault> Faults;
+  bool Changed = false;  // it differs from the line before the fix
+};
+
 struct TDateVerdict {
   TTryDate Date;
   bool Right = false;
