@@ -23,7 +23,7 @@ struct TRunOptions {
   bool DryRunIf = false;
   // The folder COPYFILE.BAT goes to (a DOS path); empty: OutputHome(). A Fix of a copy made for a
   // trial run keeps its batch with the copy, away from the user's.
-  std::string BatchFolder;
+  std::string BatchFolder = {};
   // Threads that scan files for Scan and Deep Scan (the command line's --jobs); 1 scans each file
   // in the walk itself. Fix runs always scan in the walk: they ask questions.
   int ScanJobs = 1;

@@ -37,6 +37,7 @@ struct TDateVerdict {
   std::string Why;                             // what is wrong, or what is right
   std::vector<TOutputDifference> Differences;  // outputs with differing lines only
   int SameLines = 0;                           // lines alike before and after, over every output
+  std::vector<TFaultyLine> Faulty;             // after the fix, on a date after 1999
 };
 
 struct TComparison {
