@@ -16,7 +16,7 @@ void Fail(const std::string& what, const fs::path& path, const std::error_code& 
 }
 
 // One folder's entries, copied on down; links and special files are left out.
-void CopyTree(const fs::path& from, const fs::path& to) {
+void CopyTree(const fs::path& from, const fs::path& to, const fs::path& leaveOut) {
   std::error_code ec;
   fs::create_directories(to, ec);
   if (ec) Fail("create the folder", to, ec);
@@ -25,7 +25,9 @@ void CopyTree(const fs::path& from, const fs::path& to) {
     if (ec) break;
     const fs::path target = to / it->path().filename();
     if (fs::is_directory(status)) {
-      CopyTree(it->path(), target);
+      std::error_code same;
+      if (!leaveOut.empty() && fs::equivalent(it->path(), leaveOut, same)) continue;  // a copy would copy itself
+      CopyTree(it->path(), target, leaveOut);
     } else if (fs::is_regular_file(status)) {
       fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, ec);
       if (ec) Fail("copy", it->path(), ec);
@@ -57,9 +59,10 @@ std::optional<std::uint64_t> TreeSize(const std::string& folder, std::uint64_t m
   return bytes;
 }
 
-void CopyDrive(const TDriveCopy& drive, const std::string& from, const std::string& target) {
+void CopyDrive(const TDriveCopy& drive, const std::string& from, const std::string& target,
+               const std::string& leaveOut) {
   if (drive.Whole) {
-    CopyTree(from, target);
+    CopyTree(from, target, leaveOut);
     return;
   }
   std::error_code ec;
@@ -67,7 +70,8 @@ void CopyDrive(const TDriveCopy& drive, const std::string& from, const std::stri
   if (ec) Fail("create the folder", target, ec);
   for (const std::string& folder : drive.Folders) {
     // The folders above it are made empty; the folder itself is copied with all below it.
-    if (fs::is_directory(fs::path(from) / folder, ec)) CopyTree(fs::path(from) / folder, fs::path(target) / folder);
+    if (fs::is_directory(fs::path(from) / folder, ec))
+      CopyTree(fs::path(from) / folder, fs::path(target) / folder, leaveOut);
   }
 }
 

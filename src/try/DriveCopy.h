@@ -30,8 +30,10 @@ std::optional<std::uint64_t> TreeSize(const std::string& folder, std::uint64_t m
 
 // Copies the drive (from the folder given, the drive's own or an earlier copy of it) into
 // target, which is made. Files keep their modification time and mode; folders get the owner's
-// rights so the copy can be removed. Raises a user error when a copy fails.
-void CopyDrive(const TDriveCopy& drive, const std::string& from, const std::string& target);
+// rights so the copy can be removed. The folder leaveOut (the try's own, which may lie on a drive)
+// is not copied. Raises a user error when a copy fails.
+void CopyDrive(const TDriveCopy& drive, const std::string& from, const std::string& target,
+               const std::string& leaveOut);
 
 // Removes a folder and everything below it; no error when it is gone already.
 void RemoveTree(const std::string& folder);

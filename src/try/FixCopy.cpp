@@ -1,5 +1,7 @@
 #include "try/FixCopy.h"
 
+#include <filesystem>
+
 #include "engine/Commands.h"
 #include "host/Host.h"
 #include "host/InstanceSink.h"
@@ -89,7 +91,8 @@ std::string AsUsers(const std::string& text, char letter) {
 
 TFixedCopy FixCopy(const TTryPlan& plan, const std::string& folder) {
   for (const TDriveCopy& drive : plan.Drives)
-    CopyDrive(drive, drive.Source, folder + "/drive_" + std::string(1, drive.Letter));
+    CopyDrive(drive, drive.Source, folder + "/drive_" + std::string(1, drive.Letter),
+              std::filesystem::path(folder).parent_path().string());
   const char letter = plan.WorkLetter;  // mapped by no one: the runs use it inside DOSBox only
   const TDriveMapping mapping(letter, folder);
   const std::string root = std::string(1, letter) + ":";

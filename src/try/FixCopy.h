@@ -16,8 +16,8 @@ struct TFixedCopy {
   std::vector<std::string> Pane;     // the Fix's message lines, with the copy's paths as the user's
 };
 
-// Makes the copies in folder (one drive_X folder per drive) and fixes the one of the program's
-// folder. Errors of the Fix propagate; a stop request aborts it (EAbort).
+// Makes the copies in folder (one drive_X folder per drive; the folder that holds it is left out of them) and fixes the
+// one of the program's folder. Errors of the Fix propagate; a stop request aborts it (EAbort).
 TFixedCopy FixCopy(const TTryPlan& plan, const std::string& folder);
 
 }  // namespace tolvane::trial

@@ -79,7 +79,7 @@ TRunOutcome RunOne(const TTryPlan& plan, const TTryRunOptions& options, const TR
     for (const TDriveCopy& drive : plan.Drives) {
       const std::string from =
           job.State == TTryState::After ? options.AfterDrives + "/" + DriveFolderName(drive.Letter) : drive.Source;
-      CopyDrive(drive, from, folder + "/" + DriveFolderName(drive.Letter));
+      CopyDrive(drive, from, folder + "/" + DriveFolderName(drive.Letter), options.Scratch);
     }
     fs::create_directories(work);
     fs::create_directories(home);

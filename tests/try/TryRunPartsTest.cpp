@@ -11,6 +11,7 @@
 
 #include "support/TempDir.h"
 #include "try/ChildRun.h"
+#include "try/DriveCopy.h"
 #include "try/TryCompare.h"
 #include "try/TryRun.h"
 
@@ -51,6 +52,26 @@ TEST(DosBoxConfigurationTest, MountsTheRunsCopiesLoadsTheDriverAndRunsTheProgram
   const std::string bare = DosBoxConfiguration(plan, "/r");
   EXPECT_NE(bare.find("C:\ncd \\\nDATE32.COM /Y > Y:\\SCREEN.TXT\n"), std::string::npos) << bare;
   EXPECT_EQ(bare.find("LOADSYS"), std::string::npos);
+}
+
+TEST(DriveCopyTest, CopiesLeaveOutTheTrysOwnFolderAndLinks) {
+  const test::TTempDir dir;
+  dir.Write("drive/A.TXT", "a");
+  dir.Write("drive/SUB/B.TXT", "b");
+  const std::filesystem::path drive = dir.path() / "drive", scratch = drive / "tmp";
+  std::filesystem::create_directories(scratch);
+  std::filesystem::create_directory_symlink("/etc", drive / "LINK");
+  // The try's folder lies on the drive itself: a copy of the drive must not copy itself.
+  CopyDrive({'C', drive.string(), true, {}}, drive.string(), (scratch / "whole").string(), scratch.string());
+  EXPECT_EQ(test::ReadHostFile(scratch / "whole/SUB/B.TXT"), "b");
+  EXPECT_TRUE(std::filesystem::exists(scratch / "whole/A.TXT"));
+  EXPECT_FALSE(std::filesystem::exists(scratch / "whole/tmp"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(scratch / "whole/LINK")));
+  CopyDrive({'C', drive.string(), false, {"SUB"}}, drive.string(), (scratch / "part").string(), scratch.string());
+  EXPECT_EQ(test::ReadHostFile(scratch / "part/SUB/B.TXT"), "b");
+  EXPECT_FALSE(std::filesystem::exists(scratch / "part/A.TXT"));
+  EXPECT_EQ(FindBelow((scratch / "part").string(), "sub\\b.txt"), (scratch / "part/SUB/B.TXT").string());
+  EXPECT_EQ(FindBelow((scratch / "part").string(), "SUB\\C.TXT"), std::nullopt);
 }
 
 TChildSpec Shell(const std::string& script, const test::TTempDir& dir) {
