@@ -5,4 +5,5 @@ cd "$(dirname "$0")/.."
 dir=${1:-build}
 shift || true
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build "$dir"
+# TOLVANE_JOBS caps the parallel jobs (for a machine shared with other builds).
+cmake --build "$dir" ${TOLVANE_JOBS:+-j "$TOLVANE_JOBS"}

@@ -4,12 +4,12 @@
 # no layer, or brings Qt into a core folder. The layers, lowest first; a folder may include its
 # own headers and those of lower layers only (folders on one line are side by side and do not
 # include each other):
-#   text <- platform <- host <- patterns <- fixlog <- settings <- engine <- undo <- explain <- cli, app
+#   text <- platform <- host <- patterns <- fixlog <- settings <- engine <- undo <- explain <- try <- cli, app
 # Usage: scripts/include-graph.sh [--quiet]   (--quiet prints only what is wrong)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-layers=(text platform host patterns fixlog settings engine undo explain "cli app")
+layers=(text platform host patterns fixlog settings engine undo explain try "cli app")
 qt_folders=" app "  # the only folders that may include Qt headers
 
 declare -A rank

@@ -10,6 +10,7 @@
 #include "app/CodePane.h"
 #include "app/LinesView.h"
 #include "app/Report.h"
+#include "app/TryAction.h"
 #include "app/Widgets.h"
 
 namespace tolvane::app {
@@ -41,6 +42,8 @@ TInfoForm::TInfoForm(QWidget* parent, const std::vector<std::string>& paneLines,
   MemoMsg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // It opens on the last line, where the run's lines ended.
   MemoMsg->SetCurrentLine(MemoMsg->LineCount() - 1);
+  // "Try..." on a line that names a file.
+  AddTryMenu(MemoMsg, paneLines);
 
   BtnPrint = Place(new QPushButton("&Print ...", this), 138, 292, 75, 25);
   BtnPrint->setFont(SansPoints(8, true));

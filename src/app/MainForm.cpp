@@ -26,6 +26,7 @@
 #include "app/Pictures.h"
 #include "app/Report.h"
 #include "app/SplashForm.h"
+#include "app/TryAction.h"
 #include "app/Widgets.h"
 #include "app/YearSetForm.h"
 #include "engine/Commands.h"
@@ -201,6 +202,14 @@ void TMainForm::BuildMenu() {
   WideSearch1 =
       item(commands, "WideSearch1", "&Deep Scan", QKeySequence(Qt::CTRL | Qt::Key_W), &TMainForm::EBWideSearchClick);
   UndoFix1 = item(commands, "UndoFix1", "&Undo Fix", QKeySequence(Qt::CTRL | Qt::Key_Z), &TMainForm::EBUndoFixClick);
+  // The program of the file box (no mask) runs under DOSBox on chosen dates, before and after a Fix of a copy.
+  Try1 = commands->addAction("T&ry...");
+  Try1->setObjectName("Try1");
+  connect(Try1, &QAction::triggered, this, [this] {
+    const std::string file = ToBytes(EditFile->text());
+    const bool one = !file.empty() && file.find_first_of("*?") == std::string::npos;
+    Guarded(this, [this, &file, one] { StartTry(this, one ? JoinPath(ToBytes(EditDir->text()), file) : ""); });
+  });
   // "&Scan" has the S: Stop takes the t, and Esc while a run is active (it is disabled otherwise,
   // so Esc is free for the boxes then).
   Stop1 = item(commands, "Stop1", "S&top", QKeySequence(Qt::Key_Escape), &TMainForm::BtnStopClick);
@@ -245,7 +254,7 @@ bool TMainForm::FormCreate(bool withSplash) {
 
 void TMainForm::UpdateCommands(bool busy) {
   for (QToolButton* button : {EBSearchFix, EBSearchOnly, EBWideSearch, EBUndoFix, EBHelp}) button->setEnabled(!busy);
-  for (QAction* action : {SearchFix1, SearchOnly1, WideSearch1, UndoFix1, SetRange1, Option1})
+  for (QAction* action : {SearchFix1, SearchOnly1, WideSearch1, UndoFix1, Try1, SetRange1, Option1})
     action->setEnabled(!busy);
   Stop1->setEnabled(busy);
 }

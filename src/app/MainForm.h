@@ -97,6 +97,7 @@ class TMainForm : public QMainWindow {
   QAction* SearchOnly1;
   QAction* WideSearch1;
   QAction* UndoFix1;
+  QAction* Try1;
   QAction* Stop1;
   QAction* SetRange1;
   QAction* Option1;

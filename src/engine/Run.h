@@ -3,6 +3,7 @@
 // the pace of its feedback. The run driver makes it, and the walk's actions carry it (a lambda
 // that holds it), so no part of a run lives in a global.
 #include <chrono>
+#include <string>
 
 namespace tolvane {
 
@@ -20,6 +21,9 @@ struct TRunOptions {
   // in a Fix, but no file is changed, backed up or copied, and neither the log nor COPYFILE.BAT
   // is opened; each instance a fix would change shows its old and new bytes instead.
   bool DryRunIf = false;
+  // The folder COPYFILE.BAT goes to (a DOS path); empty: OutputHome(). A Fix of a copy made for a
+  // trial run keeps its batch with the copy, away from the user's.
+  std::string BatchFolder = {};
   // Threads that scan files for Scan and Deep Scan (the command line's --jobs); 1 scans each file
   // in the walk itself. Fix runs always scan in the walk: they ask questions.
   int ScanJobs = 1;

@@ -69,7 +69,7 @@ bool AskNewLog(const TMainState& state) {
 
 // The log and, for Fix, COPYFILE.BAT open for appending, held for this run alone, with what a
 // killed run left half-written at their ends cut back.
-void OpenRunOutputs(const TMainState& state, bool fix, bool newLog) {
+void OpenRunOutputs(const TMainState& state, bool fix, bool newLog, const std::string& batchFolder) {
   OpenOutput(LogSlot, state.LogFile);
   HoldLogForRun(LogSlot);
   if (newLog && LogSlot.Handle != dos::kNoHandle) TakeBackTo(LogSlot, 0);
@@ -82,17 +82,18 @@ void OpenRunOutputs(const TMainState& state, bool fix, bool newLog) {
   }
   CutPartialEntry(LogSlot);
   if (fix) {
-    OpenOutput(BatchSlot, OutputHome() + "\\COPYFILE.BAT");
+    OpenOutput(BatchSlot, (batchFolder.empty() ? OutputHome() : batchFolder) + "\\COPYFILE.BAT");
     CutPartialLine(BatchSlot);
   }
 }
 
 // Closes the log; for Fix, tells about deferred copies written in this run, then closes the batch.
-void CloseRunOutputs(bool fix) {
+void CloseRunOutputs(bool fix, const std::string& batchFolder) {
   CloseOutput(LogSlot);
   if (!fix) return;
   if (BatchSlot.Written) {
-    const std::string notice = Format("Undirectly modify used,please run \"%s\\COPYFILE.BAT\"", {OutputHome()});
+    const std::string notice = Format("Undirectly modify used,please run \"%s\\COPYFILE.BAT\"",
+                                      {batchFolder.empty() ? OutputHome() : batchFolder});
     AddMessage("%s", {notice});
     Host().MessageBox(TQuestionId::CopyFileNotice, TMsgKind::Confirm, notice, static_cast<TMsgButtons>(TMsgButton::OK));
   }
@@ -218,13 +219,13 @@ void RunSearch(TMainState& state, const std::vector<std::string>& targets, bool 
   if (runLock) journal.emplace(OutputHome() + "\\" + std::string(kModeJournalName));
   try {
     GaugeStart(totalKB);
-    if (logs) OpenRunOutputs(state, fix, newLog);
+    if (logs) OpenRunOutputs(state, fix, newLog, run.Options.BatchFolder);
     SearchFiles(targets, run, keep);
   } catch (...) {
-    CloseRunOutputs(fix);
+    CloseRunOutputs(fix, run.Options.BatchFolder);
     throw;
   }
-  CloseRunOutputs(fix);
+  CloseRunOutputs(fix, run.Options.BatchFolder);
   Host().ShowResult(pane.Lines());
 }
 

@@ -77,6 +77,8 @@ void ResetDrives(std::string_view programHostDir);
 void MapDrive(char letter, std::string_view hostDir);
 // The same, saying where the mapping comes from (shown by "tolvane drives").
 void MapDrive(char letter, std::string_view hostDir, std::string_view origin);
+// Takes the letter out of the table (a mapping made for one step, such as a trial's copy).
+void UnmapDrive(char letter);
 // Where a letter's mapping comes from: "the host root", "drives.ini line 3", "--drive", ...
 std::string DriveOrigin(char letter);
 // Reads drive lines ("X=DIR"; blank lines, "[section]" lines and lines starting with ";" or "#"

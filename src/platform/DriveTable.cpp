@@ -177,6 +177,14 @@ bool CommitImages() {
   return detail::Fail(EIO, failures);
 }
 
+void UnmapDrive(char letter) {
+  const int index = DriveIndex(letter);
+  if (index < 0) return;
+  EnsureDrives();
+  drives[index].reset();
+  if (!currentDirExplicit) currentDir.reset();
+}
+
 bool MapDriveOption(std::string_view mapping) { return MapOption(Trim(mapping), WorkingDirectory(), "--drive"); }
 
 namespace {
