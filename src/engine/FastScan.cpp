@@ -51,12 +51,13 @@ class TCollectSink final : public TScanSink {
 }  // namespace
 
 TFileFindings FindInFile(std::string_view path, const TPatternSet& patterns, const TSchemeIndex& index,
-                         const std::atomic<bool>& cancel, std::atomic<std::int64_t>* progress) {
+                         const std::atomic<bool>& cancel, std::atomic<std::int64_t>* progress,
+                         dos::TListedFileOpener* opener) {
   TFileFindings findings;
   TFileScan scan;
   scan.FileName = path;
   // The file is read no further than a short read that reaches its size at the open.
-  scan.Handle = dos::FileOpenRead(path, scan.SizeAtOpen);
+  scan.Handle = opener != nullptr ? opener->OpenRead(path, scan.SizeAtOpen) : dos::FileOpenRead(path, scan.SizeAtOpen);
   TCollectSink sink(cancel, findings, progress);
   try {
     ScanWindows(scan, patterns, false, &index, sink);
