@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -12,7 +13,15 @@
 namespace tolvane {
 
 TFileMapSettings& FileMapSettings() {
-  static TFileMapSettings settings;
+  static TFileMapSettings settings = [] {
+    TFileMapSettings chosen;
+    if (const char* from = std::getenv("TOLVANE_MAP_FROM")) {
+      char* end = nullptr;
+      const long long bytes = std::strtoll(from, &end, 10);
+      if (end != from && *end == '\0' && bytes >= 0) chosen.MinBytes = bytes;
+    }
+    return chosen;
+  }();
   return settings;
 }
 

@@ -14,10 +14,14 @@ namespace tolvane {
 // The bytes read from a file at once when reading ahead.
 inline constexpr int kRegionBytes = 64 * 1024;
 
-// Which files are mapped: those of MinBytes and more, WindowBytes (a multiple of the page size) at
-// a time. The tests map small files in small windows; MinBytes < 0 maps nothing.
+// Which files are mapped: those of MinBytes and more, WindowBytes at a time; MinBytes < 0 maps
+// nothing. By default nothing is: on the virtual machines this was measured on, the first touch of
+// each mapped page of a cached file costs more than copying it (0.66 s a GiB against 0.11 s for
+// reads into a 64 KB buffer), so a map only pays where that is not so. TOLVANE_MAP_FROM in the
+// environment (a number of bytes) maps files from that size on; the tests map small files in
+// small windows.
 struct TFileMapSettings {
-  std::int64_t MinBytes = 1 << 20;
+  std::int64_t MinBytes = -1;
   std::int64_t WindowBytes = 16 << 20;
 };
 TFileMapSettings& FileMapSettings();

@@ -79,9 +79,7 @@ const std::uint8_t* TMappedFile::Map(std::int64_t from, std::int64_t windowBytes
   return static_cast<const std::uint8_t*>(map) + (from - start);
 }
 
-bool TMappedFile::Broken() const {
-  return Active() && leaseBreaks.load(std::memory_order_relaxed) != breaksAtStart_;
-}
+bool TMappedFile::Broken() const { return Active() && leaseBreaks.load(std::memory_order_relaxed) != breaksAtStart_; }
 
 void TMappedFile::Unmap() {
   if (map_ != nullptr) munmap(map_, mapLength_);

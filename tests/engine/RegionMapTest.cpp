@@ -71,7 +71,8 @@ TEST_F(RegionMapTest, MappedAndReadGiveTheSameBytesAlsoForAFileThatGrew) {
       {
         TRegionReader region(h, true, sizeAtOpen, sizeAtOpen);
         bool mapped = false;
-        const std::string seen = Walk(region, [&](const TRegionReader& r, std::int64_t) { mapped = mapped || r.Mapped(); });
+        const std::string seen =
+            Walk(region, [&](const TRegionReader& r, std::int64_t) { mapped = mapped || r.Mapped(); });
         EXPECT_EQ(seen.size(), bytes.size());
         EXPECT_TRUE(seen == bytes);
         EXPECT_FALSE(region.Mapped());  // the map is left at its end: the growth is read
