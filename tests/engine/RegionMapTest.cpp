@@ -76,8 +76,10 @@ TEST_F(RegionMapTest, MappedAndReadGiveTheSameBytesAlsoForAFileThatGrew) {
         EXPECT_EQ(seen.size(), bytes.size());
         EXPECT_TRUE(seen == bytes);
         EXPECT_FALSE(region.Mapped());  // the map is left at its end: the growth is read
-        // Only a file of the least size is mapped, and only one with a lease: mapped, or said why not.
-        if (mapFrom < 0) EXPECT_FALSE(mapped);
+        // Reading maps nothing; mapping maps wherever the file system gives the lease.
+        if (mapFrom < 0) {
+          EXPECT_FALSE(mapped);
+        }
       }
       dos::FileClose(h);
     }
