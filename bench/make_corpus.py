@@ -8,6 +8,8 @@ CORPUS/real10/Rn/...     the real corpus ten times over, as hard links: ten time
                          the bytes to read, one copy in the page cache.
 CORPUS/small/Dnnn/...    SMALL_FILES files of 1 to 16 KiB, seeded slices of the real corpus.
 CORPUS/big/BIG.EXE       one sparse file of BIG_BYTES (reads as zero bytes).
+CORPUS/bigreal/BIG.EXE   one file of BIGREAL_BYTES of real bytes: the real corpus's files one
+                         after the other, over again until it is full.
 CORPUS/planted/GENnnn.EXE  GEN_FILES files of GEN_BYTES seeded random bytes, with one of the fix
                          records of the shipped Pattern set planted every PLANT_EVERY bytes, in
                          turn (a variable takes the byte 01, "??" the byte 00, a gap no byte, an
@@ -31,6 +33,7 @@ SYS_ROOTS = ["/usr/lib", "/usr/bin", "/usr/sbin", "/usr/libexec"]
 MAX_FILE = 64 * 1024 ** 2
 SMALL_FILES = 40000
 BIG_BYTES = 4 * 1024 ** 3
+BIGREAL_BYTES = 1024 ** 3
 GEN_FILES = 32
 GEN_BYTES = 4 * 1024 ** 2
 PLANT_EVERY = 16 * 1024
@@ -135,6 +138,21 @@ def build_big(tree, _):
     return "files=1 bytes=%d (sparse)" % BIG_BYTES
 
 
+def build_bigreal(tree, corpus):
+    sources = sorted(os.path.join(folder, name) for folder, _, names in os.walk(os.path.join(corpus, "real"))
+                     for name in names)
+    left = BIGREAL_BYTES
+    with open(os.path.join(tree, "BIG.EXE"), "wb") as out:
+        while left > 0:
+            for source in sources:
+                data = open(source, "rb").read(left)
+                out.write(data)
+                left -= len(data)
+                if left == 0:
+                    break
+    return "files=1 bytes=%d (the real corpus's bytes)" % BIGREAL_BYTES
+
+
 def build_planted(tree, _, pieces):
     generator = random.Random(2000)
     planted = 0
@@ -164,6 +182,7 @@ def main():
         ("real10", "ten links of real v3", build_real10),
         ("small", "files=%d 1-16KiB v3" % SMALL_FILES, build_small),
         ("big", "bytes=%d sparse v3" % BIG_BYTES, build_big),
+        ("bigreal", "bytes=%d of real v1" % BIGREAL_BYTES, build_bigreal),
         ("planted", "gen=%dx%d plant=%d records=%s v3" % (GEN_FILES, GEN_BYTES, PLANT_EVERY, records),
          lambda tree, c: build_planted(tree, c, pieces)),
         ("dense", "bytes=%d v3" % DENSE_BYTES, build_dense),
@@ -175,7 +194,7 @@ def main():
         tree = os.path.join(corpus, name)
         # A corpus made from another is made again when that one is.
         fresh = os.path.exists(manifest) and open(manifest).readline().strip() == settings
-        if fresh and not (rebuilt and name in ("real10", "small")):
+        if fresh and not (rebuilt and name in ("real10", "small", "bigreal")):
             print("corpus %s: reusing %s" % (name, tree), file=sys.stderr)
         else:
             if name == "real":

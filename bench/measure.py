@@ -52,9 +52,13 @@ class Bench:
         os.makedirs(self.work, exist_ok=True)
         self.log = os.path.join(self.work, "scan.log")
 
-    def scan(self, corpus, jobs=None, deep=False, cores=None):
-        argv = [self.args.tolvane, "--drive", "D=" + os.path.join(self.args.corpus, corpus),
-                "deep-scan" if deep else "scan", "D:\\", "--all-files", "--log", self.log]
+    def scan(self, corpus, jobs=None, deep=False, cores=None, host=False):
+        """tolvane over the corpus: by a drive letter mapped onto it, or (host) by its host path,
+        as most Linux users name a folder (its folders then reach the DOS view in capitals)."""
+        tree = os.path.join(self.args.corpus, corpus)
+        where = [tree + "/"] if host else ["--drive", "D=" + tree, "D:\\"]
+        argv = [self.args.tolvane] + where[:-1] + ["deep-scan" if deep else "scan", where[-1], "--all-files",
+                                                   "--log", self.log]
         if jobs is not None:
             argv += ["--jobs", str(jobs)]
         if cores is not None:
@@ -71,7 +75,12 @@ class Bench:
             "floor_counted": [self.args.floor, "--count", tree],
             "scan_jobs1": self.scan(corpus, 1),
             "scan_all": self.scan(corpus, CORES),
+            "host_jobs1": self.scan(corpus, 1, host=True),
+            "host_all": self.scan(corpus, CORES, host=True),
         }
+        if corpus in ("real", "big", "bigreal"):
+            # Files of 1 MB and more read through a map (off by default: see RegionReader.h).
+            group["mapped_jobs1"] = ["env", "TOLVANE_MAP_FROM=1048576"] + self.scan(corpus, 1)
         if corpus in ("real", "real10", "small"):
             group["rg_j1"] = ["rg", "-j", "1", "-c", "-a", LITERAL, tree]
             group["rg_all"] = ["rg", "-j", str(CORES), "-c", "-a", LITERAL, tree]
@@ -80,8 +89,9 @@ class Bench:
             group["yara_p1"] = ["yara", "-r", "-p", "1", self.args.rules, tree]
         if corpus == "planted":
             group["yara_all"] = ["yara", "-r", "-p", str(CORES), self.args.rules, tree]
-        if corpus in ("real", "planted"):
+        if corpus in ("real", "planted", "big"):
             group["deep_jobs1"] = self.scan(corpus, 1, deep=True)
+            group["deep_host_jobs1"] = self.scan(corpus, 1, deep=True, host=True)
         if corpus in ("real", "small") and CORES >= 2:
             # The default number of jobs on a machine of two cores, against one job there.
             group["two_cores_default"] = self.scan(corpus, None, cores="0,1")
@@ -131,14 +141,20 @@ class Bench:
 
 
 RATIOS = [  # (corpus or None for all, numerator, denominator, goal text)
-    (None, "scan_jobs1", "floor", "<= 1.2 on real and small"),
+    (None, "scan_jobs1", "floor", "<= 1.3 on real"),
+    (None, "mapped_jobs1", "floor", "<= 0.9 on big and bigreal (files of 1 MB and more mapped)"),
+    (None, "mapped_jobs1", "scan_jobs1", "(mapped / read)"),
     (None, "floor_counted", "floor", "(what the needed status calls cost by themselves)"),
     (None, "scan_jobs1", "floor_counted", "(what the scan adds to them)"),
     (None, "scan_all", "scan_jobs1", "<= 0.25 on real10 and small"),
-    (None, "scan_all", "rg_all", "<= 1.5"),
+    (None, "scan_all", "rg_all", "<= 1.0 on small, real, real10"),
+    (None, "host_all", "rg_all", "<= 1.0 on small, real, real10"),
+    (None, "host_jobs1", "scan_jobs1", "0.95 to 1.05 (host path / drive letter)"),
+    (None, "host_all", "scan_all", "0.95 to 1.05 (host path / drive letter)"),
+    (None, "deep_host_jobs1", "deep_jobs1", "(host path / drive letter)"),
     (None, "scan_jobs1", "rg_j1", ""),
     (None, "scan_jobs1", "yara_p1", "<= 1.0 on dense"),
-    (None, "scan_all", "yara_all", ""),
+    (None, "scan_all", "yara_all", "<= 0.5 on planted"),
     (None, "deep_jobs1", "scan_jobs1", "<= 1.5 on real"),
     (None, "two_cores_default", "two_cores_jobs1", "<= 1.0"),
 ]
@@ -182,10 +198,13 @@ def main():
     parser.add_argument("--rules", required=True)
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--yara-limit", type=int, default=240, help="seconds a yara run may take")
-    parser.add_argument("--only", default="real,real10,small,big,planted,dense")
+    parser.add_argument("--only", default="real,real10,small,big,bigreal,planted,dense")
+    parser.add_argument("--scheme-pass", default="", help="the pass the scan runs, as the program names it")
     args = parser.parse_args()
     bench = Bench(args)
     print("%d cores; load average before: %s" % (CORES, " ".join("%.1f" % x for x in os.getloadavg())))
+    if args.scheme_pass:
+        print("scheme pass: %s" % args.scheme_pass)
     for corpus in args.only.split(","):
         verdicts, summary = bench.same_output(corpus)
         print("\n== %s: %s; --jobs 1, 2, 4, %d: %s" % (corpus, summary, CORES,

@@ -2,7 +2,7 @@
 # The speed harness: builds (or reuses) a Release build, builds the corpora outside the checkout
 # once, and measures on them, each corpus in rounds of its commands side by side (bench/measure.py):
 #   the 64 KB read floor (bench/floor/FloorRead.cpp), the same with the status calls a scan needs
-#   (its --count), tolvane scan --jobs 1 and on all cores,
+#   (its --count), tolvane scan --jobs 1 and on all cores, each by a drive letter and by the host path,
 #   ripgrep with one thread and all, yara -p 1 and all, deep-scan --jobs 1, and on two cores the
 #   default --jobs against --jobs 1; before the timing, the output and log of --jobs 1, 2, 4 and
 #   all cores are compared byte for byte. Then the desktop program's Scan offscreen in turn with
@@ -38,7 +38,7 @@ mkdir -p "$work"
 if [ ! -x "$build/drive_c/TOLVANE/tolvane" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLVANE_BUILD_BENCH=ON >/dev/null
 fi
-cmake --build "$build" -j "$cores" --target tolvane pattern_files bench_floor_read >/dev/null
+cmake --build "$build" -j "$cores" --target tolvane pattern_files bench_floor_read bench_scheme_pass >/dev/null
 cmake --build "$build" -j "$cores" --target bench_gui_scan >/dev/null 2>&1 || true
 program=$build/drive_c/TOLVANE
 tolvane=$program/tolvane
@@ -54,12 +54,15 @@ grep -q 'TOLVN.SYS' "$build/drive_c/Config.sys" 2>/dev/null || "$tolvane" set-ra
 python3 "$here/make_corpus.py" "$corpus" "$work/Pattern.lst" | sed 's/^/corpus /'
 python3 "$here/patterns_to_yara.py" "$work/Pattern.lst" >"$work/Pattern.yar"
 echo "machine: $cores cores, $(uname -r); $(yara --version | head -1 | sed 's/^/yara /'); $(rg --version | head -1)"
+# The scheme pass the scan runs here (TOLVANE_SCHEME_PASS=avx2 measures an AVX2-only processor's).
+pass=$("$build/bench/bench_scheme_pass")
+echo "scheme pass: $pass${TOLVANE_SCHEME_PASS:+ (TOLVANE_SCHEME_PASS=$TOLVANE_SCHEME_PASS)}"
 
 seconds_of() { python3 -c "import statistics, sys; v=sorted(map(float, sys.argv[1:])); print('%.3f / %.3f / %.3f' % (v[0], statistics.median(v), v[-1]))" "$@"; }
 
 if [ "${BENCH_ONLY:-}" != undo ]; then
 python3 "$here/measure.py" --tolvane "$tolvane" --floor "$build/bench/bench_floor_read" --corpus "$corpus" \
-  --rules "$work/Pattern.yar" --rounds "$rounds" --yara-limit "${BENCH_YARA_LIMIT:-240}" ${BENCH_ONLY:+--only "$BENCH_ONLY"}
+  --rules "$work/Pattern.yar" --rounds "$rounds" --scheme-pass "$pass" --yara-limit "${BENCH_YARA_LIMIT:-240}" ${BENCH_ONLY:+--only "$BENCH_ONLY"}
 
 if [ -x "$gui" ]; then
   # The desktop Scan and tolvane scan --jobs 1 take turns on the planted corpus, so that both

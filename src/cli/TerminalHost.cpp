@@ -71,6 +71,7 @@ void WatchSignals() {
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+constexpr auto kPaneDelay = std::chrono::milliseconds(10);
 
 TTerminalStreams DefaultStreams() {
   TTerminalStreams streams;
@@ -140,6 +141,7 @@ TMsgButton Offered(TMsgButtons buttons, TMsgButton wanted) {
 // A box that an option answered still says why on standard error, so the reader of a log of the
 // run sees the warning and the answer, not only the pane line that follows.
 void TTerminalHost::TellAnswered(std::string_view question, std::string_view answer) {
+  if (panePending_) FlushPane();
   EraseStatus();
   const std::string label = Plain(answer);
   std::fprintf(streams_.err, "%.*s\n(answered %s by the command's option)\n", static_cast<int>(question.size()),
@@ -147,7 +149,10 @@ void TTerminalHost::TellAnswered(std::string_view question, std::string_view ans
   std::fflush(streams_.err);
 }
 
-TTerminalHost::TTerminalHost() : streams_(DefaultStreams()) { ownsTty_ = streams_.ttyIn && streams_.ttyIn != stdin; }
+TTerminalHost::TTerminalHost() : streams_(DefaultStreams()) {
+  ownsTty_ = streams_.ttyIn && streams_.ttyIn != stdin;
+  holdPane_ = streams_.out == stdout && !isatty(STDOUT_FILENO);
+}
 
 namespace {
 
@@ -200,6 +205,16 @@ void TTerminalHost::AppendMessage(std::string_view line) {
   EraseStatus();
   std::fwrite(line.data(), 1, line.size(), streams_.out);
   std::fputc('\n', streams_.out);
+  if (!holdPane_ || std::ferror(streams_.out)) {
+    FlushPane();
+  } else if (!panePending_) {
+    panePending_ = true;
+    paneSince_ = std::chrono::steady_clock::now();
+  }
+}
+
+void TTerminalHost::FlushPane() {
+  panePending_ = false;
   // Nobody reads the lines any more: the run ends as Stop ends it.
   if (std::fflush(streams_.out) != 0 || std::ferror(streams_.out)) {
     std::clearerr(streams_.out);
@@ -208,6 +223,7 @@ void TTerminalHost::AppendMessage(std::string_view line) {
 }
 
 void TTerminalHost::ProcessMessages() {
+  if (panePending_ && std::chrono::steady_clock::now() - paneSince_ >= kPaneDelay) FlushPane();
   if (Interrupted() && !StopFlag.load()) UserStop();
   DrawStatus(false);
 }
@@ -246,6 +262,7 @@ void TTerminalHost::EraseStatus() {
 }
 
 void TTerminalHost::FinishStatus() {
+  if (panePending_) FlushPane();
   EraseStatus();
   status_.clear();
   gauge_ = 0;
@@ -273,6 +290,7 @@ const char* const kDriverNoticeHere =
     "this drive: restart DOSBox or the emulator that boots it (this computer itself needs no reboot).";
 
 int TTerminalHost::Ask(std::string_view question, const std::vector<std::string>& choices, int defaultChoice) {
+  if (panePending_) FlushPane();
   EraseStatus();
   if (!HasTerminal()) {
     std::fprintf(streams_.err, "%.*s\n(no terminal to answer on: taken as a box closed otherwise)\n",
@@ -360,6 +378,7 @@ TMsgButton TTerminalHost::MessageBox(TQuestionId id, TMsgKind kind, std::string_
   // Linux host has nothing to reboot.
   if (id == TQuestionId::DriverNotice) text = kDriverNoticeHere;
   if (answerKind == TAnswerKind::Notice) {
+    if (panePending_) FlushPane();
     EraseStatus();
     std::FILE* to = kind == TMsgKind::Error || MachineOutput ? streams_.err : streams_.out;
     std::fwrite(text.data(), 1, text.size(), to);

@@ -103,6 +103,8 @@ class TTerminalHost final : public IHost {
   // The text of a box an option answered, and the answer, on standard error.
   void TellAnswered(std::string_view question, std::string_view answer);
   void EraseStatus();
+  // Writes the pane lines held back (and notices that nobody reads them any more).
+  void FlushPane();
   // Asks on the terminal until an answer fits; the index of the choice, -1 at the end of input.
   // An empty answer takes the default choice when there is one (>= 0).
   int Ask(std::string_view question, const std::vector<std::string>& choices, int defaultChoice = -1);
@@ -115,6 +117,12 @@ class TTerminalHost final : public IHost {
   std::size_t shownLength_ = 0;
   int unansweredFix_ = 0;
   std::chrono::steady_clock::time_point lastDraw_{};
+  // Pane lines to standard output that is no terminal (a file, a pipe) go out a buffer at a time,
+  // not a write call each: at most 10 ms late, and before anything else is written to standard
+  // error or asked (a reader of both in one file sees them in order).
+  bool holdPane_ = false;
+  bool panePending_ = false;
+  std::chrono::steady_clock::time_point paneSince_{};
 };
 
 }  // namespace tolvane::cli

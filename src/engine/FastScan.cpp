@@ -12,8 +12,9 @@ namespace {
 // whose hits would hold more than kFindingsBudget bytes (the walk then scans that file itself).
 class TCollectSink final : public TScanSink {
  public:
-  TCollectSink(const std::atomic<bool>& cancel, TFileFindings& findings, std::atomic<std::int64_t>* progress)
-      : cancel_(cancel), findings_(findings), progress_(progress) {}
+  TCollectSink(const std::atomic<bool>& cancel, TFileFindings& findings, std::atomic<std::int64_t>* progress,
+               int maxMatchLen)
+      : cancel_(cancel), findings_(findings), progress_(progress), maxMatchLen_(maxMatchLen) {}
 
   bool BeforeRead(const TFileScan& scan) override {
     if (progress_ != nullptr) progress_->store(scan.Base, std::memory_order_relaxed);
@@ -27,8 +28,11 @@ class TCollectSink final : public TScanSink {
   }
   TChangedRange Hit(TFileScan& scan, int hit) override {
     const int start = WindowStart(hit);
-    // All the buffer from the window on: whatever the treatment of a hit reads is there.
-    const int kept = scan.Filled - start;
+    // What the treatment of a hit reads of the buffer: the shown window, and from the hit on the
+    // longest match and the bytes a host that shows the code sees after it (a hit-heavy file's
+    // findings had kept the whole rest of each window, most of a worker's allocations).
+    const int needed = std::max(kScanWindowBytes, hit - start + maxMatchLen_ + kTreatTail);
+    const int kept = std::min(scan.Filled - start, needed);
     TFoundHit found;
     found.WindowBase = scan.Base + start;
     found.Hit = hit - start;
@@ -42,22 +46,26 @@ class TCollectSink final : public TScanSink {
 
  private:
   static constexpr std::size_t kFindingsBudget = 8 << 20;
+  // The bytes after a match that the code view shows (ScanFile.cpp), and a margin.
+  static constexpr int kTreatTail = 64;
   const std::atomic<bool>& cancel_;
   TFileFindings& findings_;
   std::atomic<std::int64_t>* progress_;
+  const int maxMatchLen_;
   std::size_t held_ = 0;
 };
 
 }  // namespace
 
 TFileFindings FindInFile(std::string_view path, const TPatternSet& patterns, const TSchemeIndex& index,
-                         const std::atomic<bool>& cancel, std::atomic<std::int64_t>* progress) {
+                         const std::atomic<bool>& cancel, std::atomic<std::int64_t>* progress,
+                         dos::TListedFileOpener* opener) {
   TFileFindings findings;
   TFileScan scan;
   scan.FileName = path;
   // The file is read no further than a short read that reaches its size at the open.
-  scan.Handle = dos::FileOpenRead(path, scan.SizeAtOpen);
-  TCollectSink sink(cancel, findings, progress);
+  scan.Handle = opener != nullptr ? opener->OpenRead(path, scan.SizeAtOpen) : dos::FileOpenRead(path, scan.SizeAtOpen);
+  TCollectSink sink(cancel, findings, progress, patterns.MaxMatchLen);
   try {
     ScanWindows(scan, patterns, false, &index, sink);
   } catch (...) {

@@ -14,6 +14,7 @@
 #include "engine/FileScan.h"
 #include "engine/Run.h"
 #include "patterns/PatternSet.h"
+#include "platform/ListedFileOpener.h"
 
 namespace tolvane {
 
@@ -42,8 +43,10 @@ struct TFileFindings {
 // nothing, without feedback or logging. The pattern set and index (built from it) are only
 // read: every worker shares the run's. Reading stops when cancel is set, and
 // when the hits would hold more than a few megabytes (findings then not Complete). progress, when
-// given, follows the scan's place in the file as it reads.
+// given, follows the scan's place in the file as it reads. A worker opens its files through an
+// opener of its own (beneath the folder it holds); without one the file is opened by its path.
 TFileFindings FindInFile(std::string_view path, const TPatternSet& patterns, const TSchemeIndex& index,
-                         const std::atomic<bool>& cancel, std::atomic<std::int64_t>* progress = nullptr);
+                         const std::atomic<bool>& cancel, std::atomic<std::int64_t>* progress = nullptr,
+                         dos::TListedFileOpener* opener = nullptr);
 
 }  // namespace tolvane

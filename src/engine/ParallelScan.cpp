@@ -24,6 +24,7 @@
 #include "fixlog/OutputSlot.h"
 #include "host/Feedback.h"
 #include "patterns/TMMatch.h"
+#include "platform/ListedFileOpener.h"
 #include "platform/ThreadHandles.h"
 #include "text/Text.h"
 
@@ -115,7 +116,7 @@ class TScanAhead::TWork {
     const std::size_t k = Find(path);
     if (k == kNone || state_[k].InWalk || !files_[k].Same(entry)) {
       if (k != kNone) PassTo(k + 1);
-      return ScanFile(path, entry, run_);
+      return ScanFile(path, entry, run_);  // not a file of the list as listed: by its path
     }
     PassTo(k);  // files the walk did not offer make room too: the workers can reach k
     TFileState& file = state_[k];
@@ -123,13 +124,13 @@ class TScanAhead::TWork {
       // No worker has started it (they are busy with the files before it, or still waking):
       // the walk scans it itself instead of waiting.
       PassTo(k + 1);
-      return ScanFile(path, entry, run_);
+      return ScanListed(path, entry);
     }
     if (!file.Done.load(std::memory_order_acquire) && files_[k].Size <= kScanAgainBytes) {
       // A worker is at it, but a small file takes the walk less time to scan itself than to
       // sleep until the worker is done (or until a worker that lost its core gets one again).
       PassTo(k + 1);
-      return ScanFile(path, entry, run_);
+      return ScanListed(path, entry);
     }
     if (!WaitFor(k)) {
       PassTo(k + 1);
@@ -138,7 +139,7 @@ class TScanAhead::TWork {
     }
     TFileFindings findings = std::move(file.Findings);
     PassTo(k + 1);
-    if (!findings.Complete) return ScanFile(path, entry, run_);  // the worker could not finish it
+    if (!findings.Complete) return ScanListed(path, entry);  // the worker could not finish it
     return Replay(path, entry, findings);
   }
 
@@ -148,6 +149,13 @@ class TScanAhead::TWork {
   static constexpr std::int64_t kChunkBytes = 1 << 20;
   // A file at most this long that a worker is still at is scanned by the walk itself: one read.
   static constexpr std::int64_t kScanAgainBytes = 64 * 1024;
+
+  // A listed file the walk scans itself, opened beneath its folder as the workers open theirs.
+  int ScanListed(const std::string& path, const dos::TFileEntry& entry) {
+    std::int64_t sizeAtOpen = -1;
+    const dos::THandle handle = walkOpener_.OpenRead(path, sizeAtOpen);
+    return ScanFile(path, entry, run_, handle, sizeAtOpen);
+  }
 
   // Whether scanner takes the file: nobody has taken it before.
   static bool TakeFile(TFileState& file, TScanner scanner) {
@@ -246,6 +254,8 @@ class TScanAhead::TWork {
     std::optional<TSchemeIndex> own;
     if (seek_.RunIndex == nullptr) own.emplace(patterns);
     const TSchemeIndex& index = seek_.RunIndex != nullptr ? *seek_.RunIndex : *own;
+    // The files of a claim mostly share their folder: it is opened once for them.
+    dos::TListedFileOpener opener;
     for (;;) {
       const auto [first, last] = Claim();
       if (first == last) return;
@@ -253,7 +263,7 @@ class TScanAhead::TWork {
         TFileState& file = state_[k];
         if (!TakeFile(file, TScanner::Worker)) continue;  // the walk got there first
         // The log is left to the walk (its findings stay incomplete).
-        if (!file.InWalk) file.Findings = FindInFile(files_[k].Path, patterns, index, cancel_, &file.Position);
+        if (!file.InWalk) file.Findings = FindInFile(files_[k].Path, patterns, index, cancel_, &file.Position, &opener);
         file.Done.store(true);
         // Only a walk that sleeps on this very file needs waking.
         if (waiting_.load() == &file) {
@@ -311,6 +321,7 @@ class TScanAhead::TWork {
   std::atomic<std::size_t> wakeAt_{kNone};           // a sleeping worker wants waking when passed_ gets here
   std::atomic<const TFileState*> waiting_{nullptr};  // the file the walk sleeps on
   std::vector<std::thread> workers_;
+  dos::TListedFileOpener walkOpener_;  // the walk's own, for the files it scans itself
 };
 
 bool TScanAhead::Wanted(const TRun& run) {

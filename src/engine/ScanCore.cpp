@@ -10,7 +10,11 @@
 namespace tolvane {
 
 TBlockWindows::TBlockWindows(TFileScan& scan, int maxMatchLen, const TSchemeIndex* index, bool mayFix)
-    : scan_(scan), maxMatchLen_(maxMatchLen), mayFix_(mayFix), region_(scan.Handle, index != nullptr, scan.SizeAtOpen) {
+    : scan_(scan),
+      maxMatchLen_(maxMatchLen),
+      mayFix_(mayFix),
+      // A run that may write through the handle reads; any other may map a large file.
+      region_(scan.Handle, index != nullptr, scan.SizeAtOpen, mayFix || index == nullptr ? -1 : scan.Entry.Size) {
   if (index != nullptr) skip_.emplace(region_, *index);
   scan_.Base = 0;
   scan_.Filled = 0;

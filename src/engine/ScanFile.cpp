@@ -305,7 +305,8 @@ class TKeptFileName {
 
 }  // namespace
 
-int ScanFile(const std::string& path, const dos::TFileEntry& entry, TRun& run, std::optional<dos::THandle> opened) {
+int ScanFile(const std::string& path, const dos::TFileEntry& entry, TRun& run, std::optional<dos::THandle> opened,
+             std::int64_t sizeAtOpen) {
   TRVXSeek& seek = run.CurrentSeek;
   TFileScan scan;
   const TKeptFileName kept(scan.FileName);
@@ -316,8 +317,8 @@ int ScanFile(const std::string& path, const dos::TFileEntry& entry, TRun& run, s
   ++seek.SearchedFiles;
   // A failed open shows up as a failed first read.
   scan.Handle = opened ? *opened : dos::FileOpen(path, dos::TOpenMode::Read);
-  // The walk took the entry from the status of the handle it opened.
-  if (opened && *opened != dos::kNoHandle) scan.SizeAtOpen = entry.Size;
+  // The walk took the entry from the status of the handle it opened, unless it says otherwise.
+  if (opened && *opened != dos::kNoHandle) scan.SizeAtOpen = sizeAtOpen >= 0 ? sizeAtOpen : entry.Size;
   try {
     // The reference searches every window; otherwise the run's index (or, outside a walk that
     // built one, the file's own) passes over those that cannot hit.

@@ -18,9 +18,10 @@ struct TRun;
 // that cannot be opened or read is counted as searched and yields nothing. Pending events run
 // before every block read; Stop leaves the file before its next block.
 // With opened, the file is the walk's handle (kNoHandle: the walk's open failed) instead of one
-// opened here.
+// opened here, and sizeAtOpen the size its status gave at the open (-1: the entry's, which the
+// walk took from that status).
 int ScanFile(const std::string& path, const dos::TFileEntry& entry, TRun& run,
-             std::optional<dos::THandle> opened = std::nullopt);
+             std::optional<dos::THandle> opened = std::nullopt, std::int64_t sizeAtOpen = -1);
 
 // "File %s %d / %d, %d%% finished" for the scan's place in its file (scan.Base).
 void ShowFileStatus(const TFileScan& scan);

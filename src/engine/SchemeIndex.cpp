@@ -1,6 +1,7 @@
 #include "engine/SchemeIndex.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/RecordGate.h"
@@ -566,16 +567,42 @@ TOLVANE_AVX512 bool TSchemeIndex::FindWide512(const std::uint8_t* data, std::int
 
 #endif  // TOLVANE_X86_PASSES
 
-TSchemePass TSchemeIndex::WidestPass() {
+const char* SchemePassName(TSchemePass pass) {
+  switch (pass) {
+    case TSchemePass::Avx512: return "avx512";
+    case TSchemePass::Avx2: return "avx2";
+    case TSchemePass::Sse2: return "sse2";
+    case TSchemePass::Table: break;
+  }
+  return "table";
+}
+
+namespace {
+
+TSchemePass ProcessorPass() {
 #if TOLVANE_X86_PASSES
-  static const TSchemePass widest = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
-                                        ? TSchemePass::Avx512
-                                    : __builtin_cpu_supports("avx2") ? TSchemePass::Avx2
-                                                                     : TSchemePass::Sse2;
-  return widest;
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") ? TSchemePass::Avx512
+         : __builtin_cpu_supports("avx2")                                        ? TSchemePass::Avx2
+                                                                                 : TSchemePass::Sse2;
 #else
   return TSchemePass::Table;
 #endif
+}
+
+// The processor's pass, no wider than the one the environment names (an unknown name narrows nothing).
+TSchemePass ChosenPass() {
+  TSchemePass pass = ProcessorPass();
+  if (const char* named = std::getenv("TOLVANE_SCHEME_PASS"))
+    for (const TSchemePass narrower : {TSchemePass::Table, TSchemePass::Sse2, TSchemePass::Avx2, TSchemePass::Avx512})
+      if (std::strcmp(named, SchemePassName(narrower)) == 0) pass = std::min(pass, narrower);
+  return pass;
+}
+
+}  // namespace
+
+TSchemePass TSchemeIndex::WidestPass() {
+  static const TSchemePass widest = ChosenPass();
+  return widest;
 }
 
 void TSchemeIndex::FindFrom(const std::uint8_t* data, std::int64_t length, std::int64_t base, std::int64_t from,

@@ -22,11 +22,15 @@ struct TSchemeOccurrence {
 // occurrences; a processor runs the widest it has.
 enum class TSchemePass { Table, Sse2, Avx2, Avx512 };
 
+// "avx512", "avx2", "sse2" or "table".
+const char* SchemePassName(TSchemePass pass);
+
 class TRecordGate;
 
 class TSchemeIndex {
  public:
-  // The widest pass this processor runs.
+  // The widest pass this processor runs; TOLVANE_SCHEME_PASS in the environment (a pass's name)
+  // narrows it, for measuring a narrower processor's pass on this one.
   static TSchemePass WidestPass();
   // The schemes that can select a match record: one of the first sixteen, with its bit set in some
   // match record's mask, and bytes that FindBytes can find at all.

@@ -49,6 +49,8 @@ void Succeed() {
   lastErrorText.clear();
 }
 
+bool FaultsWaiting() { return faultsWaiting.load(std::memory_order_acquire) != 0; }
+
 bool TakeFault(TFaultOp op, int& error) {
   if (faultsWaiting.load(std::memory_order_acquire) == 0) return false;
   std::lock_guard<std::mutex> guard(faultLock);

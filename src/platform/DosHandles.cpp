@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/DosInternal.h"
+#include "platform/FileAt.h"
 #include "platform/FileHandle.h"
 
 namespace tolvane::dos {
@@ -221,16 +222,31 @@ namespace {
 THandle Open(std::string_view path, TOpenMode mode, std::int64_t* size) {
   int error = 0;
   if (detail::TakeFault(TFaultOp::Open, error)) return FailHandle(error);
-  if (mode == TOpenMode::Read)
-    if (const auto exact = OpenExactSpelling(path, size)) return *exact;
+  if (mode == TOpenMode::Read) return detail::OpenForReading(path, size);
   auto host = HostPathOf(path);
   if (!host) return kNoHandle;
-  if (mode == TOpenMode::Read) return OpenRegular(*host, O_RDONLY, 0, size);
   if (ReadOnlyEntry(*host)) return FailHandle(EACCES);
   return OpenRegularBeneath(path, *host, O_RDWR);
 }
 
 }  // namespace
+
+namespace detail {
+
+THandle OpenForReading(std::string_view path, std::int64_t* size) {
+  if (const auto exact = OpenExactSpelling(path, size)) return *exact;
+  auto host = HostPathOf(path);
+  if (!host) return kNoHandle;
+  return OpenRegular(*host, O_RDONLY, 0, size);
+}
+
+THandle OpenReadingAt(int dirFd, const char* name, std::int64_t* size) {
+  const int fd = openat(dirFd, name, O_RDONLY | kOpenGuards);
+  if (fd < 0) return FailHandle(errno);
+  return KeepRegular(fd, false, size);
+}
+
+}  // namespace detail
 
 THandle FileOpen(std::string_view path, TOpenMode mode) { return Open(path, mode, nullptr); }
 
@@ -416,6 +432,40 @@ std::int64_t FileRead(THandle h, void* buffer, std::int64_t count) {
     if (got < 0) return FailCount(errno);
     if (got == 0) break;
     done += got;
+  }
+  detail::Succeed();
+  return done;
+}
+
+std::int64_t FileReadAt(THandle h, std::int64_t position, void* buffer, std::int64_t count) {
+  int error = 0;
+  if (detail::TakeFault(TFaultOp::Read, error)) return FailCount(error);
+  if (position < 0) return FailCount(EINVAL);
+  auto* bytes = static_cast<char*>(buffer);
+  std::int64_t done = 0;
+  while (done < count) {
+    const ssize_t got = pread(h, bytes + done, static_cast<std::size_t>(count - done), position + done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return FailCount(errno);
+    if (got == 0) break;
+    done += got;
+  }
+  detail::Succeed();
+  return done;
+}
+
+std::int64_t FileWriteAt(THandle h, std::int64_t position, const void* buffer, std::int64_t count) {
+  int error = 0;
+  if (detail::TakeFault(TFaultOp::Write, error)) return FailCount(error);
+  if (position < 0) return FailCount(EINVAL);
+  const auto* bytes = static_cast<const char*>(buffer);
+  std::int64_t done = 0;
+  while (done < count) {
+    const ssize_t put = pwrite(h, bytes + done, static_cast<std::size_t>(count - done), position + done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return FailCount(errno);
+    if (put == 0) return FailCount(ENOSPC);
+    done += put;
   }
   detail::Succeed();
   return done;

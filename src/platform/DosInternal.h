@@ -29,6 +29,8 @@ void Succeed();
 
 // True (and the error to report) when an injected fault hits this call.
 bool TakeFault(TFaultOp op, int& error);
+// Whether any injected fault waits for its call.
+bool FaultsWaiting();
 
 // A name a DOS path can carry: not empty, none of \ / : * ? " < > | and no control characters.
 bool IsDosName(std::string_view name);
@@ -64,6 +66,13 @@ void SetEntryStatus(TFileEntry& entry, const TEntryStatus& status);
 // folder; nullopt when the path has no such spelling (no component, a name DOS cannot carry, a
 // path too long). When each component of it exists under that name, it is what HostPathOf gives.
 std::optional<std::string> ExactSpelling(std::string_view dosPath);
+
+// FileOpenRead without the fault seam: the exact spelling in one call, else the name-by-name
+// resolution (which reports the errors).
+THandle OpenForReading(std::string_view path, std::int64_t* size);
+// Opens name in the folder held by dirFd for reading as FileOpenRead opens (no link followed, no
+// FIFO waited on, only a regular file kept), with its size at the open when size is given.
+THandle OpenReadingAt(int dirFd, const char* name, std::int64_t* size);
 
 // Opens a resolved host path of the DOS path through a handle on its drive's folder, following
 // no link below that folder, also not one swapped in after the path was resolved: openat2 with

@@ -11,6 +11,7 @@
 #include "host/Feedback.h"
 #include "host/InstanceSink.h"
 #include "host/Unbreakable.h"
+#include "platform/FileAt.h"
 #include "platform/FileHandle.h"
 #include "text/Format.h"
 #include "text/Text.h"
@@ -24,21 +25,16 @@ namespace {
 enum class TEntryResult { Restored, Kept, SkipFile };
 
 // Exactly bytes.size() bytes from the position; false when fewer can be read.
+// One call each (no seek first): an undo of many entries makes two calls an entry.
 bool ReadAt(dos::THandle handle, std::int64_t position, std::string& bytes) {
-  if (position < 0 || dos::FileSeek(handle, position, dos::TSeekOrigin::Begin) != position) return false;
-  std::size_t have = 0;
-  while (have < bytes.size()) {
-    const std::int64_t got = dos::FileRead(handle, bytes.data() + have, static_cast<std::int64_t>(bytes.size() - have));
-    if (got <= 0) return false;
-    have += static_cast<std::size_t>(got);
-  }
-  return true;
+  if (position < 0) return false;
+  const auto want = static_cast<std::int64_t>(bytes.size());
+  return dos::FileReadAt(handle, position, bytes.data(), want) == want;
 }
 
 bool WriteAt(dos::THandle handle, std::int64_t position, const std::string& bytes) {
-  if (dos::FileSeek(handle, position, dos::TSeekOrigin::Begin) != position) return false;
-  return dos::FileWrite(handle, bytes.data(), static_cast<std::int64_t>(bytes.size())) ==
-         static_cast<std::int64_t>(bytes.size());
+  const auto want = static_cast<std::int64_t>(bytes.size());
+  return position >= 0 && dos::FileWriteAt(handle, position, bytes.data(), want) == want;
 }
 
 void Report(const std::string& path, const TFindRec& record, TInstanceOutcome outcome) {

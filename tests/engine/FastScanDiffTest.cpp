@@ -16,6 +16,7 @@
 #include "engine/FastScan.h"
 #include "engine/FindHit.h"
 #include "engine/RVXSeek.h"
+#include "engine/RegionReader.h"
 #include "engine/ScanCore.h"
 #include "engine/ScanFile.h"
 #include "engine/SchemeIndex.h"
@@ -81,10 +82,23 @@ class FastScanDiffTest : public EngineDrive {
     return outcome;
   }
 
-  // Both strategies on the same input; returns the instances found.
+  // Both strategies on the same input; returns the instances found. A run that cannot fix reads
+  // every file with the index twice: through a map of it (in small windows, so that a file takes
+  // several) and through reads.
   int ExpectSameOutcome(const std::string& patterns, const std::vector<TTestFile>& files, bool fix, bool backUp) {
     const TRunOutcome reference = Run(TScanMethod::Blocks, patterns, files, fix, backUp);
-    const TRunOutcome fast = Run(TScanMethod::Regions, patterns, files, fix, backUp);
+    const TFileMapSettings kept = FileMapSettings();
+    for (const std::int64_t mapFrom : {std::int64_t{-1}, std::int64_t{0}}) {
+      if (fix && mapFrom >= 0) break;  // a run that may fix never maps
+      FileMapSettings() = {mapFrom, 64 * 1024};
+      ExpectSameAs(reference, Run(TScanMethod::Regions, patterns, files, fix, backUp));
+      FileMapSettings() = kept;
+    }
+    return reference.counters[2];
+  }
+
+  void ExpectSameAs(const TRunOutcome& reference, const TRunOutcome& fast) {
+    SCOPED_TRACE(FileMapSettings().MinBytes < 0 ? "read" : "mapped");
     EXPECT_EQ(fast.messages, reference.messages);
     EXPECT_EQ(fast.lastStatus, reference.lastStatus);
     EXPECT_EQ(fast.hits, reference.hits);
@@ -95,7 +109,6 @@ class FastScanDiffTest : public EngineDrive {
       const auto other = fast.files.find(name);
       EXPECT_TRUE(other != fast.files.end() && other->second == bytes) << "file " << name << " differs";
     }
-    return reference.counters[2];
   }
 };
 
