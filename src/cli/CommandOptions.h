@@ -25,7 +25,7 @@ struct TRunSettings {
   bool overwriteLog = false;
   TYesNoPolicy logAnswer = TYesNoPolicy::Ask;
   bool json = false;
-  double wait = -1;  // --wait SECONDS; below 0: not given
+  double wait = -1;           // --wait SECONDS; below 0: not given
   bool noLog = false;         // --no-log, or --log - (Scan and Deep Scan)
   std::string filesFrom;      // --files-from: a file of targets, one a line ("-": standard input)
   bool nulSeparated = false;  // -0: the list's paths end with NUL instead
