@@ -7,6 +7,7 @@
 #include "engine/Fix.h"
 #include "host/Feedback.h"
 #include "patterns/TMMatch.h"
+#include "platform/FileAt.h"
 
 namespace tolvane {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/Feedback.h"
+#include "platform/FileAt.h"
 #include "platform/FileHandle.h"
 #include "text/Format.h"
 

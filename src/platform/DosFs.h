@@ -268,8 +268,7 @@ struct TFileState {
 std::optional<TFileState> HandleState(THandle h);
 // The same for the file a path names (nothing when it is not a regular file).
 std::optional<TFileState> PathState(std::string_view path);
-// Reads count bytes at offset without moving the handle's position; the bytes read, or -1.
-std::int64_t FileReadAt(THandle h, std::int64_t offset, void* buffer, std::int64_t count);
+// FileReadAt (read at a position without moving the handle) is in platform/FileAt.h.
 
 // Why the last operation failed, as a short text ("File not found", "Access denied", ...).
 std::string LastErrorText();

@@ -323,22 +323,6 @@ std::optional<TFileState> PathState(std::string_view path) {
                     st.st_mtim, st.st_ctim};
 }
 
-std::int64_t FileReadAt(THandle h, std::int64_t offset, void* buffer, std::int64_t count) {
-  int error = 0;
-  if (detail::TakeFault(TFaultOp::Read, error)) return detail::Fail(error), -1;
-  std::int64_t done = 0;
-  while (done < count) {
-    const ssize_t got =
-        pread(h, static_cast<char*>(buffer) + done, static_cast<std::size_t>(count - done), offset + done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return detail::Fail(errno), -1;
-    if (got == 0) break;
-    done += got;
-  }
-  detail::Succeed();
-  return done;
-}
-
 THandle FileCreate(std::string_view path) {
   int error = 0;
   if (detail::TakeFault(TFaultOp::Create, error)) return FailHandle(error);
