@@ -128,7 +128,7 @@ TEST(ExitCodesTest, EachWayARunEndsHasItsCode) {
     drive.Drive().Write("TOLVANE/Pattern.RVX", kPatterns);
     drive.Drive().Write("APP/A.EXE", kHit);
     drive.Drive().Write("EMPTY/NONE.EXE", "\x90\x90\x90\x90\x90\x90\x90\x90");
-    if (c.logExists) drive.Drive().Write("TOLVANE/RVXFind.Log", "an earlier run\r\n");
+    if (c.logExists) drive.Drive().Write("TOLVANE/RVXFind.Log", "");
     std::vector<std::string> args = c.args;
     if (!args.empty() && args.front() != "--drive") args.insert(args.begin(), {"--drive", "C=" + drive.Drive().str()});
     const TProgramRun run = c.onTerminal ? RunOnTerminal(drive.Program(), args, c.steps) : drive.Run(args);

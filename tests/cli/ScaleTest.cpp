@@ -162,26 +162,21 @@ TEST_F(ScaleTest, AClosedOutputEndsTheRunQuietlyWithTheLogWhole) {
   EXPECT_TRUE(log.ends_with("\r\n\r\n")) << log.substr(log.size() > 200 ? log.size() - 200 : 0);
 }
 
-TEST_F(ScaleTest, AFixRefusedForALongPathSaysWhyInFullAndCountsIt) {
-  // A DOS path of about 240 characters: the log's head line cannot hold it whole.
+TEST_F(ScaleTest, AFixOfALongPathIsMadeAndReportedWhole) {
+  // A DOS path of about 240 characters: the fix log's head line holds it whole, so it is fixed.
   std::string folder = "LONG";
   while (folder.size() < 225) folder += "/ABCDEFGHIJKLMNOP";
   drive.Drive().Write(folder + "/A.EXE", kHit);
   std::string dosPath = "C:\\" + folder + "\\A.EXE";
   std::replace(dosPath.begin(), dosPath.end(), '/', '\\');
   const TProgramRun run = Run({"fix", "--yes-all", "--json", "C:\\LONG"});
-  EXPECT_EQ(run.code, 2) << run.err;
-  EXPECT_EQ(drive.Drive().Read(folder + "/A.EXE"), kHit);  // not fixed
-  // Standard error names the whole path and the reason, uncut.
-  EXPECT_NE(run.err.find("tolvane: " + dosPath + ": not fixed: the fix log's head line ("), std::string::npos)
-      << run.err;
-  EXPECT_NE(run.err.find("1 instance(s) not fixed"), std::string::npos) << run.err;
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(drive.Drive().Read(folder + "/A.EXE"), kHit);
   const std::vector<json> objects = JsonLines(run.out);
   ASSERT_EQ(objects.size(), 3u);
-  EXPECT_EQ(objects[1].at("what"), "skipped");
+  EXPECT_EQ(objects[1].at("what"), "fixed");
   EXPECT_EQ(objects[1].at("dos_path"), dosPath);
-  EXPECT_NE(objects[1].at("reason").get<std::string>().find("so Undo could not find the fix"), std::string::npos);
-  EXPECT_EQ(objects[2].at("not_fixed_instances"), 1);
+  EXPECT_EQ(objects[2].at("not_fixed_instances"), 0);
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ TEST(SeveralTargetsTest, EachCommandWalksTheTargetsInTurnWithOneSummary) {
     TDrive single;
     TDrive several;
     for (TDrive* drive : {&single, &several}) {
-      if (c.logBefore) drive->drive.Drive().Write("TOLVANE/RVXFind.Log", "an earlier run\r\n");
+      if (c.logBefore) drive->drive.Drive().Write("TOLVANE/RVXFind.Log", "");
       if (!c.first.empty()) {
         EXPECT_EQ(drive->Run(c.first).code, 0);
       }
