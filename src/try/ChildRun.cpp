@@ -48,18 +48,18 @@ void EndGroup(pid_t pid, int& status) {
 
 }  // namespace
 
-TChildResult RunChild(const TChildSpec& spec, const TChildWatch& watch) {
+TChildResult RunChild(const TChildLaunch& launch, const TChildWatch& watch) {
   TChildResult result;
   // Everything the child needs is made before the fork: after it, in a program with threads,
   // only async-signal-safe calls are allowed.
-  std::vector<std::string> argv{spec.Program};
-  argv.insert(argv.end(), spec.Arguments.begin(), spec.Arguments.end());
-  std::vector<std::string> envp = spec.Environment;
+  std::vector<std::string> argv{launch.Program};
+  argv.insert(argv.end(), launch.Arguments.begin(), launch.Arguments.end());
+  std::vector<std::string> envp = launch.Environment;
   std::vector<char*> argvPointers = Pointers(argv);
   std::vector<char*> envpPointers = Pointers(envp);
-  const int output = open(spec.Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  const int output = open(launch.Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (output < 0) {
-    result.Error = "cannot create " + spec.Output + ": " + std::strerror(errno);
+    result.Error = "cannot create " + launch.Output + ": " + std::strerror(errno);
     return result;
   }
   const pid_t parent = getpid();
@@ -78,7 +78,7 @@ TChildResult RunChild(const TChildSpec& spec, const TChildWatch& watch) {
     if (input >= 0) dup2(input, 0);
     dup2(output, 1);
     dup2(output, 2);
-    if (chdir(spec.Folder.c_str()) != 0) _exit(127);
+    if (chdir(launch.Folder.c_str()) != 0) _exit(127);
     signal(SIGINT, SIG_DFL);
     signal(SIGTERM, SIG_DFL);
     signal(SIGHUP, SIG_DFL);

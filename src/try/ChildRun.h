@@ -9,7 +9,7 @@
 
 namespace tolvane::trial {
 
-struct TChildSpec {
+struct TChildLaunch {
   std::string Program;                   // host path
   std::vector<std::string> Arguments;    // without the program itself
   std::vector<std::string> Environment;  // "NAME=VALUE", the whole environment
@@ -41,6 +41,6 @@ struct TChildWatch {
 // comes or Finished says it is done: SIGTERM first (DOSBox then closes its files), SIGKILL when
 // it still runs two seconds later. Returns once the child is gone. Safe to call from several
 // threads at once; the calling thread must live until it returns.
-TChildResult RunChild(const TChildSpec& spec, const TChildWatch& watch);
+TChildResult RunChild(const TChildLaunch& launch, const TChildWatch& watch);
 
 }  // namespace tolvane::trial

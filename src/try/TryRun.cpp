@@ -94,12 +94,12 @@ TRunOutcome RunOne(const TTryPlan& plan, const TTryRunOptions& options, const TR
     return outcome;
   }
 
-  const TChildSpec spec{plan.Emulator.DosBox,
-                        {"-conf", folder + "/dosbox.conf"},
-                        RunEnvironment(plan, job.Date, home),
-                        folder,
-                        folder + "/dosbox.log"};
-  const TChildResult child = RunChild(spec, {plan.Limit, options.StopRequested, {}});
+  const TChildLaunch launch{plan.Emulator.DosBox,
+                            {"-conf", folder + "/dosbox.conf"},
+                            RunEnvironment(plan, job.Date, home),
+                            folder,
+                            folder + "/dosbox.log"};
+  const TChildResult child = RunChild(launch, {plan.Limit, options.StopRequested, {}});
   outcome.Took = child.Took;
   const bool ended = FindBelow(work, "END.TXT").has_value();
   switch (child.End) {

@@ -148,9 +148,9 @@ class ImageDriveTest : public ReliabilityDrive, public ::testing::WithParamInter
     MapImage();
   }
   void MapImage() {
-    const std::string spec =
+    const std::string mapping =
         image.string() + (GetParam().partition > 0 ? ":" + std::to_string(GetParam().partition) : "");
-    ASSERT_TRUE(dos::MapDriveOption("D=" + spec)) << dos::LastErrorText();
+    ASSERT_TRUE(dos::MapDriveOption("D=" + mapping)) << dos::LastErrorText();
   }
 
   // Every file of the volume with its bytes, DOS date and attributes, as mtools reads them.

@@ -74,7 +74,7 @@ TEST(DriveCopyTest, CopiesLeaveOutTheTrysOwnFolderAndLinks) {
   EXPECT_EQ(FindBelow((scratch / "part").string(), "SUB\\C.TXT"), std::nullopt);
 }
 
-TChildSpec Shell(const std::string& script, const test::TTempDir& dir) {
+TChildLaunch Shell(const std::string& script, const test::TTempDir& dir) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
   return {"/bin/sh", {"-c", script}, environment, dir.str(), dir.str() + "/out.txt"};
