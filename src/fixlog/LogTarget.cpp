@@ -76,7 +76,10 @@ std::string LogTargetProblem(std::string_view logPath, std::string_view asTyped,
 
   if (!dos::HostPathOf(path)) return CannotWrite(shown);
   if (dos::DirectoryExists(path)) return Format("Log File %s can not be written: %s", {shown, std::strerror(EISDIR)});
-  if (dos::FileExists(path)) {
+  // A run that starts at the same time may create the log between two looks: an entry that is a
+  // regular file by the second look is that log, not a stranger in its place.
+  const bool exists = dos::FileExists(path) || (dos::FileEntry(path) && dos::FileExists(path));
+  if (exists) {
     if (StartsLikeProgram(path))
       return Format("Log File %s names a program; choose another log name (for example RVXFind.Log)", {shown});
     const dos::TFile probe(dos::FileOpen(path, dos::TOpenMode::ReadWrite));

@@ -149,6 +149,7 @@ TEST_F(ConcurrentRunsTest, TwoRunsAtOnceKeepEveryEntryAndEveryBackup) {
         state.LogFile = k == 0 ? kLog : c.secondLog;
         const TRun what = k == 0 ? c.first : c.second;
         const TOutcome run = what == TRun::Scan ? RunScan() : what == TRun::Undo ? RunUndo() : RunFix();
+        if (run.failed) std::fprintf(stderr, "run %d failed: %s\n", k, run.message.c_str());
         _exit(run.failed ? 1 : 0);
       }
     }
