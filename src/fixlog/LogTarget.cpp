@@ -59,6 +59,18 @@ std::string CannotWrite(std::string_view shown) {
   return Format("Log File %s can not be written: %s", {shown, reason});
 }
 
+// For a log that is there: refused when it starts like a program, cannot be opened for writing,
+// or (looking at its content too) would not read back.
+std::string ExistingLogProblem(const std::string& path, std::string_view shown, TLogLook look) {
+  if (StartsLikeProgram(path))
+    return Format("Log File %s names a program; choose another log name (for example RVXFind.Log)", {shown});
+  const dos::TFile probe(dos::FileOpen(path, dos::TOpenMode::ReadWrite));
+  if (!probe) return CannotWrite(shown);
+  if (look == TLogLook::PlaceAndContent)
+    if (const std::optional<TLogFault> fault = FindLogFault(path)) return LogFaultMessage(shown, *fault);
+  return {};
+}
+
 }  // namespace
 
 std::string LogTargetProblem(std::string_view logPath, std::string_view asTyped, TLogLook look) {
@@ -76,21 +88,13 @@ std::string LogTargetProblem(std::string_view logPath, std::string_view asTyped,
 
   if (!dos::HostPathOf(path)) return CannotWrite(shown);
   if (dos::DirectoryExists(path)) return Format("Log File %s can not be written: %s", {shown, std::strerror(EISDIR)});
-  // A run that starts at the same time may create the log between two looks: an entry that is a
-  // regular file by the second look is that log, not a stranger in its place.
-  const bool exists = dos::FileExists(path) || (dos::FileEntry(path) && dos::FileExists(path));
-  if (exists) {
-    if (StartsLikeProgram(path))
-      return Format("Log File %s names a program; choose another log name (for example RVXFind.Log)", {shown});
-    const dos::TFile probe(dos::FileOpen(path, dos::TOpenMode::ReadWrite));
-    if (!probe) return CannotWrite(shown);
-    if (look == TLogLook::PlaceAndContent)
-      if (const std::optional<TLogFault> fault = FindLogFault(path)) return LogFaultMessage(shown, *fault);
-    return {};
+  // A run that starts at the same time may create the log between the two looks: an entry that
+  // is no regular file is looked at once more before it is called a stranger.
+  for (int pass = 0; pass < 2; ++pass) {
+    if (dos::FileExists(path)) return ExistingLogProblem(path, shown, look);
+    if (!dos::FileEntry(path)) return folder.empty() || !dos::CanCreateIn(folder) ? CannotWrite(shown) : std::string();
   }
-  if (dos::FileEntry(path)) return Format("Log File %s can not be written: %s", {shown, "not a regular file"});
-  if (folder.empty() || !dos::CanCreateIn(folder)) return CannotWrite(shown);
-  return {};
+  return Format("Log File %s can not be written: %s", {shown, "not a regular file"});
 }
 
 void CheckLogTarget(std::string_view logPath, std::string_view asTyped, TLogLook look) {
