@@ -6,6 +6,7 @@
 #include "engine/RVXSeek.h"
 #include "patterns/PatternFile.h"
 #include "patterns/Rewrite.h"
+#include "text/Errors.h"
 
 namespace tolvane {
 
@@ -21,8 +22,13 @@ void RewriteOne(std::string_view homeDir, std::string_view source, std::string_v
   seekSlot = seek.get();
   TSeekSlotGuard guard{seekSlot};
   const std::string home(homeDir);
-  LoadPatterns(*seek, home + "\\" + std::string(source));
-  WritePatterns(*seek, home + "\\" + std::string(target));
+  const std::string sourcePath = home + "\\" + std::string(source);
+  const std::string targetPath = home + "\\" + std::string(target);
+  // A pattern file without match records finds nothing: a source cut short or emptied would put
+  // one in place of the patterns the run reads, and every later run would report no instance.
+  if (LoadPatterns(*seek, sourcePath) == 0)
+    RaiseUserError("Pattern File \"%s\" holds no match record, \"%s\" is left as it is", {sourcePath, targetPath});
+  WritePatterns(*seek, targetPath);
 }
 
 }  // namespace

@@ -34,6 +34,26 @@ int LineEndingAt(std::string_view contents, std::size_t mark) {
   return number;
 }
 
+// The line (counted as the reader counts them, from 1) that holds the first LF not right after a
+// CR, or 0. The reader takes such a LF as part of the line's text, so a file saved with LF line
+// ends would be read as one line and its patterns would be lost without a word.
+int LineWithLoneLf(std::string_view contents) {
+  const std::string_view text = contents.substr(0, contents.find('\x1A'));  // Ctrl-Z ends the file
+  for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
+    if (at == 0 || text[at - 1] != '\r')
+      return static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\r')) + 1;
+  return 0;
+}
+
+// True when a scheme record after the 16th, which owns no bit of the mask, occurs in the record.
+bool HoldsALateScheme(const TMMatch& record, const TMatchList& schemes) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(record.MatchBytes.data());
+  const int length = static_cast<int>(record.MatchBytes.size());
+  for (std::size_t j = kSchemeBits; j < schemes.size(); ++j)
+    if (FindBytes(bytes, length, *schemes[j]) >= 0) return true;
+  return false;
+}
+
 }  // namespace
 
 const TPatternErrorPlace& LastPatternErrorPlace() { return errorPlace; }
@@ -58,6 +78,9 @@ int LoadPatterns(TPatternSet& patterns, std::string_view path) {
   patterns.ExcludeList.clear();
   patterns.MatchList.clear();
   patterns.MaxMatchLen = 0;
+  if (const int lfLine = LineWithLoneLf(*contents); lfLine > 0)
+    RaiseUserError("Pattern File \"%s\" line %d ends with LF alone: the lines of a pattern file end with CR LF",
+                   {path, lfLine});
 
   // The line each part of the entry came from, for the place of an error.
   int line = 0;
@@ -97,7 +120,13 @@ int LoadPatterns(TPatternSet& patterns, std::string_view path) {
   if (!patterns.MatchList.empty()) SortByMatchLen(patterns.MatchList, 0, matchCount - 1);
   for (auto& record : patterns.MatchList) record->SchemeMask = SchemeMaskOf(*record, patterns.SchemeList);
   for (auto& record : patterns.MatchList)
-    if (record->SchemeMask == 0) RaiseUserError("Match record %s not Include in scheme record", {record->Name});
+    if (record->SchemeMask == 0) {
+      if (HoldsALateScheme(*record, patterns.SchemeList))
+        AddMessage(
+            "Match record %s holds only scheme records after the 16th, and only the first 16 select match records",
+            {record->Name});
+      RaiseUserError("Match record %s not Include in scheme record", {record->Name});
+    }
   // A record that finds its own fix again would list every file it fixed as still to be fixed.
   for (const auto& record : patterns.MatchList)
     if (FindsItsOwnReplacement(*record))

@@ -24,7 +24,8 @@ void ParseHeader(std::string_view line, TMMatch& record);
 
 // Fills the pattern set from the file and returns the number of match records.
 // Raises the missing-file error, the header errors and "Match record %s not Include in scheme
-// record"; records loaded before an error stay in the set.
+// record"; records loaded before an error stay in the set. A file with a LF that follows no CR
+// (saved with LF line ends) is refused before any record is read: it would read as one line.
 int LoadPatterns(TPatternSet& patterns, std::string_view path);
 
 // Sorts list[first..last], longest MatchLen first. Equal lengths take the order this quicksort

@@ -66,12 +66,23 @@ TEST_F(LoadPatternsTest, HeadersAndLineRules) {
 }
 
 TEST_F(LoadPatternsTest, LineEndsCtrlZAndLongLines) {
-  // A LF alone does not end a line: this is one header line whose name stops at the LF.
+  // A LF alone belongs to the line's text, so a file saved with LF line ends would read as one
+  // line and lose its patterns: it is refused with the line, before any record is read (the
+  // lists of an earlier load are emptied as ever).
   TRVXSeek seek;
-  EXPECT_EQ(LoadPatterns(seek, WritePatternFile("LF.RVX", "@ S\n3C\n# F\n3C 01\n3C\n")), 0);
-  ASSERT_EQ(seek.SchemeList.size(), 1u);
-  EXPECT_EQ(seek.SchemeList[0]->Name, "S");
-  EXPECT_EQ(seek.SchemeList[0]->MatchLen, 0);
+  ASSERT_EQ(LoadPatterns(seek, WritePatternFile("OK.RVX", CrLf({"@ S", "3C", "# F", "3C 01", "??"}))), 1);
+  try {
+    LoadPatterns(seek, WritePatternFile("LF.RVX", "@ S\n3C\n# F\n3C 01\n3C\n"));
+    ADD_FAILURE() << "no error";
+  } catch (const TUserException& e) {
+    EXPECT_EQ(e.Message(),
+              "Pattern File \"C:\\TOLVANE\\LF.RVX\" line 1 ends with LF alone: the lines of a pattern file end "
+              "with CR LF");
+  }
+  EXPECT_TRUE(seek.SchemeList.empty());
+  EXPECT_TRUE(seek.MatchList.empty());
+  // After a Ctrl-Z nothing is read, a LF there included.
+  EXPECT_EQ(LoadPatterns(seek, WritePatternFile("Z.RVX", CrLf({"@ S", "3C", "# F", "3C 01", "??"}) + "\x1A\n\n")), 1);
 
   // A CR alone ends a line; Ctrl-Z ends the file; only 255 characters of a line are read.
   const std::string longMatch = "3C" + std::string(252, ' ') + "1 22";  // "1" is the 255th character
@@ -136,30 +147,50 @@ std::string SeventeenSchemesAndOnlyTheLast() {
   return text + CrLf({"# LATE", "B0 26", "??"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, LoadPatternsErrors,
-                         ::testing::Values(TErrorCase{"no marker", CrLf({"@ S", "3C", "F_1", "3C", "3C"}),
-                                                      "The pattern file is invalid or has been modified,(F_1)", false},
-                                           TErrorCase{"spaces where a header is due", CrLf({"@ S", "3C", "   ", "3C"}),
-                                                      "The pattern file is invalid or has been modified,(   )", false},
-                                           TErrorCase{"not a number", CrLf({"@ S", "3C", "# F_1 7x", "3C", "3C"}),
-                                                      "'7x' is not a valid integer value", true},
-                                           TErrorCase{"past 16 bits", CrLf({"@ S", "3C", "# F_1 40000", "3C", "3C"}),
-                                                      "'40000' is not a valid integer value", true},
-                                           TErrorCase{"outside every scheme",
-                                                      CrLf({"@ S", "3C 5A", "# F_1", "3C 5B", "00"}),
-                                                      "Match record F_1 not Include in scheme record", false},
-                                           TErrorCase{"no scheme records", CrLf({"# F_1", "3C", "00"}),
-                                                      "Match record F_1 not Include in scheme record", false},
-                                           TErrorCase{"empty match string", CrLf({"@ S", "3C"}) + "# EMPTY\r\n",
-                                                      "Match record EMPTY not Include in scheme record", false},
-                                           TErrorCase{"only the 17th scheme", SeventeenSchemesAndOnlyTheLast(),
-                                                      "Match record LATE not Include in scheme record", false}),
-                         [](const auto& info) {
-                           std::string name;
-                           for (char ch : std::string(info.param.label))
-                             name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Messages, LoadPatternsErrors,
+    ::testing::Values(TErrorCase{"no marker", CrLf({"@ S", "3C", "F_1", "3C", "3C"}),
+                                 "The pattern file is invalid or has been modified,(F_1)", false},
+                      TErrorCase{"spaces where a header is due", CrLf({"@ S", "3C", "   ", "3C"}),
+                                 "The pattern file is invalid or has been modified,(   )", false},
+                      TErrorCase{"not a number", CrLf({"@ S", "3C", "# F_1 7x", "3C", "3C"}),
+                                 "'7x' is not a valid integer value", true},
+                      TErrorCase{"past 16 bits", CrLf({"@ S", "3C", "# F_1 40000", "3C", "3C"}),
+                                 "'40000' is not a valid integer value", true},
+                      TErrorCase{"outside every scheme", CrLf({"@ S", "3C 5A", "# F_1", "3C 5B", "00"}),
+                                 "Match record F_1 not Include in scheme record", false},
+                      TErrorCase{"no scheme records", CrLf({"# F_1", "3C", "00"}),
+                                 "Match record F_1 not Include in scheme record", false},
+                      TErrorCase{"empty match string", CrLf({"@ S", "3C"}) + "# EMPTY\r\n",
+                                 "Match record EMPTY not Include in scheme record", false},
+                      TErrorCase{"only the 17th scheme", SeventeenSchemesAndOnlyTheLast(),
+                                 "Match record LATE not Include in scheme record", false},
+                      // Lines counted as the reader counts them: CR LF and CR alone.
+                      TErrorCase{"a LF alone after CR LF lines", CrLf({"; x", "@ S", "3C"}) + "# F\n3C 01\r\n??\r\n",
+                                 "Pattern File \"C:\\TOLVANE\\P.RVX\" line 4 ends with LF alone: "
+                                 "the lines of a pattern file end with CR LF",
+                                 false},
+                      TErrorCase{"a LF alone after CR lines and a blank LF line", "@ S\r3C\r# F\r3C 01\r??\r\n\n",
+                                 "Pattern File \"C:\\TOLVANE\\P.RVX\" line 6 ends with LF alone: "
+                                 "the lines of a pattern file end with CR LF",
+                                 false}),
+    [](const auto& info) {
+      std::string name;
+      for (char ch : std::string(info.param.label)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+      return name;
+    });
+
+TEST_F(LoadPatternsTest, ARecordHeldOnlyByLateSchemesIsToldWhy) {
+  TRVXSeek seek;
+  EXPECT_THROW(LoadPatterns(seek, WritePatternFile("P.RVX", SeventeenSchemesAndOnlyTheLast())), TUserException);
+  EXPECT_EQ(host.messages, std::vector<std::string>{"Match record LATE holds only scheme records after the 16th, and "
+                                                    "only the first 16 select match records"});
+  // A record outside every scheme has nothing more to be told.
+  host.messages.clear();
+  EXPECT_THROW(LoadPatterns(seek, WritePatternFile("Q.RVX", CrLf({"@ S", "3C 5A", "# F_1", "3C 5B", "00"}))),
+               TUserException);
+  EXPECT_TRUE(host.messages.empty());
+}
 
 TEST_F(LoadPatternsTest, MissingFileAndUnreadableFile) {
   TRVXSeek seek;

@@ -103,6 +103,21 @@ TEST_F(PatternCommandsTest, RewritePatternsWritesBothFilesOfTheProgramFolder) {
   EXPECT_EQ(drive.Read("TOLVANE/Pattern.RVX"), first);
 }
 
+TEST_F(PatternCommandsTest, RewriteOfASourceWithLfLineEndsFailsAndKeepsThePatternFile) {
+  std::string lf = kWorked;
+  for (std::size_t at = lf.find('\r'); at != std::string::npos; at = lf.find('\r', at)) lf.erase(at, 1);
+  drive.Write("TOLVANE/Pattern.Sav", lf);
+  drive.Write("TOLVANE/Search.Sav", "@ S\r\ncd 21\r\n# DEEP\r\ncd 21 ?\r\n");
+  drive.Write("TOLVANE/Pattern.RVX", kWorked);
+  const TRun run = Tolvane({"rewrite-patterns"});
+  EXPECT_EQ(run.code, 2);
+  EXPECT_EQ(run.err,
+            "Pattern File \"C:\\TOLVANE\\Pattern.Sav\" line 1 ends with LF alone: the lines of a pattern file end "
+            "with CR LF.\n");
+  EXPECT_EQ(drive.Read("TOLVANE/Pattern.RVX"), kWorked);
+  EXPECT_FALSE(fs::exists(drive.path() / "TOLVANE" / "Search.RVX"));
+}
+
 TEST_F(PatternCommandsTest, RewritePatternsWithoutSourcesFails) {
   const TRun run = Tolvane({"rewrite-patterns"});
   EXPECT_EQ(run.code, 2);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <random>
 #include <tuple>
 
@@ -338,6 +339,84 @@ TEST_F(RewriteTest, ReWritePatternStopsAtTheFirstMissingSource) {
   EXPECT_TRUE(dos::FileExists("C:\\TOLVANE\\Pattern.RVX"));
   EXPECT_FALSE(dos::FileExists("C:\\TOLVANE\\Search.RVX"));
 }
+
+// What a rewrite makes of sources with other line ends, or with nothing to write: a source that
+// would lose patterns is refused, and both pattern files stay as they were.
+struct TSourceCase {
+  const char* label;
+  std::string source;
+  const char* message;  // empty: written
+};
+
+class RewriteSources : public RewriteTest, public ::testing::WithParamInterface<TSourceCase> {};
+
+const std::string kTwoRecords = CrLf({"; two records", "@ S", "3C", "# F", "3C 01", "??", "# G", "3C 02 03", "??"});
+
+std::string WithLineEnd(std::string text, std::string_view end) {
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t cr = text.find("\r\n", at);
+    out += text.substr(at, cr - at);
+    out += end;
+    at = cr + 2;
+  }
+  return out;
+}
+
+TEST_P(RewriteSources, WriteWhatReadsBackOrKeepBothFiles) {
+  const TSourceCase& c = GetParam();
+  const std::string oldFix = CrLf({"@ 0", "B0", "# F_0", "B0 01", "??"});
+  const std::string oldDeep = CrLf({"@ 0", "CD 21", "# F_0", "CD 21 B4", "??"});
+  WritePatternFile("Pattern.RVX", oldFix);
+  WritePatternFile("Search.RVX", oldDeep);
+  WritePatternFile("Pattern.Sav", c.source);
+  WritePatternFile("Search.Sav", kTwoRecords);
+  TRVXSeek* slot = nullptr;
+  if (std::string(c.message).empty()) {
+    ReWritePattern("C:\\TOLVANE", slot);
+    TRVXSeek back;
+    EXPECT_EQ(LoadPatterns(back, "C:\\TOLVANE\\Pattern.RVX"), 2);
+    EXPECT_EQ(back.SchemeList.size(), 1u);
+    EXPECT_NE(ReadProgramFile("Search.RVX"), oldDeep);
+    return;
+  }
+  try {
+    ReWritePattern("C:\\TOLVANE", slot);
+    ADD_FAILURE() << "no error";
+  } catch (const TUserException& e) {
+    EXPECT_EQ(e.Message(), c.message);
+  }
+  EXPECT_EQ(slot, nullptr);
+  EXPECT_EQ(ReadProgramFile("Pattern.RVX"), oldFix);
+  EXPECT_EQ(ReadProgramFile("Search.RVX"), oldDeep);  // the second step never ran
+  EXPECT_FALSE(dos::FileExists("C:\\TOLVANE\\Pattern.RVX.$$$"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, RewriteSources,
+    ::testing::Values(
+        TSourceCase{"CR LF", kTwoRecords, ""}, TSourceCase{"CR alone", WithLineEnd(kTwoRecords, "\r"), ""},
+        TSourceCase{"LF alone", WithLineEnd(kTwoRecords, "\n"),
+                    "Pattern File \"C:\\TOLVANE\\Pattern.Sav\" line 1 ends with LF alone: the lines of a pattern "
+                    "file end with CR LF"},
+        TSourceCase{"LF alone from the fifth line on",
+                    CrLf({"; two records", "@ S", "3C", "# F"}) + "3C 01\n??\n# G\n3C 02 03\n??\n",
+                    "Pattern File \"C:\\TOLVANE\\Pattern.Sav\" line 5 ends with LF alone: the lines of a pattern "
+                    "file end with CR LF"},
+        TSourceCase{"empty", "",
+                    "Pattern File \"C:\\TOLVANE\\Pattern.Sav\" holds no match record, \"C:\\TOLVANE\\Pattern.RVX\" is "
+                    "left as it is"},
+        TSourceCase{"only comments", CrLf({"; patterns to come", "", "* later"}),
+                    "Pattern File \"C:\\TOLVANE\\Pattern.Sav\" holds no match record, \"C:\\TOLVANE\\Pattern.RVX\" is "
+                    "left as it is"},
+        TSourceCase{"schemes without match records", CrLf({"@ S", "3C", "^ X", "3C 00"}),
+                    "Pattern File \"C:\\TOLVANE\\Pattern.Sav\" holds no match record, \"C:\\TOLVANE\\Pattern.RVX\" is "
+                    "left as it is"}),
+    [](const auto& info) {
+      std::string name;
+      for (char ch : std::string(info.param.label)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+      return name;
+    });
 
 }  // namespace
 }  // namespace tolvane::test
