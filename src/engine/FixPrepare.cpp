@@ -61,6 +61,16 @@ bool TakeIndirectRoute(TFileScan& scan) {
       if (RetryBackup(scan.FileName, copy)) continue;
       return false;
     }
+    // Should the run be killed from here on, the next one leaves the file writable for the COPY
+    // line (DOS copies onto no read-only file) and puts the copy's mode and time back.
+    if (RunJournal.IsOpen() &&
+        !RunJournal.NoteCopy(BatchSlot.Path, line, copy, scan.Entry, dos::HandleState(copyHandle))) {
+      AddMessage("file \"%s\" can not be fixed: its mode and time can not be noted (%s)",
+                 {scan.FileName, dos::LastErrorText()});
+      dos::FileClose(copyHandle);
+      dos::DeleteFile(copy);
+      return false;
+    }
     try {
       WriteLineFmt(BatchSlot, "%s", {line});
     } catch (...) {

@@ -8,6 +8,13 @@
 // The journal is a small text file beside COPYFILE.BAT, one line a file in work (at most one at
 // a time): "<device> <inode> <mode in octal> <seconds> <nanoseconds> <DOS path>". A file is put
 // back only when its path still names the very file noted.
+//
+// A file fixed through a copy must stay writable: the COPY line of COPYFILE.BAT replaces it later
+// under DOS, and DOS refuses to copy onto a read-only file (the fix would never arrive, the log
+// saying it was made). So before that line goes out the journal takes two lines more:
+// "COPYFILE<tab><batch file's DOS path><tab><the COPY line>", then the copy's own note (with the
+// file's mode and time, which a finished run gives the copy). After a kill the file keeps its
+// write permission when the batch file holds that very line, and gets its mode back otherwise.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +39,12 @@ class TModeJournal {
   // its path, mode and time as the walk's entry lists them. False when the note could not be
   // written (the file must then not be changed).
   bool Note(std::string_view path, const dos::TFileEntry& entry, const std::optional<dos::TFileState>& state);
+  // On the indirect route, after Note of the file and before batchLine goes to the batch file:
+  // the file noted stays writable after a kill once the batch file holds the line, and the copy
+  // (state: the copy itself) gets the file's mode and time back. False when it could not be
+  // written (the line must then not go out).
+  bool NoteCopy(std::string_view batchPath, std::string_view batchLine, std::string_view copy,
+                const dos::TFileEntry& entry, const std::optional<dos::TFileState>& state);
   // The file's mode and time are back (or are meant to stay as they are): its note goes.
   void Done();
 
@@ -39,6 +52,7 @@ class TModeJournal {
   dos::THandle handle_ = dos::kNoHandle;
   std::string path_;
   bool noted_ = false;
+  std::int64_t end_ = 0;  // the length of what the journal holds
 };
 
 // The journal of the running Fix or Undo (closed between runs).
