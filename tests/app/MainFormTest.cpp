@@ -255,7 +255,7 @@ class TMainFormTest : public QObject {
     const QString host = QString::fromStdString((drive.C() / "DEMO" / "SLEEP.EXE").string());
     QFile::setPermissions(host, QFile::permissions(host) | QFileDevice::ExeOwner);
     QProcess running;
-    running.start(host, {"30"});
+    running.start(host, {"infinity"});  // until it is killed below
     if (!running.waitForStarted()) QSKIP("programs cannot run from the temporary folder here");
     TSeen seen;
     TAnswers answers(seen, {"&Yes"}, {"&Indirectly Modify", "&OK"});

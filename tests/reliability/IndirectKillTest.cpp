@@ -52,7 +52,7 @@ class IndirectKillTest : public ReliabilityDrive {
     const timespec times[2] = {{915192000, 0}, {915192000, 123456789}};  // 1 Jan 1999
     ASSERT_EQ(utimensat(AT_FDCWD, program_.c_str(), times, 0), 0);
     programTime_ = times[1];
-    busy_.emplace(program_, 120);
+    busy_.emplace(program_);
     state.EditDir = "C:\\BUSY";
     state.BackUpIf = false;
   }

@@ -27,7 +27,7 @@ class IndirectSweepTest : public ReliabilityDrive, public ::testing::WithParamIn
     original_ = ReadHostFile("/bin/sleep") + WithInstances(2000, {100, 1200});
     WriteHostFile(program_, original_);
     fs::permissions(program_, fs::perms(0755));
-    busy_.emplace(program_, 120);
+    busy_.emplace(program_);
     state.EditDir = "C:\\BUSY";
   }
   void TearDown() override {

@@ -12,17 +12,23 @@
 
 namespace tolvane::test {
 
-TBusyProgram::TBusyProgram(const std::filesystem::path& file, int seconds) {
-  pid_ = StartProgram(file.string(), {std::to_string(seconds)}, "/dev/null", "/dev/null");
+TBusyProgram::TBusyProgram(const std::filesystem::path& file) {
+  // It sleeps until it is killed: a test that takes long under load still meets it running.
+  pid_ = StartProgram(file.string(), {"infinity"}, "/dev/null", "/dev/null");
   if (pid_ <= 0) return;
-  // The file refuses writing only from the moment it runs.
-  for (int i = 0; i < 500 && !busy_; ++i) {
+  // The file refuses writing only from the moment it runs, however long the start takes; a
+  // program that ended (it could not be run) never will.
+  while (!busy_) {
     const int fd = open(file.c_str(), O_WRONLY);
-    if (fd < 0 && errno == ETXTBSY)
-      busy_ = true;
-    else
-      usleep(2000);
+    busy_ = fd < 0 && errno == ETXTBSY;
     if (fd >= 0) close(fd);
+    if (busy_) break;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      return;
+    }
+    usleep(2000);
   }
 }
 

@@ -9,9 +9,9 @@ namespace tolvane::test {
 
 class TBusyProgram {
  public:
-  // Runs the file (a copy of /bin/sleep, perhaps with more bytes after it) for the seconds given
-  // and waits until writing to it is refused.
-  explicit TBusyProgram(const std::filesystem::path& file, int seconds = 60);
+  // Runs the file (a copy of /bin/sleep, perhaps with more bytes after it) until the end of the
+  // object, and waits until writing to it is refused or the program has ended.
+  explicit TBusyProgram(const std::filesystem::path& file);
   ~TBusyProgram();
   TBusyProgram(const TBusyProgram&) = delete;
   TBusyProgram& operator=(const TBusyProgram&) = delete;

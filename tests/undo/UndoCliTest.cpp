@@ -66,7 +66,7 @@ TEST_F(UndoCliTest, AFileInUseIsCancelledWithoutATerminalAndSkippedWithIgnore) {
   const std::filesystem::path a = drive.Drive().path() / "APPS" / "A.EXE";
   // A file that is a running program cannot be opened for writing, not even by root.
   test::CopySleepTo(a);
-  const test::TBusyProgram running(a, 30);
+  const test::TBusyProgram running(a);
   ASSERT_TRUE(running.Running());
   const std::string inUse = Read("APPS/A.EXE");
 
@@ -91,7 +91,7 @@ TEST_F(UndoCliTest, AFileInUseIsCancelledWithoutATerminalAndSkippedWithIgnore) {
 
 TEST_F(UndoCliTest, RetryByOptionGivesUpOnAFileThatStaysInUse) {
   test::CopySleepTo(drive.Drive().path() / "APPS" / "A.EXE");
-  const test::TBusyProgram running(drive.Drive().path() / "APPS" / "A.EXE", 30);
+  const test::TBusyProgram running(drive.Drive().path() / "APPS" / "A.EXE");
   ASSERT_TRUE(running.Running());
   const test::TProgramRun retried = drive.Run({"undo", "C:\\APPS", "--on-error", "retry"});
   EXPECT_EQ(retried.code, 2);
