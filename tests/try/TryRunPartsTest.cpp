@@ -84,12 +84,20 @@ bool Alive(pid_t pid) { return kill(pid, 0) == 0; }
 
 TEST(ChildRunTest, AHungChildAndEverythingItStartedAreEndedAtTheLimit) {
   const test::TTempDir dir;
-  // The child starts a second process in its group and waits: both must be gone at the end.
-  const TChildResult result = RunChild(Shell("sleep 300 & echo $! > pid.txt; wait", dir), {300ms, {}, {}});
-  EXPECT_EQ(result.End, TChildEnd::TimedOut);
-  const pid_t left = std::stoi(dir.Read("pid.txt"));
-  // The grandchild was killed; as an orphan it is reaped by init, so wait until it is gone.
-  for (int i = 0; i < 500 && Alive(left); ++i) usleep(10000);
+  // The child starts a second process in its group and waits: both must be gone at the end. A
+  // limit that came before the shell had started the second one (a slow start under load) is
+  // tried again, twice as long, until the second one was there to be ended.
+  std::string started;
+  for (std::chrono::milliseconds limit = 300ms; started.empty(); limit *= 2) {
+    std::filesystem::remove(dir.path() / "pid.txt");
+    const TChildResult result = RunChild(Shell("sleep 300 & echo $! > pid.txt; wait", dir), {limit, {}, {}});
+    ASSERT_EQ(result.End, TChildEnd::TimedOut);
+    if (std::filesystem::exists(dir.path() / "pid.txt")) started = dir.Read("pid.txt");
+  }
+  const pid_t left = std::stoi(started);
+  // The grandchild was killed; as an orphan it is reaped by init, so wait until it is gone (the
+  // bound only keeps a broken end from hanging the suite).
+  for (int i = 0; i < 6000 && Alive(left); ++i) usleep(10000);
   EXPECT_FALSE(Alive(left));
 }
 
