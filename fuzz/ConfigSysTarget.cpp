@@ -50,6 +50,7 @@ std::size_t ReadLines(const std::vector<std::string>& lines) {
 
 std::string Expected(std::string_view contents, const std::string& driverLine) {
   std::vector<std::string> lines = Lines(contents);
+  const std::vector<std::string> before = lines;
   bool replaced = false;
   for (std::size_t i = 0; i < ReadLines(lines); ++i) {
     std::string& line = lines[i];
@@ -57,6 +58,8 @@ std::string Expected(std::string_view contents, const std::string& driverLine) {
     if (Mentions(Read(line))) line = driverLine + line.substr(read), replaced = true;
   }
   if (!replaced) lines.insert(lines.begin(), driverLine);
+  // A rewrite that changes no line is not made: the file keeps its bytes (LF ends too).
+  if (lines == before) return std::string(contents);
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   return text;
