@@ -55,7 +55,23 @@ nlohmann::ordered_json SummaryObject(std::string_view command, const TRunSummary
           {"skipped_links", links},
           {"skipped_special_files", special},
           {"skipped_long_paths", longPaths},
-          {"skipped_bad_names", badNames}};
+          {"skipped_bad_names", badNames},
+          // What the walk met and could not read (each one an "unreadable" object before this).
+          {"unreadable_files", summary.UnreadableFiles},
+          {"unreadable_directories", summary.UnreadableDirectories}};
+}
+
+nlohmann::ordered_json UnreadableObject(std::string_view command, const TUnreadableReport& report) {
+  nlohmann::ordered_json object;
+  object["type"] = "unreadable";
+  object["command"] = command;
+  object["what"] = report.Kind == TUnreadableKind::File ? "file" : "directory";
+  object["dos_path"] = report.DosPath;
+  const auto host = dos::HostPathOf(report.DosPath);
+  object["host_path"] = host ? nlohmann::ordered_json(*host) : nlohmann::ordered_json(nullptr);
+  object["read_to"] = report.ReadTo >= 0 ? nlohmann::ordered_json(report.ReadTo) : nlohmann::ordered_json(nullptr);
+  object["reason"] = report.Reason;
+  return object;
 }
 
 namespace {
@@ -124,6 +140,8 @@ void TJsonLines::Summary(const TRunSummary& summary) {
   }
   Write(object);
 }
+
+void TJsonLines::Unreadable(const TUnreadableReport& report) { Write(UnreadableObject(command_, report)); }
 
 void TJsonLines::Instance(const TInstanceReport& report) {
   nlohmann::ordered_json object = InstanceObject(command_, report);

@@ -38,6 +38,8 @@ namespace tolvane::cli {
 nlohmann::ordered_json InstanceObject(std::string_view command, const TInstanceReport& report);
 // The object of the run's summary, with what the walks left out so far.
 nlohmann::ordered_json SummaryObject(std::string_view command, const TRunSummary& summary);
+// The object of a file or directory the walk could not read.
+nlohmann::ordered_json UnreadableObject(std::string_view command, const TUnreadableReport& report);
 
 // What the run object says of a run beside its command.
 struct TRunHeader {
@@ -60,6 +62,7 @@ class TJsonLines final : public IInstanceSink {
   void Instance(const TInstanceReport& report) override;
   // The summary object, with the run's id and elapsed time when Begin told the run.
   void Summary(const TRunSummary& summary) override;
+  void Unreadable(const TUnreadableReport& report) override;
 
  private:
   void Write(const nlohmann::ordered_json& object);

@@ -32,6 +32,10 @@ void TRunTally::Summary(const TRunSummary& summary) {
   if (next_) next_->Summary(*summary_);
 }
 
+void TRunTally::Unreadable(const TUnreadableReport& report) {
+  if (next_) next_->Unreadable(report);
+}
+
 int TRunTally::ExitCode() const {
   if (notFixed_ > 0) return kExitError;
   const int found = summary_ ? summary_->FoundInstances : found_;

@@ -19,6 +19,7 @@ class TRunTally final : public IInstanceSink {
 
   void Instance(const TInstanceReport& report) override;
   void Summary(const TRunSummary& summary) override;
+  void Unreadable(const TUnreadableReport& report) override;
 
   // Instances the run left unfixed for a reason it told.
   int NotFixed() const { return notFixed_; }

@@ -71,6 +71,8 @@ TFileFindings FindInFile(std::string_view path, const TPatternSet& patterns, con
   } catch (...) {
     findings.Complete = false;
   }
+  // A file that did not open or read to its end is left to the walk, which tells why.
+  if (scan.Handle == dos::kNoHandle || !scan.ReadFault.empty()) findings.Complete = false;
   if (scan.Handle != dos::kNoHandle) dos::FileClose(scan.Handle);
   return findings;
 }

@@ -36,7 +36,9 @@ struct TFoundHit {
 struct TFileFindings {
   std::vector<TFoundHit> Hits;
   std::int64_t EndBase = 0;  // Base when the file ended: the offset its last status line shows
-  bool Complete = false;     // false when cancelled, or given up for holding too many hits
+  // False when cancelled, given up for holding too many hits, or when the file could not be opened
+  // or read to its end (the walk then scans it itself, and tells why).
+  bool Complete = false;
 };
 
 // Finds the hits of the file at path, exactly as ScanFile would report them in a run that fixes

@@ -48,7 +48,11 @@ struct TFileScan {
   // The file (or copy) as the fix step last left it, compared before each fix: a file that anyone
   // else changed since is not written.
   std::optional<dos::TFileState> Expected;
-  bool Changed = false;   // it changed under the scan: no fix is asked for or written any more
+  bool Changed = false;  // it changed under the scan: no fix is asked for or written any more
+  // Why a read failed before the file's end (the system's text; empty: it was read to its end), and
+  // the bytes read until then: the rest was not searched.
+  std::string ReadFault;
+  std::int64_t ReadFaultAt = 0;
   int Hits = 0;           // instances found in this file so far
   std::int64_t Base = 0;  // file offset of Buffer[0]
   int Filled = 0;         // valid bytes in Buffer

@@ -23,13 +23,22 @@ class TFileTargetGroups::TGroup final : public TWalkLister {
   void Add(const std::string& name) { names_.insert(UpperCase(name)); }
   std::size_t Size() const { return names_.size(); }
 
-  std::vector<dos::TFileEntry> Files(const std::string& directory, const std::string& mask) override {
+  std::vector<dos::TFileEntry> Files(const std::string& directory, const std::string& mask,
+                                     TListFault& fault) override {
     const std::string name = UpperCase(mask);
-    if (!names_.contains(name)) return ListFiles(directory, mask);
+    if (!names_.contains(name)) {
+      std::vector<dos::TFileEntry> files = ListFiles(directory, mask);
+      fault = LastListFault();
+      return files;
+    }
     auto [listed, first] = files_.try_emplace(directory);
-    if (first)
+    if (first) {
       for (dos::TFileEntry& entry : ListFilesNamed(directory, names_))
         listed->second[UpperCase(entry.Name)].push_back(std::move(entry));
+      if (TListFault now = LastListFault(); now.Code != 0) faults_[directory] = std::move(now);
+    }
+    // Every walk of the group is told, as a listing of its own would tell it.
+    if (const auto failed = faults_.find(directory); failed != faults_.end()) fault = failed->second;
     const auto found = listed->second.find(name);
     if (found == listed->second.end()) return {};
     // Each file as it is now: an earlier target's walk may have changed or removed it.
@@ -52,6 +61,7 @@ class TFileTargetGroups::TGroup final : public TWalkLister {
   // Per directory: the entries listed under each of the names (two when names differ only in case).
   std::unordered_map<std::string, std::unordered_map<std::string, std::vector<dos::TFileEntry>>> files_;
   std::unordered_map<std::string, std::vector<dos::TFileEntry>> subdirectories_;
+  std::unordered_map<std::string, TListFault> faults_;  // the directories that could not be listed
 };
 
 TFileTargetGroups::TFileTargetGroups(const std::vector<std::string>& targets) : groupOf_(targets.size(), nullptr) {

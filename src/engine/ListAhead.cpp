@@ -45,7 +45,8 @@ void TListAhead::Work() {
     slot.State = TState::Listing;
     guard.unlock();
     std::vector<dos::TFileEntry> subdirectories;  // from the same reading of the folder
-    std::vector<dos::TFileEntry> files = ListFilesAndSubdirectories(directory, mask_, subdirectories);
+    TListFault fault;
+    std::vector<dos::TFileEntry> files = ListFilesAndSubdirectories(directory, mask_, subdirectories, fault);
     const bool fresh = !freshName_.empty() && std::any_of(files.begin(), files.end(), [&](const dos::TFileEntry& e) {
       return SameText(e.Name, freshName_);  // asked of every entry: no upper-cased copy
     });
@@ -54,6 +55,7 @@ void TListAhead::Work() {
     slot.Files = std::move(files);
     slot.Subdirectories = std::move(subdirectories);
     slot.Fresh = fresh;
+    slot.Fault = std::move(fault);
     slot.State = TState::Listed;
     Queue(directory, slot.Subdirectories);
     listed_.notify_all();
@@ -81,20 +83,30 @@ void TListAhead::Release(std::size_t entries) {
   if (wasFull && held_ < kHoldAtMost) work_.notify_all();
 }
 
-std::vector<dos::TFileEntry> TListAhead::Files(const std::string& directory, const std::string& mask) {
-  if (mask != mask_) return ListFiles(directory, mask);
+std::vector<dos::TFileEntry> TListAhead::Files(const std::string& directory, const std::string& mask,
+                                               TListFault& fault) {
+  // The walk's own listing: its fault is this thread's.
+  const auto listNow = [&] {
+    std::vector<dos::TFileEntry> files = ListFiles(directory, mask);
+    fault = LastListFault();
+    return files;
+  };
+  if (mask != mask_) return listNow();
   std::unique_lock<std::mutex> guard(lock_);
   TSlot& slot = Settled(directory, guard);
   if (slot.State == TState::Listed && !slot.FilesTaken) {
     slot.FilesTaken = true;
     std::vector<dos::TFileEntry> files = std::move(slot.Files);
     Release(files.size());
-    if (!slot.Fresh) return files;
+    if (!slot.Fresh) {
+      fault = std::move(slot.Fault);
+      return files;
+    }
   } else if (slot.State == TState::Queued) {
     slot.State = TState::Walk;  // no thread has started it: the walk lists it now
   }
   guard.unlock();
-  return ListFiles(directory, mask);
+  return listNow();
 }
 
 std::vector<dos::TFileEntry> TListAhead::Subdirectories(const std::string& directory) {

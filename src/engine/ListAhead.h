@@ -26,7 +26,7 @@ class TListAhead final : public TWalkLister {
   TListAhead(const TListAhead&) = delete;
   TListAhead& operator=(const TListAhead&) = delete;
 
-  std::vector<dos::TFileEntry> Files(const std::string& directory, const std::string& mask) override;
+  std::vector<dos::TFileEntry> Files(const std::string& directory, const std::string& mask, TListFault& fault) override;
   std::vector<dos::TFileEntry> Subdirectories(const std::string& directory) override;
 
  private:
@@ -37,6 +37,7 @@ class TListAhead final : public TWalkLister {
     bool FilesTaken = false;
     std::vector<dos::TFileEntry> Files;
     std::vector<dos::TFileEntry> Subdirectories;
+    TListFault Fault;  // why the thread could not list it
   };
 
   void Work();

@@ -24,6 +24,9 @@ class TRVXSeek : public TPatternSet {
   std::int32_t ModifiedInstances = 0;  // Undo: instances restored
   std::int32_t ModifiedFiles = 0;      // Undo: files restored
   std::int32_t WouldFixInstances = 0;  // a dry run: instances Fix would change
+  // Files and directories the search walk could not read (each told on a pane line).
+  std::int32_t UnreadableFiles = 0;
+  std::int32_t UnreadableDirectories = 0;
 
   bool FixIf = false;     // fix without asking (when AskIf is false)
   bool AskIf = false;     // ask before each fix
@@ -36,6 +39,7 @@ class TRVXSeek : public TPatternSet {
 
   void ZeroCounters() {
     SearchedFiles = FoundFiles = FoundInstances = ModifiedInstances = ModifiedFiles = WouldFixInstances = 0;
+    UnreadableFiles = UnreadableDirectories = 0;
   }
 };
 

@@ -60,6 +60,7 @@ void TRegionReader::Cover(std::int64_t keepFrom, std::int64_t wantEnd) {
     const std::int64_t read = readAhead_ ? ReadAhead(End()) : ReadBlock(End());
     if (read <= 0) {
       ended_ = true;
+      if (read < 0) readFault_ = dos::LastErrorText();
       break;
     }
     const bool shortRead = read < capacity_ - length_;

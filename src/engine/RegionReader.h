@@ -5,6 +5,7 @@
 // cannot change is mapped instead (platform/MappedFile.h), in windows, and read from where the map
 // ends (a file that grew since its open) or from where it was given up.
 #include <cstdint>
+#include <string>
 
 #include "platform/DosFs.h"
 #include "platform/MappedFile.h"
@@ -52,6 +53,8 @@ class TRegionReader {
   // one block more). Bytes before keepFrom are given up. A read that fails or returns nothing
   // ends the file, as its end would.
   void Cover(std::int64_t keepFrom, std::int64_t wantEnd);
+  // Why the read that ended the file failed (LastErrorText()); empty when the file ended at its end.
+  const std::string& ReadFault() const { return readFault_; }
 
   // A hit was treated: a fix may have moved the handle or replaced it.
   void HandleMayHaveMoved() { readHandle_ = dos::kNoHandle; }
@@ -79,6 +82,7 @@ class TRegionReader {
   std::int64_t base_ = 0;
   std::int64_t length_ = 0;
   bool ended_ = false;
+  std::string readFault_;
   std::uint64_t version_ = 0;
   dos::THandle readHandle_ = dos::kNoHandle;  // the handle and offset where the last read ended
   std::int64_t readEnd_ = -1;

@@ -4,6 +4,7 @@
 // that holds it), so no part of a run lives in a global.
 #include <chrono>
 #include <string>
+#include <unordered_set>
 
 namespace tolvane {
 
@@ -65,6 +66,8 @@ struct TRun {
   TRVXSeek& CurrentSeek;  // the engine the walk's actions work for
   TRunOptions Options;
   TFeedbackPace Pace;
+  // The files and directories of the run already told as unreadable (Unreadable.h).
+  std::unordered_set<std::string> Unreadable;
 };
 
 }  // namespace tolvane

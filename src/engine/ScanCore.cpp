@@ -51,10 +51,16 @@ void TBlockWindows::ReadBlock() {
   const std::int64_t from = scan_.Base + scan_.Filled;
   region_.Cover(scan_.Base, from + kScanBlockSize);
   const auto read = std::min<std::int64_t>(kScanBlockSize, region_.End() - from);
-  if (read > 0)
+  if (read > 0) {
     scan_.Filled += static_cast<int>(read);
-  else
+  } else {
     readEnded_ = true;
+    // A read that failed is no end of the file: the scan tells how far it got.
+    if (!region_.ReadFault().empty()) {
+      scan_.ReadFault = region_.ReadFault();
+      scan_.ReadFaultAt = region_.End();
+    }
+  }
 }
 
 void TBlockWindows::Treated(TChangedRange changed) {

@@ -14,6 +14,7 @@
 #include "engine/ScanCore.h"
 #include "engine/ScanSteps.h"
 #include "engine/SchemeIndex.h"
+#include "engine/Unreadable.h"
 #include "fixlog/HeadLine.h"
 #include "fixlog/LogHit.h"
 #include "fixlog/ModeJournal.h"
@@ -315,10 +316,14 @@ int ScanFile(const std::string& path, const dos::TFileEntry& entry, TRun& run, s
   scan.Seek = &seek;
   scan.Run = &run;
   ++seek.SearchedFiles;
-  // A failed open shows up as a failed first read.
   scan.Handle = opened ? *opened : dos::FileOpen(path, dos::TOpenMode::Read);
+  if (scan.Handle == dos::kNoHandle) {
+    // Why the open failed: the walk's open says so until the next platform call of this thread.
+    ReportUnreadableFile(run, path, dos::LastErrorText());
+    return 0;
+  }
   // The walk took the entry from the status of the handle it opened, unless it says otherwise.
-  if (opened && *opened != dos::kNoHandle) scan.SizeAtOpen = sizeAtOpen >= 0 ? sizeAtOpen : entry.Size;
+  if (opened) scan.SizeAtOpen = sizeAtOpen >= 0 ? sizeAtOpen : entry.Size;
   try {
     // The reference searches every window; otherwise the run's index (or, outside a walk that
     // built one, the file's own) passes over those that cannot hit.
@@ -334,6 +339,7 @@ int ScanFile(const std::string& path, const dos::TFileEntry& entry, TRun& run, s
     throw;
   }
   FinishFile(scan);
+  if (!scan.ReadFault.empty()) ReportUnreadableFile(run, scan.FileName, scan.ReadFault, scan.ReadFaultAt);
   return scan.Hits;
 }
 

@@ -15,7 +15,8 @@ struct TFileScan;
 struct TRun;
 
 // Scans the file for the patterns of the run's engine and returns the instances found. A file
-// that cannot be opened or read is counted as searched and yields nothing. Pending events run
+// that cannot be opened is counted as searched, yields nothing and is told (Unreadable.h), as is
+// one whose read fails before its end, after what was read of it is searched. Pending events run
 // before every block read; Stop leaves the file before its next block.
 // With opened, the file is the walk's handle (kNoHandle: the walk's open failed) instead of one
 // opened here, and sizeAtOpen the size its status gave at the open (-1: the entry's, which the

@@ -9,6 +9,7 @@
 #include "engine/Run.h"
 #include "engine/ScanFile.h"
 #include "engine/SchemeIndex.h"
+#include "engine/Unreadable.h"
 #include "engine/Walk.h"
 #include "fixlog/LogLock.h"
 #include "fixlog/LogReadBack.h"
@@ -41,6 +42,10 @@ void AddSummaryLines(const TRun& run) {
   AddMessage("%d File(s) Searched %d instance(s) found in %d File(s)",
              {seek.SearchedFiles, seek.FoundInstances, seek.FoundFiles});
   AddMessage("               %d instance(s) modified in %d File(s)", {seek.ModifiedInstances, seek.ModifiedFiles});
+  // Only when there were any: a run that could not read part of its target says so at its end.
+  if (seek.UnreadableFiles > 0 || seek.UnreadableDirectories > 0)
+    AddMessage("               %d File(s) and %d Directory(ies) could not be read, not searched",
+               {seek.UnreadableFiles, seek.UnreadableDirectories});
   if (dryRun)
     AddMessage("Dry run: %d instance(s) would be fixed; no file, backup, log or COPYFILE.BAT was written",
                {seek.WouldFixInstances});
@@ -51,7 +56,9 @@ void AddSummaryLines(const TRun& run) {
                    .ModifiedInstances = seek.ModifiedInstances,
                    .ModifiedFiles = seek.ModifiedFiles,
                    .DryRun = dryRun,
-                   .WouldFixInstances = seek.WouldFixInstances});
+                   .WouldFixInstances = seek.WouldFixInstances,
+                   .UnreadableFiles = seek.UnreadableFiles,
+                   .UnreadableDirectories = seek.UnreadableDirectories});
 }
 
 // True for Yes: a new log is started (once this run holds the log; a log that cannot be emptied
@@ -127,6 +134,12 @@ void SearchFiles(const std::vector<std::string>& targets, TRun& run, std::vector
   const TWalkCallback selection = once.Select(ExecutableSelection(run.Options.AllFilesIf));
   TEndingSummary ending([&run] { AddSummaryLines(run); });
   TFileTargetGroups groups(targets);  // listed now, not when the count listed
+  const TUnreadCallback unread = [&run](TUnreadableKind kind, const std::string& path, const std::string& reason) {
+    if (kind == TUnreadableKind::Directory)
+      ReportUnreadableDirectory(run, path, reason);
+    else
+      ReportUnreadableFile(run, path, reason);
+  };
   try {
     for (std::size_t i = 0; i < targets.size(); ++i) {
       const TFileTargetGroups::TUse grouped(groups, i);
@@ -135,9 +148,9 @@ void SearchFiles(const std::vector<std::string>& targets, TRun& run, std::vector
       const TWalkDepth depth = DepthOf(targets[i], run.Options.FileTargetsAloneIf);
       // Each walk starts with Stop cleared. On one thread the walk opens the files it scans.
       if (TScanAhead::Wanted(run))
-        WalkFiles(targets[i], ahead.Action(), selection, depth);
+        WalkFiles(targets[i], ahead.Action(), selection, depth, unread);
       else
-        WalkFilesOpening(targets[i], ScanOpenedEntry(run), selection, depth);
+        WalkFilesOpening(targets[i], ScanOpenedEntry(run), selection, depth, unread);
       if (StopFlag.load()) break;
     }
   } catch (...) {

@@ -1,5 +1,7 @@
 #include "engine/Walk.h"
 
+#include <cerrno>
+
 #include "host/Feedback.h"
 #include "platform/FileHandle.h"
 #include "text/Text.h"
@@ -51,14 +53,26 @@ struct TWalkOf {
   const TOpeningWalk* Opening;
   const TWalkCallback& Selection;
   bool Below = true;  // the folders below are walked too
+  const TUnreadCallback* Unread = nullptr;
+  std::string_view Top;  // the target's directory
 };
+
+// A directory the walk could not list is told; not the target's own when it does not exist.
+void TellListFault(const TWalkOf& walk, const std::string& directory, const TListFault& fault) {
+  if (fault.Code == 0 || walk.Unread == nullptr || !*walk.Unread) return;
+  if (directory == walk.Top && (fault.Code == ENOENT || fault.Code == ENOTDIR)) return;
+  (*walk.Unread)(TUnreadableKind::Directory, directory, fault.Text);
+}
 
 std::int64_t WalkDirOf(const std::string& directory, const std::string& mask, const TWalkOf& walk);
 
 std::int64_t WalkFilePass(const std::string& directory, const std::string& mask, const TWalkOf& walk) {
   std::int64_t total = 0;
   std::string path;  // one for the whole pass: it keeps its room from file to file
-  for (const dos::TFileEntry& entry : Lister().Files(directory, mask)) {
+  TListFault fault;
+  const std::vector<dos::TFileEntry> files = Lister().Files(directory, mask, fault);
+  TellListFault(walk, directory, fault);
+  for (const dos::TFileEntry& entry : files) {
     ProcessMessages();
     // Joined uncut: the listing leaves out what would be longer than a DOS path may be.
     path.assign(directory).append(entry.Name);
@@ -79,6 +93,7 @@ std::int64_t WalkOpenedFilePass(const std::string& directory, const std::string&
       directory, mask, kListedFiles, [&](std::string_view name) { return opening.Use(directory, name); },
       &foundSubdirectories.Found);
   HoldSubdirectories(directory);
+  TellListFault(walk, directory, LastListFault());
   std::int64_t total = 0;
   // Both kept for the whole pass: they keep their room from file to file.
   std::string path;
@@ -86,7 +101,13 @@ std::int64_t WalkOpenedFilePass(const std::string& directory, const std::string&
   for (std::size_t k = 0; k < files.Count(); ++k) {
     ProcessMessages();
     std::optional<dos::THandle> opened;
-    if (files.Take(k, entry, opened)) {
+    const bool taken = files.Take(k, entry, opened);
+    if (!taken && files.Gone(k) && walk.Unread != nullptr && *walk.Unread) {
+      // Listed, and gone when its turn came: the name is all the walk knows of it.
+      path.assign(directory).append(files.Name(k));
+      (*walk.Unread)(TUnreadableKind::File, path, dos::LastErrorText());
+    }
+    if (taken) {
       dos::TFile held(opened.value_or(dos::kNoHandle));  // closed unless the action takes it
       path.assign(directory).append(entry.Name);
       if (walk.Selection(path, entry) > 0) {
@@ -155,16 +176,26 @@ std::vector<dos::TFileEntry> Subdirectories(dos::TDirectoriesFound& found) {
 }  // namespace
 
 std::vector<dos::TFileEntry> ListFilesAndSubdirectories(const std::string& directory, const std::string& mask,
-                                                        std::vector<dos::TFileEntry>& subdirectories) {
+                                                        std::vector<dos::TFileEntry>& subdirectories,
+                                                        TListFault& fault) {
   dos::TDirectoriesFound found;
   std::vector<dos::TFileEntry> files = dos::FindFilesAndDirectories(directory + mask, kListedFiles, found);
+  fault = LastListFault();
   subdirectories = Subdirectories(found);
   return files;
 }
 
-std::vector<dos::TFileEntry> TWalkLister::Files(const std::string& directory, const std::string& mask) {
+TListFault LastListFault() {
+  const int code = dos::LastErrorCode();
+  if (code == 0) return {};
+  return {code, dos::LastErrorText()};
+}
+
+std::vector<dos::TFileEntry> TWalkLister::Files(const std::string& directory, const std::string& mask,
+                                                TListFault& fault) {
   std::vector<dos::TFileEntry> files =
       dos::FindFilesAndDirectories(directory + mask, kListedFiles, foundSubdirectories.Found);
+  fault = LastListFault();
   HoldSubdirectories(directory);
   return files;
 }
@@ -209,22 +240,24 @@ TWalkDepth DepthOf(const std::string& target, bool fileTargetsAlone) {
 }
 
 std::int64_t WalkFiles(const std::string& target, const TWalkCallback& action, const TWalkCallback& selection,
-                       TWalkDepth depth) {
+                       TWalkDepth depth, const TUnreadCallback& unread) {
   const TWalkTarget walk = SplitTarget(target);
   StopFlag.store(false);
-  return WalkDirOf(walk.Directory, walk.Mask, {&action, nullptr, selection, depth == TWalkDepth::Below});
+  return WalkDirOf(walk.Directory, walk.Mask,
+                   {&action, nullptr, selection, depth == TWalkDepth::Below, &unread, walk.Directory});
 }
 
 std::int64_t WalkDir(const std::string& directory, const std::string& mask, const TWalkCallback& action,
                      const TWalkCallback& selection) {
-  return WalkDirOf(directory, mask, {&action, nullptr, selection});
+  return WalkDirOf(directory, mask, {&action, nullptr, selection, true, nullptr, {}});
 }
 
 std::int64_t WalkFilesOpening(const std::string& target, const TOpeningWalk& walk, const TWalkCallback& selection,
-                              TWalkDepth depth) {
+                              TWalkDepth depth, const TUnreadCallback& unread) {
   const TWalkTarget split = SplitTarget(target);
   StopFlag.store(false);
-  return WalkDirOf(split.Directory, split.Mask, {nullptr, &walk, selection, depth == TWalkDepth::Below});
+  return WalkDirOf(split.Directory, split.Mask,
+                   {nullptr, &walk, selection, depth == TWalkDepth::Below, &unread, split.Directory});
 }
 
 // Whether the extension (from its dot on; none counts too) followed by a dot occurs in

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/CountedList.h"
+#include "host/InstanceSink.h"
 #include "platform/DirectoryFiles.h"
 #include "platform/DosFs.h"
 
@@ -27,6 +28,19 @@ struct TWalkTarget {
 };
 TWalkTarget SplitTarget(const std::string& target);
 
+// Why a directory's files could not be listed: the host's errno and the system's text
+// (LastErrorText()); Code 0: the folder was read, maybe with nothing in it to list.
+struct TListFault {
+  int Code = 0;
+  std::string Text;
+};
+// The fault of the listing that the platform made last on this thread.
+TListFault LastListFault();
+
+// What a walk could not read, told as it meets it: a directory whose files it could not list, a
+// listed file that was gone when the walk came to open it. The walk goes on.
+using TUnreadCallback = std::function<void(TUnreadableKind kind, const std::string& path, const std::string& reason)>;
+
 // Where the walk takes its listings from. The plain one asks the platform at the moment the walk
 // comes to a directory; one made ahead of the walk (ListAhead.h) hands over what it listed.
 class TWalkLister {
@@ -34,8 +48,9 @@ class TWalkLister {
   // The plain one reads a folder once for both: Subdirectories right after Files of the same
   // directory on the same thread takes what that listing found.
   virtual ~TWalkLister() = default;
-  // The files of directory (ending with a backslash or colon) that match the mask, in name order.
-  virtual std::vector<dos::TFileEntry> Files(const std::string& directory, const std::string& mask);
+  // The files of directory (ending with a backslash or colon) that match the mask, in name order;
+  // fault says why there are none when the folder could not be read.
+  virtual std::vector<dos::TFileEntry> Files(const std::string& directory, const std::string& mask, TListFault& fault);
   // The subdirectories of directory the walk enters (neither hidden nor system), in name order.
   virtual std::vector<dos::TFileEntry> Subdirectories(const std::string& directory);
 };
@@ -47,7 +62,8 @@ std::vector<dos::TFileEntry> ListSubdirectories(const std::string& directory);
 // ListFiles and ListSubdirectories in one reading of the folder (the entries both leave out are
 // counted at once).
 std::vector<dos::TFileEntry> ListFilesAndSubdirectories(const std::string& directory, const std::string& mask,
-                                                        std::vector<dos::TFileEntry>& subdirectories);
+                                                        std::vector<dos::TFileEntry>& subdirectories,
+                                                        TListFault& fault);
 // What ListFiles lists for each of the names (in capitals, no wildcards), in one listing.
 std::vector<dos::TFileEntry> ListFilesNamed(const std::string& directory, const std::unordered_set<std::string>& names);
 
@@ -60,9 +76,10 @@ enum class TWalkDepth { Below, Alone };
 TWalkDepth DepthOf(const std::string& target, bool fileTargetsAlone);
 
 // Clears StopFlag and walks the target's directory with its mask (SplitTarget). Returns the total
-// of the action results.
+// of the action results. With unread, what the walk cannot read is told there (not a target
+// directory that does not exist: that walk visits nothing).
 std::int64_t WalkFiles(const std::string& target, const TWalkCallback& action, const TWalkCallback& selection,
-                       TWalkDepth depth = TWalkDepth::Below);
+                       TWalkDepth depth = TWalkDepth::Below, const TUnreadCallback& unread = {});
 
 // The files of directory (ending with a backslash or colon) that match the mask, then every
 // subdirectory that is neither hidden nor system, with the same mask. Pending events run before
@@ -87,7 +104,7 @@ struct TOpeningWalk {
 };
 // WalkFiles with such an action.
 std::int64_t WalkFilesOpening(const std::string& target, const TOpeningWalk& walk, const TWalkCallback& selection,
-                              TWalkDepth depth = TWalkDepth::Below);
+                              TWalkDepth depth = TWalkDepth::Below, const TUnreadCallback& unread = {});
 
 // Whether SelectExecutable can take a file of this name (no directory part).
 bool ExecutableName(std::string_view name, bool allFilesIf);

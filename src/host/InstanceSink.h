@@ -36,6 +36,15 @@ struct TInstanceReport {
   std::string_view Reason;
 };
 
+// What the search walk could not read (the pane's "not searched" lines).
+enum class TUnreadableKind { File, Directory };
+struct TUnreadableReport {
+  TUnreadableKind Kind = TUnreadableKind::File;
+  std::string_view DosPath;  // a directory's ends with its backslash
+  std::string_view Reason;   // the system's ("Access denied", "I/O error", "File not found")
+  std::int64_t ReadTo = -1;  // a file whose read failed after this many bytes; -1: none read
+};
+
 // The run's counters, as its summary lines (or Undo's) give them.
 struct TRunSummary {
   std::int32_t SearchedFiles = 0;
@@ -48,6 +57,9 @@ struct TRunSummary {
   // Instances a fix left as they were for a reason of their own (TInstanceReport::Reason), as the
   // sinks counted them; the run itself leaves it 0.
   std::int32_t NotFixedInstances = 0;
+  // Files and directories the walk could not read (TUnreadableReport).
+  std::int32_t UnreadableFiles = 0;
+  std::int32_t UnreadableDirectories = 0;
 };
 
 class IInstanceSink {
@@ -55,6 +67,8 @@ class IInstanceSink {
   virtual ~IInstanceSink() = default;
   virtual void Instance(const TInstanceReport& report) = 0;
   virtual void Summary(const TRunSummary& summary) = 0;
+  // Before the summary; a sink that names no such entry leaves it.
+  virtual void Unreadable(const TUnreadableReport&) {}
 };
 
 // The installed sink, or null.

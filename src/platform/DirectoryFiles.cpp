@@ -19,6 +19,7 @@ struct TDirectoryFiles::TListed {
   std::uint64_t Head = 0;  // NameHead of the name
   bool Complete = false;   // the entry was taken at the listing
   bool Passed = false;     // use passes it
+  bool Gone = false;       // not there any more when Take came to open it
   detail::TEntryStatus Status;
 };
 
@@ -134,6 +135,10 @@ TDirectoryFiles::~TDirectoryFiles() {
 
 std::size_t TDirectoryFiles::Count() const { return files_.size(); }
 
+bool TDirectoryFiles::Gone(std::size_t k) const { return files_[k].Gone; }
+
+std::string_view TDirectoryFiles::Name(std::size_t k) const { return NameOf(files_[k]); }
+
 std::string_view TDirectoryFiles::NameOf(const TListed& file) const {
   return std::string_view(names_.data() + file.NameAt, file.NameLength);
 }
@@ -182,7 +187,11 @@ bool TDirectoryFiles::Take(std::size_t k, TFileEntry& entry, std::optional<THand
   const int fd = openat(dirFd_, name.data(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) {
     error = errno;
-    if (error == ENOENT) return false;
+    if (error == ENOENT) {
+      file.Gone = true;
+      detail::Fail(error);
+      return false;
+    }
     if (error == ELOOP) {
       LeftOut(dirFd_, hostDir_).Note(name.data(), TSkipReason::Link);
       return false;

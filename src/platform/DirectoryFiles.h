@@ -47,6 +47,10 @@ class TDirectoryFiles {
   // listed without being opened (the caller opens it by its path). Every open passes the fault
   // seam as FileOpen's does.
   bool Take(std::size_t k, TFileEntry& entry, std::optional<THandle>& opened);
+  // Whether Take found the k-th file gone (removed since the listing; LastErrorText says so).
+  bool Gone(std::size_t k) const;
+  // The k-th file's name as the listing found it.
+  std::string_view Name(std::size_t k) const;
 
  private:
   // A listed file: where its name stands in names_, what use said, and its entry once taken.

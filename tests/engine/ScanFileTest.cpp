@@ -150,15 +150,20 @@ TEST_P(ScanWindowsTest, AScanChangesNoFileAndMakesNoSideFile) {
   EXPECT_EQ(seek.ModifiedFiles, 0);
 }
 
-TEST_F(ScanFileTest, AFileThatCannotBeOpenedOrReadEndsQuietly) {
+TEST_F(ScanFileTest, AFileThatCannotBeOpenedOrReadIsToldAndCountedAsSearched) {
   dos::InjectFault(dos::TFaultOp::Open, 1, EACCES);
   EXPECT_EQ(Scan("A.EXE", Bytes(500, {{100, kMatch}})), 0);
   EXPECT_EQ(seek.SearchedFiles, 1);
-  // A read that fails ends the file as its end would: the hit in the second block is not seen.
+  // A read that fails ends the file there: the hit in the second block is not seen, and the pane
+  // says how far the file was read.
   dos::InjectFault(dos::TFaultOp::Read, 2, EIO);
   EXPECT_EQ(Scan("B.EXE", Bytes(2000, {{1500, kMatch}})), 0);
   EXPECT_EQ(seek.SearchedFiles, 2);
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(host.messages, (std::vector<std::string>{
+                               "not searched, can not be read (Access denied): file \"C:\\A.EXE\"",
+                               "not searched past byte 1024, can not be read (I/O error): file \"C:\\B.EXE\"",
+                           }));
+  EXPECT_EQ(seek.UnreadableFiles, 2);
   EXPECT_EQ(Log(), "");
 }
 

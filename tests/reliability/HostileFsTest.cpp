@@ -10,6 +10,9 @@
 #include <filesystem>
 
 #include "ReliabilityDrive.h"
+#include "engine/FileScan.h"
+#include "engine/RegionReader.h"
+#include "platform/DosFs.h"
 #include "text/Format.h"
 #include "text/Text.h"
 
@@ -133,21 +136,98 @@ TEST_F(HostileFsTest, FilesSwappedForLinksOrAFifoAfterListingAreNeitherFollowedN
   for (const std::string& line : host.messages) EXPECT_EQ(line.find("OUTSIDE"), std::string::npos) << line;
 }
 
-TEST_F(HostileFsTest, UnreadableFilesAndFoldersAreLeftAloneAndTheRunGoesOn) {
-  fs::permissions(HostPath("A.EXE"), fs::perms::none);
-  fs::permissions(HostPath("SUB"), fs::perms::none);
-  TOutcome fix;
-  {
-    const TPermissionsApply apply;
-    if (Readable(HostPath("A.EXE"))) GTEST_SKIP() << "permissions are not enforced here";
-    fix = RunFix();
+// Each file or folder the walk cannot read gets a pane line with the system's reason and a count
+// at the end of the run; the run goes on and fixes the rest, and writes nothing to what it could
+// not read (no fix, backup, copy or log entry).
+TEST_F(HostileFsTest, WhatTheWalkCannotReadIsToldAndCountedAndTheRestIsFixed) {
+  const std::string big = WithInstances(200000, {150000});  // read in more than one piece
+  // How far the first read of a file takes the scan (a read-ahead region and the block loop's buffer).
+  const std::int64_t firstRead = kRegionBytes + kScanBufferSize;
+  const struct {
+    const char* name;
+    bool permissions;  // made unreadable by its mode: needs file permissions enforced (the last cases)
+    std::function<void()> arrange;
+    std::string line;
+    std::string counts;
+    std::vector<std::string> untouched;  // as they were, with nothing beside them
+    std::vector<std::string> fixed;
+  } cases[] = {
+      {"a file gone between the listing and its open",
+       false,
+       [&] {
+         AtFirstHitIn("C:\\T\\A.EXE,", [&] {
+           fs::remove(HostPath("B.COM"));
+           originals.erase("B.COM");
+         });
+       },
+       "not searched, can not be read (File not found): file \"C:\\T\\B.COM\"",
+       "               1 File(s) and 0 Directory(ies) could not be read, not searched",
+       {},
+       {"A.EXE", "SUB/C.DLL"}},
+      {"a read that fails in the middle of a file",
+       false,
+       [&] {
+         AddFile("E.EXE", big);
+         // The search walk (not the count, which shows the same line) has opened E.EXE; its second
+         // read fails.
+         host.onStatus = [loaded = false, done = false](std::string_view shown) mutable {
+           loaded = loaded || shown.starts_with("There are ");
+           if (loaded && !done && shown == "File \"C:\\T\\E.EXE\"") {
+             done = true;
+             dos::InjectFault(dos::TFaultOp::Read, 2, EIO);
+           }
+         };
+       },
+       Format("not searched past byte %d, can not be read (I/O error): file \"C:\\T\\E.EXE\"", {firstRead}),
+       "               1 File(s) and 0 Directory(ies) could not be read, not searched",
+       {"E.EXE"},
+       {"A.EXE", "B.COM", "SUB/C.DLL"}},
+      {"a file without read permission",
+       true,
+       [&] { fs::permissions(HostPath("A.EXE"), fs::perms::none); },
+       "not searched, can not be read (Access denied): file \"C:\\T\\A.EXE\"",
+       "               1 File(s) and 0 Directory(ies) could not be read, not searched",
+       {"A.EXE"},
+       {"B.COM", "SUB/C.DLL"}},
+      {"a folder without read permission",
+       true,
+       [&] { fs::permissions(HostPath("SUB"), fs::perms::none); },
+       "not searched, can not be read (Access denied): directory \"C:\\T\\SUB\\\"",
+       "               0 File(s) and 1 Directory(ies) could not be read, not searched",
+       {"SUB/C.DLL"},
+       {"A.EXE", "B.COM"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BuildTree();
+    host.onStatus = nullptr;
+    host.onMessage = nullptr;
+    c.arrange();
+    TOutcome fix;
+    {
+      const TPermissionsApply apply;
+      if (c.permissions && Readable(HostPath(c.untouched[0]))) GTEST_SKIP() << "permissions are not enforced here";
+      fix = RunFix();
+    }
+    dos::ClearFaults();
+    fs::permissions(HostPath("A.EXE"), fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(HostPath("SUB"), fs::perms::owner_all);
+    ASSERT_FALSE(fix.failed) << fix.message;
+    const auto& pane = host.messages;
+    EXPECT_EQ(std::count(pane.begin(), pane.end(), c.line), 1) << c.line;
+    // The count comes right after the two summary lines.
+    const auto counts = std::find(pane.begin(), pane.end(), c.counts);
+    ASSERT_NE(counts, pane.end()) << c.counts;
+    EXPECT_NE(counts[-1].find(" instance(s) modified in "), std::string::npos) << counts[-1];
+    const std::string log = drive.Read("TOLVANE/RVXFind.Log");
+    for (const std::string& file : c.untouched) {
+      EXPECT_EQ(Read(file), originals[file]) << file;
+      EXPECT_TRUE(SideFiles(file, "._2").empty()) << file;
+      EXPECT_TRUE(SideFiles(file, ".~2").empty()) << file;
+      EXPECT_EQ(log.find(UpperCase(fs::path(file).filename().string())), std::string::npos) << file;
+    }
+    for (const std::string& file : c.fixed) EXPECT_EQ(Read(file), FixedBytes(originals[file])) << file;
   }
-  fs::permissions(HostPath("A.EXE"), fs::perms::owner_read | fs::perms::owner_write);
-  fs::permissions(HostPath("SUB"), fs::perms::owner_all);
-  ASSERT_FALSE(fix.failed) << fix.message;
-  EXPECT_EQ(Read("A.EXE"), originals["A.EXE"]);
-  EXPECT_EQ(Read("SUB/C.DLL"), originals["SUB/C.DLL"]);
-  EXPECT_EQ(Read("B.COM"), FixedBytes(originals["B.COM"]));
 }
 
 TEST_F(HostileFsTest, AFolderThatTakesNoBackupLeavesItsFilesUnfixedOnIgnore) {
