@@ -7,6 +7,8 @@
 #include "FuzzTargets.h"
 #include "engine/HexText.h"
 #include "engine/RVXSeek.h"
+#include "platform/DosFs.h"
+#include "platform/FileHandle.h"
 #include "text/Errors.h"
 #include "text/TextFile.h"
 #include "undo/HexBytes.h"
@@ -54,11 +56,14 @@ int FuzzFixLog(const std::uint8_t* data, std::size_t size) {
   } catch (const EError&) {
     return 0;  // a refused log touches no file
   }
-  // The entries Undo may write back, read from the text as the list was read from the file.
+  // The entries Undo may write back, read again as Undo reads them, in small pieces so that lines
+  // cross the ends of pieces.
   std::vector<TFindRec> fixed;
-  TextLineReader text(log);
+  const dos::TFile file(dos::FileOpen("C:\\TOLVANE\\FUZZ.LOG", dos::TOpenMode::Read));
+  FUZZ_CHECK(static_cast<bool>(file));
+  TLogStream stream(file.Get(), 61);
   TFindRec record;
-  while (ReadLogEntry(text, record, "C:\\TOLVANE\\FUZZ.LOG"))
+  while (ReadLogEntry(stream, record, "C:\\TOLVANE\\FUZZ.LOG", false))
     if (record.HasRepl) fixed.push_back(record);
   FUZZ_CHECK(fixed.size() == engine.FixedRecList.size());
   for (const TFindRec& item : fixed) {
