@@ -213,9 +213,10 @@ TEST_F(ScanCommandTest, TheDefaultTargetIsTheRootOfTheProgramsDrive) {
 }
 
 TEST_F(ScanCommandTest, CtrlCStopsTheRunWhichThenEndsAsAStoppedRunDoes) {
-  // Big enough to be still scanning when the signal comes; sparse, so cheap to make.
+  // Big enough to be still scanning when the signal comes, however late a loaded machine lets
+  // it come (several seconds on many threads; 4 GB had taken 0.6 s); sparse, so cheap to make.
   drive.Drive().Write("APP/BIG.EXE", "");
-  fs::resize_file(drive.Drive().path() / "APP" / "BIG.EXE", 4LL << 30);
+  fs::resize_file(drive.Drive().path() / "APP" / "BIG.EXE", 64LL << 30);
   drive.Start({"scan", "C:\\APP"});
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (drive.OutSoFar().find("  1 C:\\APP\\A.EXE") == std::string::npos &&
@@ -226,7 +227,7 @@ TEST_F(ScanCommandTest, CtrlCStopsTheRunWhichThenEndsAsAStoppedRunDoes) {
   EXPECT_EQ(run.code, 130) << run.err;
   EXPECT_EQ(run.out,
             "Search Y2K without Fix in files \"C:\\APP\\*.*\"\n"
-            "Count 3 file(s),4096.00 MB are scanning\n"
+            "Count 3 file(s),65536.00 MB are scanning\n"
             "  1 C:\\APP\\A.EXE,968\n"
             "*** User stopped ***\n"
             "2 File(s) Searched 1 instance(s) found in 1 File(s)\n"
@@ -251,8 +252,9 @@ std::vector<TDrawnPlace> DrawnPlaces(const std::string& terminal, const std::str
 }
 
 TEST_F(ScanCommandTest, CtrlCDuringALargeFileStopsInItWithTheSummaryOnOneThreadAndOnMany) {
-  // A sparse file far larger than the place where the signal finds the scan.
-  constexpr long long kBig = 8LL << 30;
+  // A sparse file far larger than the place where the signal finds the scan (8 GB had taken 1.3 s
+  // on 15 threads: a loaded machine may let the signal come later than that).
+  constexpr long long kBig = 64LL << 30;
   drive.Drive().Write("APP/BIG.EXE", "");
   fs::resize_file(drive.Drive().path() / "APP" / "BIG.EXE", kBig);
   const std::string many = std::to_string(std::max(2u, std::thread::hardware_concurrency()));
@@ -273,7 +275,7 @@ TEST_F(ScanCommandTest, CtrlCDuringALargeFileStopsInItWithTheSummaryOnOneThreadA
     EXPECT_EQ(run.code, 130);
     EXPECT_EQ(run.out,
               "Search Y2K without Fix in files \"C:\\APP\\*.*\"\n"
-              "Count 3 file(s),8192.00 MB are scanning\n"
+              "Count 3 file(s),65536.00 MB are scanning\n"
               "  1 C:\\APP\\A.EXE,968\n"
               "*** User stopped ***\n"
               "2 File(s) Searched 1 instance(s) found in 1 File(s)\n"
