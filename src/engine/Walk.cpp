@@ -57,10 +57,12 @@ struct TWalkOf {
   std::string_view Top;  // the target's directory
 };
 
-// A directory the walk could not list is told; not the target's own when it does not exist.
+// A directory the walk could not list is told; not the target's own when it does not exist (or
+// lies on a drive that is not mapped): that walk visits nothing, as ever.
 void TellListFault(const TWalkOf& walk, const std::string& directory, const TListFault& fault) {
   if (fault.Code == 0 || walk.Unread == nullptr || !*walk.Unread) return;
-  if (directory == walk.Top && (fault.Code == ENOENT || fault.Code == ENOTDIR)) return;
+  const bool missing = fault.Code == ENOENT || fault.Code == ENOTDIR || fault.Code == ENODEV;
+  if (directory == walk.Top && missing) return;
   (*walk.Unread)(TUnreadableKind::Directory, directory, fault.Text);
 }
 

@@ -277,6 +277,8 @@ TEST_F(HostileFsTest, ATargetOnADriveThatIsNotMappedSelectsNothing) {
   const TOutcome fix = RunFix();
   ASSERT_FALSE(fix.failed) << fix.message;
   EXPECT_EQ(host.messages[1], "Count 0 file(s),0.00 MB are scanning");
+  // Nothing there to read: no line says a directory could not be read.
+  EXPECT_EQ(host.messages.size(), 4u) << host.messages.back();
   EXPECT_EQ(host.results.size(), 1u);
   EXPECT_EQ(Unrestorable(false), "");
 }
