@@ -165,9 +165,11 @@ void TJsonLines::Write(const nlohmann::ordered_json& object) {
 }
 
 void AddJsonOption(CLI::App& command, bool& json) {
-  command.add_flag("--json", json,
-                   "Print JSON Lines instead of the text: one object per instance, then one summary object (its "
-                   "skipped_ fields count the entries the walk left out)");
+  command.add_flag(
+      "--json", json,
+      "Print JSON Lines instead of the text: one object per instance, one \"unreadable\" object per file or "
+      "folder the walk could not read, then one summary object (its skipped_ fields count the entries "
+      "the walk left out, its unreadable_ fields what it could not read)");
 }
 
 TJsonRun::TJsonRun(bool json, std::string command, TTerminalHost& terminal, bool explain) {

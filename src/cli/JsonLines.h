@@ -15,7 +15,11 @@
 //    "patterns":[{"dos_path":"C:\\TOLVANE\\Pattern.RVX","host_path":"...","sha256":"..."}],
 //    "drives":{"C":"/home/me/c","Z":"/"},"targets":["C:\\GAMES\\*.*"]}
 // The skipped_ fields count what the walks left out (the line on standard error): links, special
-// files, paths over 255 characters, names DOS cannot name.
+// files, paths over 255 characters, names DOS cannot name. Each file or folder the walk met and
+// could not read is an object before the summary, which counts them (unreadable_files,
+// unreadable_directories):
+//   {"type":"unreadable","command":"scan","what":"file","dos_path":"C:\\GAMES\\X.EXE",
+//    "host_path":"...","read_to":null,"reason":"Access denied"}
 // Bytes are written as the log's dump writes them: two capital hex digits and a blank each.
 #include <chrono>
 #include <cstdio>
