@@ -32,20 +32,6 @@ using dos::image::TToolResult;
 
 constexpr int kNotReached = 3;
 
-template <typename Command>
-TOutcome Outcome(Command command) {
-  TOutcome outcome;
-  try {
-    command();
-  } catch (const EError& error) {
-    outcome.failed = true;
-    outcome.message = error.what();
-  } catch (const EAbort&) {
-    outcome.aborted = true;
-  }
-  return outcome;
-}
-
 // Waits until no other process has a file of the folder open: the tools a killed run started
 // (mcopy, fsck.fat) go on to their end on their own.
 void WaitForOrphanTools(const fs::path& folder) {
@@ -378,7 +364,7 @@ TEST_F(DamagedImageTest, ADamagedFatIsReportedAndTheImageLeftAsItWas) {
     EXPECT_EQ(ReadHostFile(image), bytes);
     ASSERT_TRUE(dos::MapDriveOption("D=" + image.string()));
     host.messages.clear();
-    const TOutcome scan = Outcome([&] { RunSearchCommand(state, TSearchCommand::Scan, {"D:\\*.*"}); });
+    const TOutcome scan = CaughtOutcome([&] { RunSearchCommand(state, TSearchCommand::Scan, {"D:\\*.*"}); });
     bool told = false;
     std::string pane;
     for (const std::string& line : host.messages) {

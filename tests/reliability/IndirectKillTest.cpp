@@ -89,19 +89,6 @@ class IndirectKillTest : public ReliabilityDrive {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     return true;
   }
-  // The copies the batch file's lines put over the program, as host paths.
-  std::vector<fs::path> BatchCopies() const {
-    std::vector<fs::path> copies;
-    const std::regex line(R"(COPY C:\\BUSY\\(RUN\.~2.) C:\\BUSY\\RUN\.EXE)");
-    const fs::path batch = drive.path() / "TOLVANE" / "COPYFILE.BAT";
-    if (!fs::exists(batch)) return copies;
-    for (const std::string& text : SplitTextLines(ReadHostFile(batch))) {
-      std::smatch match;
-      EXPECT_TRUE(std::regex_match(text, match, line)) << text;
-      if (!match.empty()) copies.push_back(program_.parent_path() / match[1].str());
-    }
-    return copies;
-  }
 
   fs::path program_;
   std::string original_;
@@ -128,7 +115,7 @@ TEST_F(IndirectKillTest, AProgramACopyLineReplacesStaysWritableAfterTheKill) {
     const TStamp program = StampOf(program_);
     EXPECT_EQ(program.time.tv_sec, programTime_.tv_sec);
     EXPECT_EQ(program.time.tv_nsec, programTime_.tv_nsec);
-    const std::vector<fs::path> copies = BatchCopies();
+    const std::vector<fs::path> copies = BusyProgramCopies();
     if (copies.empty()) {
       EXPECT_EQ(program.mode, kProgramMode) << "no COPY line names the program: its mode is back";
     } else {
@@ -154,9 +141,9 @@ TEST_F(IndirectKillTest, AProgramACopyLineReplacesStaysWritableAfterTheKill) {
   Reset();
   host.modAnswers = {TModAnswer::Modify};
   ASSERT_FALSE(RunFix().failed);
-  ASSERT_EQ(BatchCopies().size(), 1u);
+  ASSERT_EQ(BusyProgramCopies().size(), 1u);
   EXPECT_EQ(StampOf(program_).mode, kProgramMode | S_IWUSR);
-  EXPECT_EQ(StampOf(BatchCopies()[0]).mode, kProgramMode);
+  EXPECT_EQ(StampOf(BusyProgramCopies()[0]).mode, kProgramMode);
 }
 
 }  // namespace

@@ -42,19 +42,6 @@ class IndirectSweepTest : public ReliabilityDrive, public ::testing::WithParamIn
     fs::remove(drive.path() / "TOLVANE" / "RVXFind.Log", ec);
     fs::remove(drive.path() / "TOLVANE" / "COPYFILE.BAT", ec);
   }
-  // The copies the batch file's COPY lines name, as host paths.
-  std::vector<fs::path> BatchCopies() const {
-    std::vector<fs::path> copies;
-    const std::regex line(R"(COPY C:\\BUSY\\(RUN\.~2.) C:\\BUSY\\RUN\.EXE)");
-    const fs::path batch = drive.path() / "TOLVANE" / "COPYFILE.BAT";
-    if (!fs::exists(batch)) return copies;
-    for (const std::string& text : SplitTextLines(ReadHostFile(batch))) {
-      std::smatch match;
-      EXPECT_TRUE(std::regex_match(text, match, line)) << text;
-      if (!match.empty()) copies.push_back(program_.parent_path() / match[1].str());
-    }
-    return copies;
-  }
   std::vector<fs::path> Beside(std::string_view tag) const {
     std::vector<fs::path> found;
     for (const auto& item : fs::directory_iterator(program_.parent_path()))
@@ -73,8 +60,8 @@ TEST_P(IndirectSweepTest, TheProgramItsCopiesAndTheBatchLinesStayConsistent) {
   Reset();
   host.modAnswers = {TModAnswer::Modify};
   ASSERT_FALSE(RunFix().failed);
-  ASSERT_EQ(BatchCopies().size(), 1u);
-  ASSERT_NE(ReadHostFile(BatchCopies()[0]), original_);
+  ASSERT_EQ(BusyProgramCopies().size(), 1u);
+  ASSERT_NE(ReadHostFile(BusyProgramCopies()[0]), original_);
   ASSERT_EQ(ReadHostFile(program_), original_);
   const int points = Sweep(GetParam(), [this](TFaultPoint& point) {
     Reset();
@@ -87,7 +74,7 @@ TEST_P(IndirectSweepTest, TheProgramItsCopiesAndTheBatchLinesStayConsistent) {
     }
     EXPECT_EQ(ReadHostFile(program_), original_);
     for (const fs::path& backup : Beside("._2")) EXPECT_EQ(ReadHostFile(backup), original_) << backup;
-    const std::vector<fs::path> named = BatchCopies();
+    const std::vector<fs::path> named = BusyProgramCopies();
     for (const fs::path& copy : named) EXPECT_TRUE(fs::exists(copy)) << copy;
     // No copy is left that no line puts in place (a batch line that could not be written).
     for (const fs::path& copy : Beside(".~2"))

@@ -6,6 +6,7 @@
 
 #include "engine/Commands.h"
 #include "text/Errors.h"
+#include "text/TextFile.h"
 #include "undo/UndoCommand.h"
 
 namespace tolvane::test {
@@ -18,20 +19,6 @@ constexpr std::string_view kPatterns =
     "; one scheme and one fix\r\n"
     "@ YEAR\r\n6C 07\r\n"
     "# SUB1900\r\n2D 6C 07\r\n2D D0 07\r\n";
-
-template <typename Command>
-TOutcome Outcome(Command command) {
-  TOutcome outcome;
-  try {
-    command();
-  } catch (const EError& error) {
-    outcome.failed = true;
-    outcome.message = error.what();
-  } catch (const EAbort&) {
-    outcome.aborted = true;
-  }
-  return outcome;
-}
 
 }  // namespace
 
@@ -89,15 +76,28 @@ void ReliabilityDrive::BuildTree() {
 
 TOutcome ReliabilityDrive::RunFix() {
   host.fixAnswers = {TFixAnswer::YesAll};
-  return Outcome([this] { RunSearchCommand(state, TSearchCommand::Fix); });
+  return CaughtOutcome([this] { RunSearchCommand(state, TSearchCommand::Fix); });
 }
 
 TOutcome ReliabilityDrive::RunScan() {
-  return Outcome([this] { RunSearchCommand(state, TSearchCommand::Scan); });
+  return CaughtOutcome([this] { RunSearchCommand(state, TSearchCommand::Scan); });
 }
 
 TOutcome ReliabilityDrive::RunUndo() {
-  return Outcome([this] { RunUndoCommand(state); });
+  return CaughtOutcome([this] { RunUndoCommand(state); });
+}
+
+std::vector<fs::path> ReliabilityDrive::BusyProgramCopies() const {
+  std::vector<fs::path> copies;
+  const std::regex line(R"(COPY C:\\BUSY\\(RUN\.~2.) C:\\BUSY\\RUN\.EXE)");
+  const fs::path batch = drive.path() / "TOLVANE" / "COPYFILE.BAT";
+  if (!fs::exists(batch)) return copies;
+  for (const std::string& text : SplitTextLines(ReadHostFile(batch))) {
+    std::smatch match;
+    EXPECT_TRUE(std::regex_match(text, match, line)) << text;
+    if (!match.empty()) copies.push_back(drive.path() / "BUSY" / match[1].str());
+  }
+  return copies;
 }
 
 std::string ReliabilityDrive::ModesChanged() const {

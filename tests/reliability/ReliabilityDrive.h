@@ -15,6 +15,7 @@
 #include "settings/MainState.h"
 #include "support/DosDrive.h"
 #include "support/RecordingHost.h"
+#include "text/Errors.h"
 
 namespace tolvane::test {
 
@@ -56,6 +57,21 @@ struct TOutcome {
   std::string message;
 };
 
+// Runs the command and tells how it ended.
+template <typename Command>
+TOutcome CaughtOutcome(Command command) {
+  TOutcome outcome;
+  try {
+    command();
+  } catch (const EError& error) {
+    outcome.failed = true;
+    outcome.message = error.what();
+  } catch (const EAbort&) {
+    outcome.aborted = true;
+  }
+  return outcome;
+}
+
 class ReliabilityDrive : public DosDrive {
  protected:
   void SetUp() override;
@@ -74,6 +90,9 @@ class ReliabilityDrive : public DosDrive {
   // Empty when every file equals its original, or (allowBackups) has a backup that equals it, and
   // (checkBackups) every backup equals its file's original; otherwise what is wrong.
   std::string Unrestorable(bool allowBackups, bool checkBackups = true) const;
+  // The copies that the COPY lines of COPYFILE.BAT put over C:\BUSY\RUN.EXE, as host paths; each
+  // line of the batch file must be such a line.
+  std::vector<std::filesystem::path> BusyProgramCopies() const;
   // Empty when every file has the mode it had before the run; otherwise which have not.
   std::string ModesChanged() const;
   // Below the target C:\T, not the drive's root.
